@@ -1,0 +1,48 @@
+#include "app/AppState.h"
+
+#include <cassert>
+#include <cstdlib>
+#include <memory>
+
+namespace qingli {
+namespace {
+
+std::unique_ptr<AppState>& Instance() {
+  static std::unique_ptr<AppState> instance;
+  return instance;
+}
+
+}  // namespace
+
+void AppState::Release() {
+  mainWindow = 0;
+  for (std::string* text : {&programVersion, &announcement, &updateNotes, &downloadAddress, &publishedVersion,
+                            &currentAccount, &coinBalance, &submissionCount, &receiptMessage}) {
+    std::string().swap(*text);
+  }
+  mainConnection.Reset();
+  statisticsConnection = DbConnection();
+}
+
+AppState& CreateAppState() {
+  std::unique_ptr<AppState>& instance = Instance();
+  if (!instance) {
+    instance = std::make_unique<AppState>();
+    std::atexit(ShutdownAppState);
+  }
+  return *instance;
+}
+
+AppState& App() {
+  assert(Instance() && "CreateAppState must run first");
+  return *Instance();
+}
+
+void ShutdownAppState() {
+  std::unique_ptr<AppState>& instance = Instance();
+  if (!instance) return;
+  instance->Release();
+  instance.reset();
+}
+
+}  // namespace qingli

@@ -1,0 +1,52 @@
+#include "app/UsageReport.h"
+
+#include <ctime>
+
+#include "common/Gbk.h"
+#include "common/Text.h"
+
+namespace qingli {
+MonthDay LocalMonthDay() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return MonthDay{local.tm_mon + 1, local.tm_mday};
+}
+
+std::string DateText(MonthDay date) {
+  return JoinText(NumberToText(date.month), Gbk("月"), NumberToText(date.day));
+}
+
+std::string ReportUsage(std::string_view siteId, DbConnection& statistics, const UsageReportOptions& options) {
+  statistics = DbConnect(options.database);
+
+  const std::string siteKey = DbField(statistics, "SID", siteId);
+  // Fields that cannot be read stay empty.
+  std::string views, storedAddress, state;
+  {
+    const DbResult site = DbSelect(statistics, JoinText("select * from ", Gbk("柯澜账号数据"), " where ", siteKey));
+    DbReadField(site, "PV", views);
+    DbReadField(site, "IP", storedAddress);
+  }
+  {
+    const DbResult switchRow = DbSelect(statistics, JoinText("select * from ", Gbk("统计状态"), " where ", siteKey));
+    DbReadField(switchRow, Gbk("状态"), state);
+  }
+  if (state != Gbk("正常")) return std::string(siteId);
+
+  const std::string date = DateText(options.today());
+  const std::string newViews = NumberToText(TextToNumber(views) + 1);
+  DbUpdate(statistics, Gbk("柯澜账号数据"), JoinText(siteKey, ",", DbField(statistics, "PV", newViews)), siteKey);
+
+  // Without a page there is no address to compare, and nothing is logged.
+  const std::optional<std::string> page = HttpGet(options.ipEchoUrl, options.timeouts);
+  if (!page) return std::string(siteId);
+  const std::string address = ExtractBetween(*page, "[", "]");
+  if (address != storedAddress) {
+    DbInsert(statistics, Gbk("柯澜IP数据库"),
+             JoinText(siteKey, ",", DbField(statistics, "IP", address), ",", DbField(statistics, Gbk("日期"), date)));
+  }
+  return std::string(siteId);
+}
+
+}  // namespace qingli

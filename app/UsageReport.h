@@ -1,0 +1,37 @@
+// The usage report made at every start: one page view counted, and the machine's public address logged when it
+// differs from the stored one. Counting is on while the site's 统计状态 row says 正常.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/BuildConfig.h"
+#include "app/HttpGet.h"
+#include "db/Database.h"
+
+namespace qingli {
+
+struct MonthDay {
+  int month = 1;  // 1..12
+  int day = 1;    // 1..31
+};
+
+// Today's month and day on the local clock.
+MonthDay LocalMonthDay();
+
+// The visit's date as stored: month, 月, day, without leading zeros or year ("12月9").
+std::string DateText(MonthDay date);
+
+struct UsageReportOptions {
+  DbParams database = CompiledDbParams();
+  std::string ipEchoUrl = kIpEchoUrl;
+  HttpTimeouts timeouts;
+  std::function<MonthDay()> today = LocalMonthDay;
+};
+
+// Opens `statistics` (kept open for the caller), counts one view for `siteId` and logs the public address.
+// Never fails visibly; returns a copy of the site id.
+std::string ReportUsage(std::string_view siteId, DbConnection& statistics, const UsageReportOptions& options = {});
+
+}  // namespace qingli

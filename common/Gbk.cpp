@@ -1,0 +1,110 @@
+#include "common/Gbk.h"
+
+#include <iconv.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+
+namespace qingli {
+namespace {
+
+constexpr const char* kGbk = "GBK";
+constexpr const char* kUtf8 = "UTF-8";
+constexpr const char* kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+
+// How many input bytes one unconvertible character takes, so that conversion can step over it.
+using UnitLength = std::size_t (*)(std::string_view rest);
+
+std::size_t OneByte(std::string_view) { return 1; }
+
+std::size_t Utf16Unit(std::string_view rest) {
+  if (rest.size() < 2) return rest.size();
+  char16_t unit = 0;
+  std::memcpy(&unit, rest.data(), 2);
+  const bool highSurrogate = unit >= 0xD800 && unit <= 0xDBFF;
+  return highSurrogate && rest.size() >= 4 ? 4 : 2;
+}
+
+std::size_t Utf8Unit(std::string_view rest) {
+  const auto lead = static_cast<unsigned char>(rest.front());
+  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  std::size_t valid = 1;
+  while (valid < length && valid < rest.size() && (static_cast<unsigned char>(rest[valid]) & 0xC0) == 0x80) ++valid;
+  return valid;
+}
+
+class Iconv {
+ public:
+  Iconv(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
+  ~Iconv() {
+    if (Valid()) iconv_close(handle_);
+  }
+  Iconv(const Iconv&) = delete;
+  Iconv& operator=(const Iconv&) = delete;
+
+  bool Valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t Get() const { return handle_; }
+
+ private:
+  iconv_t handle_;
+};
+
+// Converts `input` between two encodings; a character that cannot be converted becomes `replacement`.
+std::string Convert(const char* to, const char* from, std::string_view input, std::string_view replacement,
+                    UnitLength unitLength) {
+  std::string output;
+  if (input.empty()) return output;
+  const Iconv converter(to, from);
+  if (!converter.Valid()) return output;
+
+  output.resize(input.size() * 2 + 16);
+  std::size_t written = 0;
+  char* in = const_cast<char*>(input.data());
+  std::size_t inLeft = input.size();
+  while (inLeft > 0) {
+    char* out = output.data() + written;
+    std::size_t outLeft = output.size() - written;
+    const std::size_t result = iconv(converter.Get(), &in, &inLeft, &out, &outLeft);
+    written = output.size() - outLeft;
+    if (result != static_cast<std::size_t>(-1)) break;
+    if (errno == E2BIG) {
+      output.resize(output.size() * 2);
+      continue;
+    }
+    // EILSEQ or EINVAL: a character that has no form in the target, or an unfinished one at the end.
+    if (output.size() - written < replacement.size()) output.resize(output.size() * 2 + replacement.size());
+    std::memcpy(output.data() + written, replacement.data(), replacement.size());
+    written += replacement.size();
+    const std::size_t skip = std::min(inLeft, unitLength(std::string_view(in, inLeft)));
+    in += skip;
+    inLeft -= skip;
+  }
+  output.resize(written);
+  return output;
+}
+
+std::string Utf16Replacement() {
+  const char16_t replacement = u'\uFFFD';
+  return std::string(reinterpret_cast<const char*>(&replacement), sizeof replacement);
+}
+
+}  // namespace
+
+std::u16string ToWide(std::string_view gbk) {
+  const std::string bytes = Convert(kUtf16, kGbk, gbk, Utf16Replacement(), OneByte);
+  std::u16string wide(bytes.size() / 2, u'\0');
+  std::memcpy(wide.data(), bytes.data(), wide.size() * 2);
+  return wide;
+}
+
+std::string ToNarrow(std::u16string_view wide) {
+  const std::string_view bytes(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(char16_t));
+  return Convert(kGbk, kUtf16, bytes, "?", Utf16Unit);
+}
+
+std::string Gbk(std::string_view utf8) { return Convert(kGbk, kUtf8, utf8, "?", Utf8Unit); }
+
+std::string GbkToUtf8(std::string_view gbk) { return Convert(kUtf8, kGbk, gbk, "\xEF\xBF\xBD", OneByte); }
+
+}  // namespace qingli

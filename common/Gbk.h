@@ -1,0 +1,21 @@
+// Conversions between the application's GBK texts and the UTF-16 / UTF-8 of the platform and of source files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qingli {
+
+// GBK to UTF-16. A byte sequence that is not GBK becomes U+FFFD, one per byte.
+std::u16string ToWide(std::string_view gbk);
+
+// UTF-16 to GBK. A character GBK cannot hold becomes '?'.
+std::string ToNarrow(std::u16string_view wide);
+
+// A UTF-8 text (a literal in a source file) as GBK: Gbk("公告：").
+std::string Gbk(std::string_view utf8);
+
+// A GBK text as UTF-8, for logs, tests and tools that speak UTF-8.
+std::string GbkToUtf8(std::string_view gbk);
+
+}  // namespace qingli

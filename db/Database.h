@@ -1,0 +1,95 @@
+// The database access layer: seven operations over the MariaDB/MySQL C client library.
+//
+// A connection or a result that is "none" (a failed connect, no result) is an empty object; every operation on
+// it returns false or an empty object and sends nothing. Results are buffered on the client; a fresh result's
+// cursor stands on its first row. Connections close and results are released when their objects go.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "db/DbConfig.h"
+
+struct st_mysql;
+struct st_mysql_res;
+
+namespace qingli {
+
+class DbConnection {
+ public:
+  DbConnection() = default;
+
+  explicit operator bool() const { return mysql_ != nullptr; }
+  st_mysql* Native() const { return mysql_.get(); }
+
+ private:
+  struct Close {
+    void operator()(st_mysql* mysql) const;
+  };
+  explicit DbConnection(st_mysql* mysql) : mysql_(mysql) {}
+  friend DbConnection DbConnect(std::string_view, std::string_view, std::string_view, std::string_view, unsigned);
+
+  std::unique_ptr<st_mysql, Close> mysql_;
+};
+
+class DbResult {
+ public:
+  DbResult() = default;
+
+  explicit operator bool() const { return result_ != nullptr; }
+  st_mysql_res* Native() const { return result_.get(); }
+
+ private:
+  struct Free {
+    void operator()(st_mysql_res* result) const;
+  };
+  explicit DbResult(st_mysql_res* result) : result_(result) {}
+  friend DbResult DbStoreResult(DbConnection&);
+
+  std::unique_ptr<st_mysql_res, Free> result_;
+};
+
+// Opens a connection (character set gbk, so GBK texts travel unchanged). An empty text is passed as "not
+// given"; port 0 is the library's default. Serialised by a process-wide lock. Empty on failure.
+DbConnection DbConnect(std::string_view host, std::string_view user, std::string_view password,
+                       std::string_view database, unsigned port = 0);
+DbConnection DbConnect(const DbParams& params);
+
+// Runs one statement. True when the server accepted it.
+bool DbExecute(DbConnection& connection, std::string_view statement);
+
+// The result of the last statement; empty when there is none.
+DbResult DbStoreResult(DbConnection& connection);
+
+// DbExecute then DbStoreResult: the result of a select, empty when the statement failed.
+DbResult DbSelect(DbConnection& connection, std::string_view statement);
+
+// Reads a field of the row under the cursor, by name (exact bytes, case matters) or by 0-based index, without
+// moving the cursor. Past the last row, reads see the last row. False, and the variable untouched, when the
+// result is empty, has no rows or no such field. A NULL field reads as the empty text (or 0).
+bool DbReadField(const DbResult& result, std::string_view field, std::string& variable);
+bool DbReadField(const DbResult& result, int index, std::string& variable);
+bool DbReadField(const DbResult& result, std::string_view field, std::int64_t& variable);
+
+// Moves the cursor past the row it stands on. False at the end.
+bool DbNextRow(DbResult& result);
+
+// Runs DbInsertStatement: "insert into " + table + " set " + assignments.
+bool DbInsert(DbConnection& connection, std::string_view table, std::string_view assignments);
+std::string DbInsertStatement(std::string_view table, std::string_view assignments);
+
+// Runs DbUpdateStatement: "update " + table + " set " + assignments, then " where " + condition when the condition
+// is not empty. True also when no row matched.
+bool DbUpdate(DbConnection& connection, std::string_view table, std::string_view assignments,
+              std::string_view condition);
+std::string DbUpdateStatement(std::string_view table, std::string_view assignments, std::string_view condition);
+
+// A value as an SQL string literal, escaped for the connection's character set: 'it\'s'.
+std::string DbQuote(const DbConnection& connection, std::string_view value);
+
+// name='value' with the value escaped, the unit of assignment lists and conditions.
+std::string DbField(const DbConnection& connection, std::string_view name, std::string_view value);
+
+}  // namespace qingli

@@ -1,0 +1,31 @@
+#include "common/Gbk.h"
+
+#include <gtest/gtest.h>
+
+namespace qingli {
+namespace {
+
+TEST(Gbk, ConvertsUtf8LiteralsToGbkBytes) {
+  EXPECT_EQ(Gbk("青砾币"), "\xC7\xE0\xC0\xF9\xB1\xD2");
+  EXPECT_EQ(Gbk("PV 42"), "PV 42");
+  EXPECT_EQ(Gbk(""), "");
+  EXPECT_EQ(GbkToUtf8("\xC7\xE0\xC0\xF9\xB1\xD2"), "青砾币");
+}
+
+TEST(Gbk, WideAndNarrowRoundTrip) {
+  const std::string narrow = Gbk("公告：欢迎 to 青砾资源社区！");
+  const std::u16string wide = ToWide(narrow);
+  EXPECT_EQ(wide, u"公告：欢迎 to 青砾资源社区！");
+  EXPECT_EQ(ToNarrow(wide), narrow);
+}
+
+TEST(Gbk, ReplacesWhatTheOtherSideCannotHold) {
+  EXPECT_EQ(ToNarrow(u"a😀b"), "a?b");         // outside GBK, a surrogate pair gives one '?'
+  EXPECT_EQ(ToNarrow(u"a\xD800"), "a?");        // a lone surrogate at the end
+  EXPECT_EQ(ToWide("a\xFF" "b"), u"a\uFFFDb");   // not a GBK byte
+  EXPECT_EQ(ToWide("a\xC7"), u"a\uFFFD");        // a lead byte cut off at the end
+  EXPECT_EQ(Gbk("x\xE9y"), "x?y");               // broken UTF-8
+}
+
+}  // namespace
+}  // namespace qingli

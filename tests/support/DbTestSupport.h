@@ -1,0 +1,47 @@
+// Helpers for tests that run against the private MariaDB server (scripts/db-server start).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "db/Database.h"
+
+namespace qingli::testing {
+
+// A connection to the compiled-in database, or a failed assertion that says how to get one.
+inline DbConnection ConnectOrFail() {
+  DbConnection connection = DbConnect(CompiledDbParams());
+  EXPECT_TRUE(connection) << "cannot reach the database; start the private server with scripts/db-server start";
+  return connection;
+}
+
+// The first field of the first row of `statement`, or "<none>".
+inline std::string QueryOne(DbConnection& connection, std::string_view statement) {
+  std::string value = "<none>";
+  DbReadField(DbSelect(connection, statement), 0, value);
+  return value;
+}
+
+// What the mariadb command-line client prints for `sql` when it speaks UTF-8 (tab-separated, no headers).
+inline std::string MariadbClientUtf8(const std::string& sql) {
+  const DbParams params = CompiledDbParams();
+  std::string command = "mariadb --no-defaults --default-character-set=utf8mb4 -N -B -h '" + params.host + "' -u '" +
+                        params.user + "' -p'" + params.password + "' '" + params.database + "'";
+  if (params.port != 0) command += " -P " + std::to_string(params.port);
+  command += " -e \"" + sql + "\" 2>&1";
+  struct Close {
+    void operator()(FILE* pipe) const { pclose(pipe); }
+  };
+  const std::unique_ptr<FILE, Close> pipe(popen(command.c_str(), "r"));
+  std::string output;
+  if (!pipe) return output;
+  std::array<char, 4096> buffer{};
+  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) output.append(buffer.data(), n);
+  return output;
+}
+
+}  // namespace qingli::testing
