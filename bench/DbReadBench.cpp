@@ -72,7 +72,7 @@ void ThroughTheLayer(benchmark::State& state) {
   const std::vector<std::string> names = FieldNames();
   std::vector<std::string> fields(names.size());
   for (auto _ : state) {
-    mysql_data_seek(result.Native(), 0);
+    result.Rewind();
     for (int r = 0; r < rows; ++r) {
       for (std::size_t f = 0; f < names.size(); ++f) DbReadField(result, names[f], fields[f]);
       DbNextRow(result);
@@ -90,8 +90,8 @@ void DirectFetchRow(benchmark::State& state) {
   for (auto _ : state) {
     mysql_data_seek(native, 0);
     while (MYSQL_ROW row = mysql_fetch_row(native)) {
-      const unsigned long* lengths = mysql_fetch_lengths(native);
-      for (unsigned f = 0; f < count; ++f) fields[f].assign(row[f] ? row[f] : "", row[f] ? lengths[f] : 0);
+      // The same texts the layer gives: each field up to its first NUL, a NULL field empty.
+      for (unsigned f = 0; f < count; ++f) fields[f].assign(row[f] ? row[f] : "");
       benchmark::DoNotOptimize(fields.data());
     }
   }
@@ -108,8 +108,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      const double rows = run.counters.count("items_per_second") ? 0 : 0;
-      (void)rows;
       nanosecondsPerRow[run.benchmark_name()] = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
     }
   }

@@ -2,6 +2,7 @@
 
 #include <mysql.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "common/Text.h"
@@ -12,49 +13,10 @@ namespace {
 // An empty text counts as not given.
 const char* OrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
-// Where the field lies in the row under the cursor. Reading puts the cursor back where it was.
-bool ReadCell(const DbResult& result, unsigned column, std::string_view& cell, bool& isNull) {
-  MYSQL_RES* native = result.Native();
-  const MYSQL_ROW_OFFSET cursor = mysql_row_tell(native);
-  MYSQL_ROW row = mysql_fetch_row(native);
-  if (row == nullptr) {
-    const my_ulonglong rows = mysql_num_rows(native);
-    if (rows == 0) {
-      mysql_row_seek(native, cursor);
-      return false;
-    }
-    mysql_data_seek(native, rows - 1);
-    row = mysql_fetch_row(native);
-  }
-  if (row == nullptr) {
-    mysql_row_seek(native, cursor);
-    return false;
-  }
-  const unsigned long* lengths = mysql_fetch_lengths(native);
-  isNull = row[column] == nullptr;
-  cell = isNull ? std::string_view() : std::string_view(row[column], lengths[column]);
-  mysql_row_seek(native, cursor);
-  return true;
-}
-
-// Column of `field` (compared byte for byte), or -1.
-int FindColumn(const DbResult& result, std::string_view field) {
-  MYSQL_RES* native = result.Native();
-  const unsigned count = mysql_num_fields(native);
-  const MYSQL_FIELD* fields = mysql_fetch_fields(native);
-  for (unsigned i = 0; i < count; ++i) {
-    if (std::string_view(fields[i].name, fields[i].name_length) == field) return static_cast<int>(i);
-  }
-  return -1;
-}
-
 bool ReadText(const DbResult& result, int column, std::string& variable) {
-  if (!result || column < 0 || static_cast<unsigned>(column) >= mysql_num_fields(result.Native())) return false;
   std::string_view cell;
-  bool isNull = false;
-  if (!ReadCell(result, static_cast<unsigned>(column), cell, isNull)) return false;
-  // A text variable holds the bytes up to the first NUL.
-  variable.assign(cell.substr(0, cell.find('\0')));
+  if (!result.ReadCell(column, cell)) return false;
+  variable.assign(cell);
   return true;
 }
 
@@ -94,6 +56,45 @@ std::string EscapeWithoutConnection(std::string_view value) {
 void DbConnection::Close::operator()(st_mysql* mysql) const { mysql_close(mysql); }
 
 void DbResult::Free::operator()(st_mysql_res* result) const { mysql_free_result(result); }
+
+DbResult::DbResult(st_mysql_res* result) : result_(result) {
+  if (result == nullptr) return;
+  const MYSQL_FIELD* fields = mysql_fetch_fields(result);
+  for (unsigned i = 0; i < mysql_num_fields(result); ++i) {
+    const std::string_view name(fields[i].name, fields[i].name_length);
+    namesUnique_ = namesUnique_ && std::find(names_.begin(), names_.end(), name) == names_.end();
+    names_.push_back(name);
+  }
+  rows_.reserve(mysql_num_rows(result));
+  while (MYSQL_ROW row = mysql_fetch_row(result)) rows_.push_back(row);
+}
+
+bool DbResult::ReadCell(int column, std::string_view& cell) const {
+  if (rows_.empty() || column < 0 || static_cast<std::size_t>(column) >= names_.size()) return false;
+  const MYSQL_ROW row = rows_[std::min(cursor_, rows_.size() - 1)];
+  // A buffered row keeps every field NUL-terminated; a NULL field reads as the empty text.
+  cell = row[column] == nullptr ? std::string_view() : std::string_view(row[column]);
+  return true;
+}
+
+int DbResult::Column(std::string_view name) const {
+  // With two columns of one name the first must win, so the search then starts at the first column.
+  const std::size_t start = namesUnique_ ? nameHint_ : 0;
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    const std::size_t column = (start + i) % names_.size();
+    if (names_[column] == name) {
+      nameHint_ = column + 1;
+      return static_cast<int>(column);
+    }
+  }
+  return -1;
+}
+
+bool DbResult::Next() {
+  if (cursor_ >= rows_.size()) return false;
+  ++cursor_;
+  return true;
+}
 
 DbConnection DbConnect(std::string_view host, std::string_view user, std::string_view password,
                        std::string_view database, unsigned port) {
@@ -138,7 +139,7 @@ DbResult DbSelect(DbConnection& connection, std::string_view statement) {
 }
 
 bool DbReadField(const DbResult& result, std::string_view field, std::string& variable) {
-  return result && ReadText(result, FindColumn(result, field), variable);
+  return ReadText(result, result.Column(field), variable);
 }
 
 bool DbReadField(const DbResult& result, int index, std::string& variable) {
@@ -152,7 +153,7 @@ bool DbReadField(const DbResult& result, std::string_view field, std::int64_t& v
   return true;
 }
 
-bool DbNextRow(DbResult& result) { return result && mysql_fetch_row(result.Native()) != nullptr; }
+bool DbNextRow(DbResult& result) { return result.Next(); }
 
 std::string DbInsertStatement(std::string_view table, std::string_view assignments) {
   return JoinText("insert into ", table, " set ", assignments);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/DbConfig.h"
 
@@ -34,21 +35,40 @@ class DbConnection {
   std::unique_ptr<st_mysql, Close> mysql_;
 };
 
+// A buffered result with its row cursor. The rows are indexed when the result is stored, so reading a field and
+// moving the cursor take the same time at any row, also past the end.
 class DbResult {
  public:
   DbResult() = default;
 
   explicit operator bool() const { return result_ != nullptr; }
+  // For reading the rows without the layer; the layer's cursor does not follow such reads.
   st_mysql_res* Native() const { return result_.get(); }
+
+  // The field at `column` of the row under the cursor (of the last row once the cursor has passed the end), up to
+  // its first NUL. False when there is no row or no such column.
+  bool ReadCell(int column, std::string_view& cell) const;
+  // Column whose name equals `name` byte for byte, or -1.
+  int Column(std::string_view name) const;
+  // Moves past the row under the cursor; false at the end.
+  bool Next();
+  // Back to the first row.
+  void Rewind() { cursor_ = 0; }
 
  private:
   struct Free {
     void operator()(st_mysql_res* result) const;
   };
-  explicit DbResult(st_mysql_res* result) : result_(result) {}
+  explicit DbResult(st_mysql_res* result);
   friend DbResult DbStoreResult(DbConnection&);
 
   std::unique_ptr<st_mysql_res, Free> result_;
+  std::vector<std::string_view> names_;
+  bool namesUnique_ = true;
+  // Callers read fields in the order they come, so a search by name starts after the last column found.
+  mutable std::size_t nameHint_ = 0;
+  std::vector<char**> rows_;
+  std::size_t cursor_ = 0;
 };
 
 // Opens a connection (character set gbk, so GBK texts travel unchanged). An empty text is passed as "not

@@ -17,8 +17,8 @@ TEST(AppState, StartsEmptyWithoutConnections) {
 TEST(AppState, ReleaseEmptiesTheTexts) {
   AppState state;
   state.mainWindow = 7;
-  state.announcement = "a";
-  state.coinBalance = "41";
+  state.announcement = std::string("a");
+  state.coinBalance = std::string("41");
   state.Release();
   EXPECT_EQ(state.mainWindow, 0u);
   EXPECT_EQ(state.announcement, "");

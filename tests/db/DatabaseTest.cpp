@@ -110,6 +110,21 @@ TEST_F(DatabaseTest, AFailedReadLeavesTheVariableAsItWas) {
   }
 }
 
+TEST_F(DatabaseTest, FindsFieldsByNameInAnyOrderAndTakesTheFirstOfTwoEqualNames) {
+  const DbResult result = DbSelect(connection, "select 'x' as a, 'y' as b, 'z' as a");
+  std::string a, b;
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(DbReadField(result, "b", b));
+    ASSERT_TRUE(DbReadField(result, "a", a));
+    EXPECT_EQ(a, "x");
+    EXPECT_EQ(b, "y");
+  }
+  const DbResult probe = Select("");
+  std::string note, key, name;
+  ASSERT_TRUE(DbReadField(probe, "note", note) && DbReadField(probe, "k", key) && DbReadField(probe, "Name", name));
+  EXPECT_EQ(key + name, "1one");
+}
+
 TEST_F(DatabaseTest, ANullFieldReadsAsEmpty) {
   const DbResult result = Select("where k=1");
   std::string note = "previous";
