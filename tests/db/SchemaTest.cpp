@@ -1,0 +1,103 @@
+// The schema of db/schema.sql, loaded into the private server, against the statements the client issues.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "common/Gbk.h"
+#include "common/Text.h"
+#include "db/Database.h"
+#include "tests/support/DbTestSupport.h"
+
+namespace qingli {
+namespace {
+
+using testing::QueryOne;
+
+// Everything a test writes is rolled back, so the demo data stay as they were.
+class SchemaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    connection = testing::ConnectOrFail();
+    ASSERT_TRUE(connection);
+    ASSERT_TRUE(DbExecute(connection, "start transaction"));
+  }
+  void TearDown() override { DbExecute(connection, "rollback"); }
+
+  DbConnection connection;
+};
+
+TEST_F(SchemaTest, AcceptsEveryStatementOfTheClient) {
+  const char* const statements[] = {
+      "select * from 青砾盒子设置 where 语句='0'",
+      "select * from 柯澜账号数据 where SID='Kelan18120901'",
+      "select * from 统计状态 where SID='Kelan18120901'",
+      "update 柯澜账号数据 set SID='Kelan18120901',PV='42' where SID='Kelan18120901'",
+      "insert into 柯澜IP数据库 set SID='Kelan18120901',IP='5.6.7.8',日期='12月9'",
+      "insert into 青砾登录验证 set 账号='schema_probe',密码='secret1',青砾币='2',投稿量='0',帐号状态='正常',"
+      "回执消息='欢迎加入青砾资源社区'",
+      "insert into 审核回执 set ID='schema_probe',回执消息='快去分享资源赚青砾币下载资源吧！'",
+      "select * from 青砾登录验证 where 账号='schema_probe'",
+      "SELECT COUNT(*) FROM 编程源码",
+      "SELECT * from 软件辅助 ORDER BY 更新时间 DESC",
+      "SELECT * from 活动线报 ORDER BY 更新时间 DESC",
+      "update 青砾登录验证 set 青砾币='1' where 账号='schema_probe'",
+      "update 青砾登录验证 set 回执消息='用户：qingli向您汇款3青砾币' where ID='schema_probe'",
+      "insert into 投稿审核 set ID='schema_probe',标题='标题',说明='一段说明',地址='https://qingli.example/x',"
+      "审核状态='审核中',分类='编程源码'",
+      "update 青砾登录验证 set 正在审核的资源='1' where ID='schema_probe'",
+  };
+  for (const char* statement : statements) {
+    EXPECT_TRUE(DbExecute(connection, Gbk(statement))) << statement;
+    DbStoreResult(connection);
+  }
+  EXPECT_EQ(GbkToUtf8(QueryOne(connection, Gbk("select concat(青砾币,回执消息,正在审核的资源) from 青砾登录验证 "
+                                               "where 账号='schema_probe'"))),
+            "1用户：qingli向您汇款3青砾币1")
+      << "the updates by ID reach the member's row";
+}
+
+TEST_F(SchemaTest, ReadsTheSettingsRowAndTheStatisticsSwitch) {
+  DbResult settings = DbSelect(connection, Gbk("select * from 青砾盒子设置 where 语句='0'"));
+  std::string version, address;
+  EXPECT_TRUE(DbReadField(settings, Gbk("版本"), version));
+  EXPECT_TRUE(DbReadField(settings, Gbk("下载地址"), address));
+  EXPECT_EQ(version, "1.5");
+  EXPECT_FALSE(address.empty());
+  EXPECT_EQ(QueryOne(connection, Gbk("select 状态 from 统计状态 where SID='Kelan18120901'")), Gbk("正常"));
+}
+
+TEST_F(SchemaTest, AccountNamesAreUniqueByteForByte) {
+  const auto registration = [](const std::string& account) {
+    return JoinText(Gbk("insert into 青砾登录验证 set 账号='"), account, Gbk("',密码='secret1',青砾币='2'"));
+  };
+  ASSERT_TRUE(DbExecute(connection, registration("schema_probe")));
+  EXPECT_FALSE(DbExecute(connection, registration("schema_probe")));
+  // Names that differ in letter case or trailing blanks are other accounts, as the client compares bytes.
+  EXPECT_TRUE(DbExecute(connection, registration("Schema_Probe")));
+  EXPECT_TRUE(DbExecute(connection, registration("schema_probe ")));
+  EXPECT_FALSE(DbExecute(connection, Gbk("update 青砾登录验证 set ID='other' where 账号='schema_probe'")))
+      << "ID follows 账号 and cannot be written";
+}
+
+TEST(SchemaRace, TwoRegistrationsOfOneNameMakeOneRow) {
+  DbConnection admin = testing::ConnectOrFail();
+  const std::string cleanup = Gbk("delete from 青砾登录验证 where 账号='race_probe'");
+  ASSERT_TRUE(DbExecute(admin, cleanup));
+  std::atomic<int> inserted = 0;
+  std::vector<std::thread> members;
+  for (int i = 0; i < 4; ++i) {
+    members.emplace_back([&] {
+      DbConnection connection = DbConnect(CompiledDbParams());
+      if (DbInsert(connection, Gbk("青砾登录验证"), Gbk("账号='race_probe',密码='secret1',青砾币='2'"))) ++inserted;
+    });
+  }
+  for (std::thread& member : members) member.join();
+  EXPECT_EQ(inserted, 1);
+  EXPECT_EQ(QueryOne(admin, Gbk("select count(*) from 青砾登录验证 where 账号='race_probe'")), "1");
+  DbExecute(admin, cleanup);
+}
+
+}  // namespace
+}  // namespace qingli
