@@ -1,0 +1,153 @@
+// Real Qt input events on a platform window, and the messages they become.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <QWindow>
+
+#include "common/Gbk.h"
+#include "tests/support/WindowProbe.h"
+#include "ui/platform/Input.h"
+#include "ui/platform/Testing.h"
+
+namespace qingli::platform {
+namespace {
+
+using testing::PumpUntil;
+using testing::WindowProbe;
+
+class InputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ShowWindow(probe.handle, SW_SHOW);
+    window = QtWindowForTesting(probe.handle);
+    ASSERT_NE(window, nullptr);
+    PumpUntil([&] { return window->isExposed(); });
+    probe.received.clear();
+  }
+
+  WindowProbe probe{{200, 200, 200, 150}};
+  QWindow* window = nullptr;
+};
+
+TEST_F(InputTest, MouseInputCarriesClientCoordinates) {
+  QTest::mouseMove(window, QPoint(30, 40));
+  QTest::mousePress(window, Qt::LeftButton, {}, QPoint(30, 40));
+  QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(31, 41));
+  QTest::mouseClick(window, Qt::RightButton, Qt::ShiftModifier, QPoint(7, 8), 500);
+
+  const auto moves = probe.Of(WM_MOUSEMOVE);
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(XFromLParam(moves.front().lParam), 30);
+  EXPECT_EQ(YFromLParam(moves.front().lParam), 40);
+  EXPECT_EQ(probe.Of(WM_SETCURSOR).size(), moves.size()) << "the cursor is asked for before each move";
+
+  ASSERT_EQ(probe.Of(WM_LBUTTONDOWN).size(), 1u);
+  EXPECT_EQ(probe.Of(WM_LBUTTONDOWN)[0].wParam & MK_LBUTTON, MK_LBUTTON);
+  ASSERT_EQ(probe.Of(WM_LBUTTONUP).size(), 1u);
+  EXPECT_EQ(probe.Of(WM_LBUTTONUP)[0].lParam, MakeLParam(31, 41));
+  ASSERT_EQ(probe.Of(WM_RBUTTONDOWN).size(), 1u);
+  EXPECT_EQ(probe.Of(WM_RBUTTONDOWN)[0].wParam & MK_SHIFT, MK_SHIFT);
+  EXPECT_EQ(probe.Of(WM_RBUTTONUP)[0].lParam, MakeLParam(7, 8));
+}
+
+TEST_F(InputTest, ASecondQuickPressIsADoubleClick) {
+  QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(20, 20));
+  QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(21, 20));
+  QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(21, 20));
+  EXPECT_EQ(probe.Sequence({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP}),
+            (std::vector<std::uint32_t>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP,
+                                        WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  // Far apart is two single clicks.
+  probe.received.clear();
+  QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(60, 20), 1000);
+  QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(90, 20));
+  EXPECT_EQ(probe.Of(WM_LBUTTONDBLCLK).size(), 0u);
+}
+
+TEST_F(InputTest, TheWheelPutsItsDeltaInTheHighWord) {
+  QWheelEvent wheel(QPointF(10, 10), window->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QGuiApplication::sendEvent(window, &wheel);
+  ASSERT_EQ(probe.Of(WM_MOUSEWHEEL).size(), 1u);
+  EXPECT_EQ(static_cast<std::int16_t>(HighWord(static_cast<std::intptr_t>(probe.Of(WM_MOUSEWHEEL)[0].wParam))), -120);
+}
+
+TEST_F(InputTest, KeysBecomeKeyAndCharacterMessages) {
+  QTest::keyClick(window, Qt::Key_A);
+  EXPECT_EQ(probe.Sequence({WM_KEYDOWN, WM_CHAR, WM_KEYUP}),
+            (std::vector<std::uint32_t>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+  EXPECT_EQ(probe.Of(WM_KEYDOWN)[0].wParam, static_cast<WParam>('A'));
+  EXPECT_EQ(probe.Of(WM_CHAR)[0].wParam, static_cast<WParam>('a'));
+
+  probe.received.clear();
+  QTest::keyClick(window, Qt::Key_Y, Qt::AltModifier);
+  ASSERT_EQ(probe.Of(WM_SYSCHAR).size(), 1u);
+  EXPECT_EQ(probe.Of(WM_SYSCHAR)[0].wParam, static_cast<WParam>('y'));
+  EXPECT_TRUE(probe.Of(WM_CHAR).empty());
+
+  probe.received.clear();
+  QTest::keyClick(window, Qt::Key_Escape);
+  QTest::keyClick(window, Qt::Key_Tab);
+  QTest::keyClick(window, Qt::Key_Return);
+  const auto downs = probe.Of(WM_KEYDOWN);
+  ASSERT_EQ(downs.size(), 3u);
+  EXPECT_EQ(downs[0].wParam, static_cast<WParam>(VK_ESCAPE));
+  EXPECT_EQ(downs[1].wParam, static_cast<WParam>(VK_TAB));
+  EXPECT_EQ(downs[2].wParam, static_cast<WParam>(VK_RETURN));
+}
+
+TEST_F(InputTest, ShiftAndControlAreReadableWhileDown) {
+  QTest::keyPress(window, Qt::Key_Shift, Qt::ShiftModifier);
+  EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+  EXPECT_EQ(GetKeyState(VK_CONTROL), 0);
+  QTest::keyRelease(window, Qt::Key_Shift);
+  EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+}
+
+TEST_F(InputTest, CommittedInputMethodTextIsReadableAsGbk) {
+  QInputMethodEvent event;
+  event.setCommitString(QString::fromUtf8("青砾"));
+  QGuiApplication::sendEvent(window, &event);
+  ASSERT_EQ(probe.Of(WM_IME_COMPOSITION).size(), 1u);
+  EXPECT_EQ(probe.Of(WM_IME_COMPOSITION)[0].lParam & GCS_RESULTSTR, GCS_RESULTSTR);
+  EXPECT_EQ(ImeResultString(probe.handle), Gbk("青砾"));
+}
+
+TEST_F(InputTest, LeaveIsReportedOnceAfterTrackingIsAsked) {
+  QEvent leave(QEvent::Leave);
+  QGuiApplication::sendEvent(window, &leave);
+  EXPECT_TRUE(probe.Of(WM_MOUSELEAVE).empty()) << "nobody asked";
+  EXPECT_TRUE(TrackMouseLeave(probe.handle));
+  QGuiApplication::sendEvent(window, &leave);
+  QGuiApplication::sendEvent(window, &leave);
+  EXPECT_EQ(probe.Of(WM_MOUSELEAVE).size(), 1u);
+}
+
+TEST_F(InputTest, ActivationTellsBothWindowsAboutTheOther) {
+  WindowProbe other({450, 200, 100, 100});
+  ShowWindow(other.handle, SW_SHOW);
+  SetFocus(probe.handle);
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == probe.handle; }));
+  testing::PumpFor(20);
+  probe.received.clear();
+  SetFocus(other.handle);
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == other.handle; }));
+  ASSERT_EQ(probe.Of(WM_ACTIVATE).size(), 1u);
+  EXPECT_EQ(probe.Of(WM_ACTIVATE)[0].wParam, WA_INACTIVE);
+  EXPECT_EQ(static_cast<Hwnd>(probe.Of(WM_ACTIVATE)[0].lParam), other.handle);
+  ASSERT_FALSE(other.Of(WM_ACTIVATE).empty());
+  EXPECT_EQ(other.Of(WM_ACTIVATE).back().wParam, WA_ACTIVE);
+  EXPECT_EQ(static_cast<Hwnd>(other.Of(WM_ACTIVATE).back().lParam), probe.handle);
+}
+
+TEST_F(InputTest, CaptureIsHeldUntilReleased) {
+  EXPECT_EQ(SetCapture(probe.handle), 0u);
+  EXPECT_EQ(GetCapture(), probe.handle);
+  EXPECT_TRUE(ReleaseCapture());
+  EXPECT_EQ(GetCapture(), 0u);
+}
+
+}  // namespace
+}  // namespace qingli::platform

@@ -1,0 +1,143 @@
+#include "ui/platform/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+#include "tests/support/WindowProbe.h"
+#include "ui/platform/Messages.h"
+
+namespace qingli::platform {
+namespace {
+
+using testing::PumpFor;
+using testing::PumpUntil;
+using testing::WindowProbe;
+
+constexpr std::uint32_t kProbe = WM_USER + 1;
+
+TEST(SendMessage, FromAWorkerRunsOnTheWindowsThreadAndReturnsItsResult) {
+  WindowProbe probe;
+  QThread* handledOn = nullptr;
+  probe.hook = [&](std::uint32_t message, WParam wParam, LParam) -> LResult {
+    if (message != kProbe) return -1;
+    handledOn = QThread::currentThread();
+    return static_cast<LResult>(wParam * 2);
+  };
+  std::atomic<LResult> result = 0;
+  std::atomic<bool> done = false;
+  std::thread worker([&] {
+    result = SendMessage(probe.handle, kProbe, 21, 0);
+    done = true;
+  });
+  EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+  worker.join();
+  EXPECT_EQ(result, 42);
+  EXPECT_EQ(handledOn, QThread::currentThread());
+  EXPECT_EQ(SendMessage(probe.handle, kProbe, 5, 0), 10) << "on the window's own thread it runs at once";
+}
+
+TEST(SendMessage, ToADeadWindowReturnsZero) {
+  Hwnd dead = 0;
+  {
+    WindowProbe probe;
+    dead = probe.handle;
+  }
+  EXPECT_FALSE(IsWindow(dead));
+  EXPECT_EQ(SendMessage(dead, kProbe, 1, 2), 0);
+  EXPECT_FALSE(PostMessage(dead, kProbe, 1, 2));
+}
+
+TEST(PostMessage, ArrivesInTheOrderPosted) {
+  WindowProbe probe;
+  std::thread worker([&] {
+    for (WParam i = 0; i < 50; ++i) PostMessage(probe.handle, kProbe, i, 1);
+  });
+  worker.join();
+  for (WParam i = 50; i < 100; ++i) PostMessage(probe.handle, kProbe, i, 0);
+  EXPECT_TRUE(probe.Of(kProbe).empty()) << "posted messages wait for the loop";
+  EXPECT_TRUE(PumpUntil([&] { return probe.Of(kProbe).size() == 100; }));
+  const auto received = probe.Of(kProbe);
+  for (WParam i = 0; i < received.size(); ++i) EXPECT_EQ(received[i].wParam, i);
+}
+
+TEST(SetTimer, FiresWithItsIdUntilKilled) {
+  WindowProbe probe;
+  ASSERT_EQ(SetTimer(probe.handle, 7, 10), 7u);
+  EXPECT_TRUE(PumpUntil([&] { return probe.Of(WM_TIMER).size() >= 3; }));
+  for (const auto& tick : probe.Of(WM_TIMER)) EXPECT_EQ(tick.wParam, 7u);
+
+  EXPECT_TRUE(KillTimer(probe.handle, 7));
+  EXPECT_FALSE(KillTimer(probe.handle, 7));
+  const std::size_t ticks = probe.Of(WM_TIMER).size();
+  PumpFor(60);
+  EXPECT_EQ(probe.Of(WM_TIMER).size(), ticks);
+}
+
+TEST(SetTimer, ARoutineRunsInsteadOfTheWindowsProcedure) {
+  WindowProbe probe;
+  std::vector<std::uintptr_t> ids;
+  SetTimer(probe.handle, 3, 10, [&](Hwnd window, std::uint32_t message, std::uintptr_t id, std::uint64_t) {
+    EXPECT_EQ(window, probe.handle);
+    EXPECT_EQ(message, WM_TIMER);
+    ids.push_back(id);
+    if (ids.size() == 2) KillTimer(window, id);  // a routine may stop its own timer
+  });
+  PumpFor(80);
+  EXPECT_EQ(ids, (std::vector<std::uintptr_t>{3, 3}));
+  EXPECT_TRUE(probe.Of(WM_TIMER).empty());
+}
+
+TEST(RunModalLoop, DropsOtherWindowsInputButKeepsTheirTimersAndEndsWhenItsWindowGoes) {
+  WindowProbe owner;
+  WindowProbe modal({150, 150, 100, 80});
+  SetTimer(owner.handle, 1, 10);
+  int modalTicks = 0;
+  SetTimer(modal.handle, 2, 10, [&](Hwnd window, std::uint32_t, std::uintptr_t, std::uint64_t) {
+    if (++modalTicks == 1) {
+      PostMessage(owner.handle, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 5));
+      PostMessage(owner.handle, WM_KEYDOWN, VK_RETURN, 0);
+      PostMessage(owner.handle, kProbe, 0, 0);
+      PostMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 5));
+    }
+    if (modalTicks == 6) DestroyWindow(window);
+  });
+
+  EXPECT_EQ(RunModalLoop(modal.handle), ModalEnd::kWindowGone);
+  EXPECT_FALSE(IsWindow(modal.handle));
+  EXPECT_TRUE(owner.Of(WM_LBUTTONDOWN).empty());
+  EXPECT_TRUE(owner.Of(WM_KEYDOWN).empty());
+  EXPECT_EQ(owner.Of(kProbe).size(), 1u) << "only input is dropped";
+  EXPECT_GE(owner.Of(WM_TIMER).size(), 3u) << "the owner's timers go on";
+  EXPECT_EQ(modal.Of(WM_LBUTTONDOWN).size(), 1u);
+
+  // Once the loop is over, the owner's input arrives again.
+  PostMessage(owner.handle, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 5));
+  EXPECT_TRUE(PumpUntil([&] { return owner.Of(WM_LBUTTONDOWN).size() == 1; }));
+  KillTimer(owner.handle, 1);
+}
+
+TEST(RunModalLoop, AQuitRequestEndsItAndIsConsumed) {
+  WindowProbe modal;
+  SetTimer(modal.handle, 1, 10, [](Hwnd window, std::uint32_t, std::uintptr_t, std::uint64_t) {
+    KillTimer(window, 1);
+    PostQuitMessage(3);
+  });
+  EXPECT_EQ(RunModalLoop(modal.handle), ModalEnd::kQuit);
+  EXPECT_TRUE(IsWindow(modal.handle)) << "the window stays; only the loop ended";
+
+  // The quit was consumed: the next loop runs until its own request.
+  SetTimer(modal.handle, 1, 10, [](Hwnd window, std::uint32_t, std::uintptr_t, std::uint64_t) {
+    KillTimer(window, 1);
+    PostQuitMessage(9);
+  });
+  EXPECT_EQ(RunMessageLoop(), 9);
+}
+
+TEST(RunModalLoop, ReturnsAtOnceForADeadWindow) { EXPECT_EQ(RunModalLoop(0), ModalEnd::kWindowGone); }
+
+}  // namespace
+}  // namespace qingli::platform

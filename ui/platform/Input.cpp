@@ -1,0 +1,139 @@
+#include "ui/platform/Input.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QInputMethod>
+
+#include "ui/platform/NativeWindow.h"
+#include "ui/platform/PlatformState.h"
+
+namespace qingli::platform {
+namespace {
+
+Qt::CursorShape ShapeOf(int cursorId) {
+  switch (cursorId) {
+    case IDC_IBEAM: return Qt::IBeamCursor;
+    case IDC_WAIT: return Qt::WaitCursor;
+    case IDC_SIZENWSE: return Qt::SizeFDiagCursor;
+    case IDC_SIZENESW: return Qt::SizeBDiagCursor;
+    case IDC_SIZEWE: return Qt::SizeHorCursor;
+    case IDC_SIZENS: return Qt::SizeVerCursor;
+    case IDC_SIZEALL: return Qt::SizeAllCursor;
+    case IDC_HAND: return Qt::PointingHandCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+}  // namespace
+
+Hwnd SetCapture(Hwnd window) {
+  return OnUiThread([&] {
+    State& state = S();
+    const Hwnd previous = state.capture;
+    WindowRecord* record = state.Find(window);
+    if (record == nullptr) return previous;
+    if (previous != window) {
+      if (WindowRecord* old = state.Find(previous)) old->native->setMouseGrabEnabled(false);
+      record->native->setMouseGrabEnabled(true);
+      state.capture = window;
+      if (previous != 0) Deliver(previous, WM_CAPTURECHANGED, 0, static_cast<LParam>(window));
+    }
+    return previous;
+  });
+}
+
+bool ReleaseCapture() {
+  return OnUiThread([&] {
+    State& state = S();
+    const Hwnd previous = std::exchange(state.capture, 0);
+    if (WindowRecord* record = state.Find(previous)) {
+      record->native->setMouseGrabEnabled(false);
+      Deliver(previous, WM_CAPTURECHANGED, 0, 0);
+    }
+    return true;
+  });
+}
+
+Hwnd GetCapture() {
+  return OnUiThread([&] { return S().capture; });
+}
+
+Hwnd SetFocus(Hwnd window) {
+  return OnUiThread([&] {
+    State& state = S();
+    const Hwnd previous = state.active;
+    if (WindowRecord* record = state.Find(window)) record->native->requestActivate();
+    return previous;
+  });
+}
+
+Hwnd GetFocus() {
+  return OnUiThread([&] { return S().active; });
+}
+
+Hwnd GetActiveWindow() { return GetFocus(); }
+
+short GetKeyState(int virtualKey) {
+  return OnUiThread([&]() -> short {
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+    const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+    bool down = false;
+    switch (virtualKey) {
+      case VK_SHIFT: down = modifiers & Qt::ShiftModifier; break;
+      case VK_CONTROL: down = modifiers & Qt::ControlModifier; break;
+      case VK_MENU: down = modifiers & Qt::AltModifier; break;
+      case 1: down = buttons & Qt::LeftButton; break;
+      case 2: down = buttons & Qt::RightButton; break;
+      default: break;
+    }
+    return down ? static_cast<short>(0x8000) : 0;
+  });
+}
+
+void SetCursor(Hwnd window, int cursorId) {
+  OnUiThread([&] {
+    WindowRecord* record = S().Find(window);
+    if (record == nullptr || record->cursor == cursorId) return;
+    record->cursor = cursorId;
+    record->native->setCursor(QCursor(ShapeOf(cursorId)));
+  });
+}
+
+int GetCursor(Hwnd window) {
+  return OnUiThread([&] {
+    const WindowRecord* record = S().Find(window);
+    return record ? record->cursor : IDC_ARROW;
+  });
+}
+
+Point GetCursorPos() {
+  const QPoint position = OnUiThread([] { return QCursor::pos(); });
+  return {position.x(), position.y()};
+}
+
+bool TrackMouseLeave(Hwnd window) {
+  return OnUiThread([&] {
+    WindowRecord* record = S().Find(window);
+    if (record == nullptr) return false;
+    record->trackingLeave = true;
+    return true;
+  });
+}
+
+std::string ImeResultString(Hwnd window) {
+  return OnUiThread([&] {
+    const WindowRecord* record = S().Find(window);
+    return record ? record->imeResult : std::string();
+  });
+}
+
+void EnableInputMethod(Hwnd window, bool enable) {
+  OnUiThread([&] {
+    WindowRecord* record = S().Find(window);
+    if (record == nullptr || record->imeEnabled == enable) return;
+    record->imeEnabled = enable;
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+  });
+}
+
+}  // namespace qingli::platform

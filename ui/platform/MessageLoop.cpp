@@ -1,0 +1,124 @@
+#include "ui/platform/MessageLoop.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+#include "ui/platform/NativeWindow.h"
+#include "ui/platform/PlatformState.h"
+
+namespace qingli::platform {
+namespace {
+
+// Win32 runs window timers no faster than this (USER_TIMER_MINIMUM).
+constexpr unsigned kShortestTimer = 10;
+
+bool IsInput(std::uint32_t message) {
+  return (message >= kFirstKeyMessage && message <= kLastKeyMessage) ||
+         (message >= kFirstMouseMessage && message <= kLastMouseMessage);
+}
+
+void EndInnermostLoop(int exitCode) {
+  State& state = S();
+  if (state.loops.empty()) {
+    state.pendingQuit = exitCode;
+    return;
+  }
+  LoopRecord* loop = state.loops.back();
+  loop->quit = true;
+  loop->exitCode = exitCode;
+  loop->loop.exit();
+}
+
+// Runs `loop` as the innermost loop until it is told to end.
+void Run(LoopRecord& loop) {
+  State& state = S();
+  state.loops.push_back(&loop);
+  loop.loop.exec();
+  state.loops.erase(std::find(state.loops.begin(), state.loops.end(), &loop));
+}
+
+}  // namespace
+
+bool DroppedByModalLoop(Hwnd window, std::uint32_t message) {
+  const Hwnd modal = S().ModalWindow();
+  return modal != 0 && window != modal && IsInput(message);
+}
+
+LResult Deliver(Hwnd window, std::uint32_t message, WParam wParam, LParam lParam) {
+  WindowRecord* record = S().Find(window);
+  if (record == nullptr) return 0;
+  const WindowProc proc = record->proc;  // the procedure may replace itself while it runs
+  return CallWindowProc(proc, window, message, wParam, lParam);
+}
+
+LResult SendMessage(Hwnd window, std::uint32_t message, WParam wParam, LParam lParam) {
+  return OnUiThread([&] { return Deliver(window, message, wParam, lParam); });
+}
+
+bool PostMessage(Hwnd window, std::uint32_t message, WParam wParam, LParam lParam) {
+  State& state = S();
+  if (!state.IsLive(window)) return false;
+  // Every post goes through the one queue of the UI thread, so posts arrive in order; a window destroyed
+  // meanwhile drops the message.
+  QMetaObject::invokeMethod(
+      &state.dispatcher,
+      [=] {
+        if (!DroppedByModalLoop(window, message)) Deliver(window, message, wParam, lParam);
+      },
+      Qt::QueuedConnection);
+  return true;
+}
+
+void PostQuitMessage(int exitCode) {
+  QMetaObject::invokeMethod(&S().dispatcher, [exitCode] { EndInnermostLoop(exitCode); }, Qt::QueuedConnection);
+}
+
+int RunMessageLoop() {
+  State& state = S();
+  if (state.pendingQuit) return *std::exchange(state.pendingQuit, std::nullopt);
+  LoopRecord loop;
+  Run(loop);
+  return loop.exitCode;
+}
+
+ModalEnd RunModalLoop(Hwnd window) {
+  State& state = S();
+  if (!IsWindow(window)) return ModalEnd::kWindowGone;
+  if (state.pendingQuit) {
+    state.pendingQuit.reset();
+    return ModalEnd::kQuit;
+  }
+  LoopRecord loop;
+  loop.modalWindow = window;
+  Run(loop);
+  return loop.quit ? ModalEnd::kQuit : ModalEnd::kWindowGone;
+}
+
+void ProcessPendingMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+std::uintptr_t SetTimer(Hwnd window, std::uintptr_t id, unsigned milliseconds, TimerProc routine) {
+  return OnUiThread([&]() -> std::uintptr_t {
+    WindowRecord* record = S().Find(window);
+    if (record == nullptr) return 0;
+    TimerEntry& timer = record->timers[id];
+    if (timer.qtTimerId != 0) record->native->StopQtTimer(timer.qtTimerId);
+    timer.qtTimerId = record->native->StartQtTimer(static_cast<int>(std::max(milliseconds, kShortestTimer)));
+    timer.routine = std::move(routine);
+    return id;
+  });
+}
+
+bool KillTimer(Hwnd window, std::uintptr_t id) {
+  return OnUiThread([&] {
+    WindowRecord* record = S().Find(window);
+    if (record == nullptr) return false;
+    const auto found = record->timers.find(id);
+    if (found == record->timers.end()) return false;
+    record->native->StopQtTimer(found->second.qtTimerId);
+    record->timers.erase(found);
+    return true;
+  });
+}
+
+}  // namespace qingli::platform

@@ -1,0 +1,42 @@
+// Messages and message loops: sending, posting, quitting, nested modal loops and window timers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "ui/platform/Types.h"
+
+namespace qingli::platform {
+
+// Runs the window's procedure and returns its result. From another thread it waits until the UI thread has run it.
+// 0 for a dead window.
+LResult SendMessage(Hwnd window, std::uint32_t message, WParam wParam, LParam lParam);
+
+// Queues the message for the window's procedure; messages posted from one thread arrive in the order posted.
+// False for a dead window. Any thread.
+bool PostMessage(Hwnd window, std::uint32_t message, WParam wParam, LParam lParam);
+
+// Ends the innermost message loop that runs when the request is handled (or the next one to start).
+void PostQuitMessage(int exitCode);
+
+// Runs until PostQuitMessage; returns its exit code.
+int RunMessageLoop();
+
+enum class ModalEnd { kWindowGone, kQuit };
+// Runs until the window is gone, or a quit request (which this loop consumes). While it runs, mouse and keyboard
+// input for any other window is dropped; their timers and painting go on.
+ModalEnd RunModalLoop(Hwnd window);
+
+// Handles what is waiting now, then returns (tests and busy loops).
+void ProcessPendingMessages();
+
+// Window timers: every `milliseconds` the window receives WM_TIMER with wparam `id`, or, when a routine is given,
+// the routine runs instead with (window, WM_TIMER, id, tick count). Setting an id again restarts it. Returns the id,
+// 0 for a dead window. Any thread; the timer runs on the UI thread.
+using TimerProc = std::function<void(Hwnd, std::uint32_t, std::uintptr_t, std::uint64_t)>;
+std::uintptr_t SetTimer(Hwnd window, std::uintptr_t id, unsigned milliseconds, TimerProc routine = {});
+bool KillTimer(Hwnd window, std::uintptr_t id);
+
+bool IsUiThread();
+
+}  // namespace qingli::platform

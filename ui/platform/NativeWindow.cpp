@@ -1,0 +1,293 @@
+#include "ui/platform/NativeWindow.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleHints>
+#include <QWheelEvent>
+
+#include "common/Gbk.h"
+#include "ui/platform/Input.h"
+#include "ui/platform/PlatformState.h"
+
+namespace qingli::platform {
+namespace {
+
+// How far apart two presses may be and still make a double click (SM_CXDOUBLECLK).
+constexpr int kDoubleClickDistance = 4;
+
+WParam MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+  WParam keys = 0;
+  if (buttons & Qt::LeftButton) keys |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) keys |= MK_RBUTTON;
+  if (modifiers & Qt::ShiftModifier) keys |= MK_SHIFT;
+  if (modifiers & Qt::ControlModifier) keys |= MK_CONTROL;
+  return keys;
+}
+
+int VirtualKey(int key) {
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + (key - Qt::Key_F1);
+  switch (key) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    default: return 0;
+  }
+}
+
+LParam KeyLParam(const QKeyEvent* event, bool release, bool alt) {
+  std::uint32_t value = 1 | ((event->nativeScanCode() & 0xFF) << 16);
+  if (alt) value |= 1u << 29;
+  if (release || event->isAutoRepeat()) value |= 1u << 30;
+  if (release) value |= 1u << 31;
+  return static_cast<LParam>(static_cast<std::int32_t>(value));
+}
+
+}  // namespace
+
+NativeWindow::NativeWindow(Hwnd handle) : handle_(handle) {
+  QSurfaceFormat format = this->format();
+  format.setAlphaBufferSize(8);  // every window can show per-pixel alpha once it is layered
+  setFormat(format);
+}
+
+void NativeWindow::Send(std::uint32_t message, WParam wParam, LParam lParam) {
+  if (DroppedByModalLoop(handle_, message)) return;
+  Deliver(handle_, message, wParam, lParam);
+}
+
+bool NativeWindow::event(QEvent* event) {
+  WindowRecord* record = S().Find(handle_);
+  if (record == nullptr) return QRasterWindow::event(event);  // destroyed, waiting for deletion
+
+  switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+      OnMouse(static_cast<QMouseEvent*>(event));
+      return true;
+    case QEvent::MouseButtonDblClick:
+      return true;  // double clicks are told from the presses themselves
+    case QEvent::Wheel:
+      OnWheel(static_cast<QWheelEvent*>(event));
+      return true;
+    case QEvent::Leave:
+      if (record->trackingLeave && S().capture != handle_) {
+        record->trackingLeave = false;
+        Send(WM_MOUSELEAVE, 0, 0);
+      }
+      return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      OnKey(static_cast<QKeyEvent*>(event));
+      return true;
+    case QEvent::ShortcutOverride:
+      event->accept();  // every key reaches the window as a key message
+      return true;
+    case QEvent::InputMethod:
+      OnInputMethod(static_cast<QInputMethodEvent*>(event));
+      return true;
+    case QEvent::InputMethodQuery: {
+      auto* query = static_cast<QInputMethodQueryEvent*>(event);
+      query->setValue(Qt::ImEnabled, record->imeEnabled);
+      query->setValue(Qt::ImCursorRectangle, QRect(0, 0, 1, 16));
+      query->accept();
+      return true;
+    }
+    case QEvent::FocusIn:
+      Deliver(handle_, WM_SETFOCUS, 0, 0);
+      return true;
+    case QEvent::FocusOut:
+      Deliver(handle_, WM_KILLFOCUS, 0, 0);
+      return true;
+    case QEvent::Close:
+      event->ignore();  // the procedure decides; by default WM_CLOSE destroys the window
+      PostMessage(handle_, WM_CLOSE, 0, 0);
+      return true;
+    case QEvent::Resize: {
+      const QSize size = static_cast<QResizeEvent*>(event)->size();
+      if (surface_.size() != size) {
+        QImage resized(size, QImage::Format_ARGB32_Premultiplied);
+        resized.fill(Qt::transparent);
+        QPainter painter(&resized);
+        painter.drawImage(0, 0, surface_);
+        painter.end();
+        surface_ = std::move(resized);
+      }
+      const WParam kind = record->iconic ? SIZE_MINIMIZED : record->zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED;
+      Deliver(handle_, WM_SIZE, kind, MakeLParam(size.width(), size.height()));
+      return QRasterWindow::event(event);
+    }
+    case QEvent::Move:
+      Deliver(handle_, WM_MOVE, 0, MakeLParam(x(), y()));
+      return QRasterWindow::event(event);
+    case QEvent::WindowStateChange:
+      // A desktop that restored a minimized window on its own (a click on its taskbar entry).
+      if (record->iconic && !(windowStates() & Qt::WindowMinimized)) {
+        record->iconic = false;
+        Deliver(handle_, WM_SIZE, record->zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED, MakeLParam(width(), height()));
+      }
+      return QRasterWindow::event(event);
+    default:
+      return QRasterWindow::event(event);
+  }
+}
+
+void NativeWindow::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  for (const QRect& rect : event->region()) painter.drawImage(rect, surface_, rect);
+}
+
+void NativeWindow::timerEvent(QTimerEvent* event) {
+  WindowRecord* record = S().Find(handle_);
+  if (record == nullptr) return;
+  for (auto& [id, timer] : record->timers) {
+    if (timer.qtTimerId != event->timerId()) continue;
+    const std::uintptr_t timerId = id;
+    if (timer.routine) {
+      const TimerProc routine = timer.routine;  // the routine may kill or reset its own timer
+      routine(handle_, WM_TIMER, timerId, TickCount());
+    } else {
+      Deliver(handle_, WM_TIMER, timerId, 0);
+    }
+    return;
+  }
+}
+
+bool NativeWindow::IsDoubleClick(Qt::MouseButton button, QPoint position) {
+  const std::uint64_t now = TickCount();
+  const WindowRecord* record = S().Find(handle_);
+  const bool doubleClick = record != nullptr && (record->classStyle & CS_DBLCLKS) && button == lastPressButton_ &&
+                           now - lastPressTime_ <= static_cast<std::uint64_t>(
+                                                       QGuiApplication::styleHints()->mouseDoubleClickInterval()) &&
+                           std::abs(position.x() - lastPressPosition_.x()) <= kDoubleClickDistance &&
+                           std::abs(position.y() - lastPressPosition_.y()) <= kDoubleClickDistance;
+  // A third press starts over, as a double click ends the pair.
+  lastPressButton_ = doubleClick ? Qt::NoButton : button;
+  lastPressTime_ = now;
+  lastPressPosition_ = position;
+  return doubleClick;
+}
+
+void NativeWindow::OnMouse(QMouseEvent* event) {
+  if (OnManualDrag(event) || DroppedByModalLoop(handle_, WM_MOUSEMOVE)) return;
+  const QPoint position = event->position().toPoint();
+  const LParam where = MakeLParam(position.x(), position.y());
+  const WParam keys = MouseKeys(event->buttons(), event->modifiers());
+  switch (event->type()) {
+    case QEvent::MouseMove:
+      Send(WM_SETCURSOR, handle_, MakeLParam(HTCLIENT, WM_MOUSEMOVE));
+      Send(WM_MOUSEMOVE, keys, where);
+      break;
+    case QEvent::MouseButtonPress:
+      if (event->button() == Qt::LeftButton) {
+        Send(IsDoubleClick(Qt::LeftButton, position) ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, keys, where);
+      } else if (event->button() == Qt::RightButton) {
+        Send(IsDoubleClick(Qt::RightButton, position) ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN, keys, where);
+      }
+      break;
+    case QEvent::MouseButtonRelease:
+      if (event->button() == Qt::LeftButton) Send(WM_LBUTTONUP, keys, where);
+      if (event->button() == Qt::RightButton) Send(WM_RBUTTONUP, keys, where);
+      break;
+    default:
+      break;
+  }
+}
+
+void NativeWindow::OnWheel(QWheelEvent* event) {
+  const int delta = event->angleDelta().y();
+  const QPoint global = event->globalPosition().toPoint();
+  const WParam keys = MouseKeys(event->buttons(), event->modifiers()) |
+                      (static_cast<WParam>(static_cast<std::uint16_t>(delta)) << 16);
+  Send(WM_MOUSEWHEEL, keys, MakeLParam(global.x(), global.y()));
+}
+
+void NativeWindow::OnKey(QKeyEvent* event) {
+  const bool release = event->type() == QEvent::KeyRelease;
+  const bool alt = event->modifiers() & Qt::AltModifier;
+  const int key = VirtualKey(event->key());
+  const LParam lParam = KeyLParam(event, release, alt);
+  if (release) {
+    Send(alt ? WM_SYSKEYUP : WM_KEYUP, static_cast<WParam>(key), lParam);
+    return;
+  }
+  Send(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WParam>(key), lParam);
+
+  std::u16string text = event->text().toStdU16String();
+  if (alt) {
+    // Alt + a letter or digit is a mnemonic: the character as typed.
+    if (text.empty() && key >= 'A' && key <= 'Z') {
+      text = std::u16string(1, static_cast<char16_t>(event->modifiers() & Qt::ShiftModifier ? key : key + 32));
+    } else if (text.empty() && key >= '0' && key <= '9') {
+      text = std::u16string(1, static_cast<char16_t>(key));
+    }
+    for (const char16_t unit : text) Send(WM_SYSCHAR, unit, lParam);
+    return;
+  }
+  for (const char16_t unit : text) Send(WM_CHAR, unit, lParam);
+}
+
+void NativeWindow::OnInputMethod(QInputMethodEvent* event) {
+  WindowRecord* record = S().Find(handle_);
+  if (record == nullptr || event->commitString().isEmpty()) return;
+  record->imeResult = ToNarrow(event->commitString().toStdU16String());
+  Send(WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
+}
+
+void NativeWindow::StartManualMove() {
+  drag_ = Drag::kMove;
+  dragStartCursor_ = QCursor::pos();
+  dragStartGeometry_ = geometry();
+}
+
+void NativeWindow::StartManualResize(Qt::Edges edges) {
+  drag_ = Drag::kResize;
+  dragEdges_ = edges;
+  dragStartCursor_ = QCursor::pos();
+  dragStartGeometry_ = geometry();
+}
+
+bool NativeWindow::OnManualDrag(QMouseEvent* event) {
+  if (drag_ == Drag::kNone) return false;
+  if (event->type() == QEvent::MouseButtonRelease || !(event->buttons() & Qt::LeftButton)) {
+    drag_ = Drag::kNone;
+    return event->type() == QEvent::MouseButtonRelease;
+  }
+  const QPoint delta = event->globalPosition().toPoint() - dragStartCursor_;
+  if (drag_ == Drag::kMove) {
+    setPosition(dragStartGeometry_.topLeft() + delta);
+    return true;
+  }
+  QRect target = dragStartGeometry_;
+  if (dragEdges_ & Qt::LeftEdge) target.setLeft(std::min(target.left() + delta.x(), target.right() - minimumWidth()));
+  if (dragEdges_ & Qt::RightEdge) target.setRight(target.right() + delta.x());
+  if (dragEdges_ & Qt::TopEdge) target.setTop(std::min(target.top() + delta.y(), target.bottom() - minimumHeight()));
+  if (dragEdges_ & Qt::BottomEdge) target.setBottom(target.bottom() + delta.y());
+  target.setSize(target.size().expandedTo(minimumSize()));
+  setGeometry(target);
+  return true;
+}
+
+}  // namespace qingli::platform

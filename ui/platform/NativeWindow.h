@@ -1,0 +1,63 @@
+// The Qt window behind one platform window: shows the presented pixels and turns Qt's input and window events
+// into messages for the window's procedure. Private to ui/platform.
+#pragma once
+
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QRasterWindow>
+#include <QWheelEvent>
+
+#include <cstdint>
+#include <map>
+
+#include "ui/platform/Types.h"
+
+namespace qingli::platform {
+
+class NativeWindow : public QRasterWindow {
+ public:
+  explicit NativeWindow(Hwnd handle);
+
+  Hwnd Handle() const { return handle_; }
+  // The pixels shown; PresentImage writes into them.
+  QImage& Surface() { return surface_; }
+
+  int StartQtTimer(int milliseconds) { return startTimer(milliseconds, Qt::PreciseTimer); }
+  void StopQtTimer(int id) { killTimer(id); }
+
+  // Moves or sizes the window with the mouse until the left button is released, for desktops that cannot.
+  void StartManualMove();
+  void StartManualResize(Qt::Edges edges);
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  void Send(std::uint32_t message, WParam wParam, LParam lParam);
+  void OnMouse(QMouseEvent* event);
+  void OnWheel(QWheelEvent* event);
+  void OnKey(QKeyEvent* event);
+  void OnInputMethod(QInputMethodEvent* event);
+  bool OnManualDrag(QMouseEvent* event);
+  bool IsDoubleClick(Qt::MouseButton button, QPoint position);
+
+  Hwnd handle_;
+  QImage surface_;
+
+  // The last press, for telling a double click.
+  Qt::MouseButton lastPressButton_ = Qt::NoButton;
+  std::uint64_t lastPressTime_ = 0;
+  QPoint lastPressPosition_;
+
+  enum class Drag { kNone, kMove, kResize };
+  Drag drag_ = Drag::kNone;
+  Qt::Edges dragEdges_;
+  QPoint dragStartCursor_;
+  QRect dragStartGeometry_;
+};
+
+}  // namespace qingli::platform

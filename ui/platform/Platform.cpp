@@ -1,0 +1,54 @@
+#include "ui/platform/Platform.h"
+
+#include <QThread>
+
+#include <cassert>
+
+#include "ui/platform/NativeWindow.h"
+#include "ui/platform/PlatformState.h"
+
+namespace qingli::platform {
+namespace {
+
+Platform::State* current = nullptr;
+
+}  // namespace
+
+Platform::State::State(int& argc, char** argv) : application(argc, argv) {
+  clockStart.start();
+  // A window closed by the desktop reaches its procedure as WM_CLOSE; the loops end by PostQuitMessage only.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  // Activation moves from one window to another: the one that loses it hears first, each told about the other.
+  QObject::connect(&application, &QGuiApplication::focusWindowChanged, &dispatcher, [this](QWindow* focus) {
+    const auto* native = dynamic_cast<NativeWindow*>(focus);
+    const Hwnd activated = native != nullptr && Find(native->Handle()) != nullptr ? native->Handle() : 0;
+    const Hwnd deactivated = std::exchange(active, activated);
+    if (deactivated == activated) return;
+    if (deactivated != 0) Deliver(deactivated, WM_ACTIVATE, WA_INACTIVE, static_cast<LParam>(activated));
+    if (activated != 0) Deliver(activated, WM_ACTIVATE, WA_ACTIVE, static_cast<LParam>(deactivated));
+  });
+}
+
+Platform::Platform(int& argc, char** argv) {
+  assert(current == nullptr && "one Platform per process");
+  state_ = std::make_unique<State>(argc, argv);
+  current = state_.get();
+}
+
+Platform::~Platform() {
+  std::vector<Hwnd> remaining;
+  for (const auto& [handle, record] : state_->windows) remaining.push_back(handle);
+  for (const Hwnd handle : remaining) DestroyWindow(handle);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  current = nullptr;
+  state_.reset();
+}
+
+Platform::State& Platform::Current() {
+  assert(current != nullptr && "a Platform must exist");
+  return *current;
+}
+
+bool IsUiThread() { return QThread::currentThread() == S().dispatcher.thread(); }
+
+}  // namespace qingli::platform

@@ -1,0 +1,134 @@
+// The platform's state: the window registry, classes, loops and test overrides. Private to ui/platform.
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QObject>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "ui/platform/MessageLoop.h"
+#include "ui/platform/Platform.h"
+#include "ui/platform/SystemServices.h"
+#include "ui/platform/Window.h"
+
+namespace qingli::platform {
+
+class NativeWindow;
+
+struct TimerEntry {
+  int qtTimerId = 0;
+  TimerProc routine;
+};
+
+struct WindowRecord {
+  Hwnd handle = 0;
+  std::string className;
+  std::uint32_t classStyle = 0;
+  std::string title;
+  std::uint32_t style = 0;
+  std::uint32_t exStyle = 0;
+  Hwnd parent = 0;
+  WindowProc proc;
+  std::map<std::string, std::intptr_t, std::less<>> properties;
+  std::map<std::uintptr_t, TimerEntry> timers;
+  QImage smallIcon;
+  QImage bigIcon;
+  int cursor = IDC_ARROW;
+  bool enabled = true;
+  bool zoomed = false;
+  bool iconic = false;
+  Rect normalRect;  // where restore puts the window
+  bool trackingLeave = false;
+  bool imeEnabled = true;
+  std::string imeResult;
+  NativeWindow* native = nullptr;  // owned; deleted later, as it may be on the stack when the window dies
+};
+
+// One running message loop.
+struct LoopRecord {
+  QEventLoop loop;
+  Hwnd modalWindow = 0;  // 0: the main loop
+  bool quit = false;
+  int exitCode = 0;
+};
+
+struct Platform::State {
+  State(int& argc, char** argv);
+
+  QApplication application;
+  QObject dispatcher;  // lives on the UI thread; cross-thread calls are queued to it
+  QElapsedTimer clockStart;
+
+  std::map<Hwnd, std::unique_ptr<WindowRecord>> windows;  // handles grow, so this is creation order
+  std::map<std::string, WindowClass, std::less<>> classes;
+  Hwnd nextHandle = 0x10010;
+
+  std::vector<LoopRecord*> loops;  // innermost last
+  std::optional<int> pendingQuit;
+
+  Hwnd capture = 0;
+  Hwnd active = 0;
+
+  std::optional<Rect> workAreaOverride;
+  std::optional<std::optional<SystemFontNames>> systemFontsOverride;
+  std::function<std::uint64_t()> clockOverride;
+  std::function<void(const std::string&)> addressOpener;
+
+  // Live handles, readable from any thread (PostMessage).
+  mutable std::mutex liveMutex;
+  std::set<Hwnd> live;
+  bool IsLive(Hwnd handle) const {
+    const std::lock_guard lock(liveMutex);
+    return live.count(handle) != 0;
+  }
+  void SetLive(Hwnd handle, bool isLive) {
+    const std::lock_guard lock(liveMutex);
+    if (isLive) {
+      live.insert(handle);
+    } else {
+      live.erase(handle);
+    }
+  }
+
+  WindowRecord* Find(Hwnd handle) {
+    const auto found = windows.find(handle);
+    return found == windows.end() ? nullptr : found->second.get();
+  }
+  // The window whose input a modal loop lets through, or 0 when no modal loop is the innermost.
+  Hwnd ModalWindow() const { return loops.empty() ? 0 : loops.back()->modalWindow; }
+};
+
+using State = Platform::State;
+inline State& S() { return Platform::Current(); }
+
+// Runs `f` on the UI thread and returns its result; called from the UI thread it simply runs it.
+template <typename F>
+auto OnUiThread(F&& f) -> std::invoke_result_t<F&> {
+  using Result = std::invoke_result_t<F&>;
+  if (IsUiThread()) return f();
+  if constexpr (std::is_void_v<Result>) {
+    QMetaObject::invokeMethod(&S().dispatcher, [&] { f(); }, Qt::BlockingQueuedConnection);
+  } else {
+    Result result{};
+    QMetaObject::invokeMethod(&S().dispatcher, [&] { result = f(); }, Qt::BlockingQueuedConnection);
+    return result;
+  }
+}
+
+// Whether a modal loop drops this message for this window.
+bool DroppedByModalLoop(Hwnd window, std::uint32_t message);
+
+// Delivers a message to the window's procedure (the one place where procedures are called).
+LResult Deliver(Hwnd window, std::uint32_t message, WParam wParam, LParam lParam);
+
+}  // namespace qingli::platform
