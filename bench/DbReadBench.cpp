@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "common/Gbk.h"
 #include "common/Text.h"
 #include "db/Database.h"
@@ -101,19 +102,6 @@ void DirectFetchRow(benchmark::State& state) {
 BENCHMARK(ThroughTheLayer)->Arg(1000)->Arg(kMaxRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DirectFetchRow)->Arg(1000)->Arg(kMaxRows)->Unit(benchmark::kMicrosecond);
 
-// Keeps the console output and remembers each run's time per row.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      nanosecondsPerRow[run.benchmark_name()] = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
-    }
-  }
-  std::map<std::string, double> nanosecondsPerRow;  // per iteration until divided by the rows
-};
-
 }  // namespace
 }  // namespace qingli
 
@@ -124,13 +112,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "db_read_bench: cannot reach or fill the database; run scripts/db-server start\n");
     return 1;
   }
-  qingli::RatioReporter reporter;
+  qingli::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   DbExecute(TheFixture().connection, "drop table if exists bench_category");
 
   auto perRow = [&](const std::string& name, int rows) {
-    const auto found = reporter.nanosecondsPerRow.find(name + "/" + std::to_string(rows));
-    return found == reporter.nanosecondsPerRow.end() ? 0.0 : found->second / rows;
+    return reporter.NanosecondsPerIteration(name + "/" + std::to_string(rows)) / rows;
   };
   const double layerSmall = perRow("ThroughTheLayer", 1000);
   const double layerLarge = perRow("ThroughTheLayer", qingli::kMaxRows);

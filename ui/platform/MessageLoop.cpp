@@ -48,8 +48,9 @@ bool DroppedByModalLoop(Hwnd window, std::uint32_t message) {
 LResult Deliver(Hwnd window, std::uint32_t message, WParam wParam, LParam lParam) {
   WindowRecord* record = S().Find(window);
   if (record == nullptr) return 0;
-  const WindowProc proc = record->proc;  // the procedure may replace itself while it runs
-  return CallWindowProc(proc, window, message, wParam, lParam);
+  const std::shared_ptr<const WindowProc> proc = record->proc;  // it may replace itself while it runs
+  return proc ? CallWindowProc(*proc, window, message, wParam, lParam)
+              : DefWindowProc(window, message, wParam, lParam);
 }
 
 LResult SendMessage(Hwnd window, std::uint32_t message, WParam wParam, LParam lParam) {

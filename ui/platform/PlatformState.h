@@ -38,7 +38,8 @@ struct WindowRecord {
   std::uint32_t style = 0;
   std::uint32_t exStyle = 0;
   Hwnd parent = 0;
-  WindowProc proc;
+  // Shared, so that a procedure that replaces itself stays alive until it returns.
+  std::shared_ptr<const WindowProc> proc;
   std::map<std::string, std::intptr_t, std::less<>> properties;
   std::map<std::uintptr_t, TimerEntry> timers;
   QImage smallIcon;

@@ -150,7 +150,7 @@ Hwnd CreateWindowEx(std::uint32_t exStyle, std::string_view className, std::stri
     record->style = style & ~WS_VISIBLE;
     record->exStyle = exStyle;
     record->parent = state.Find(parent) != nullptr ? parent : 0;
-    record->proc = windowClass->proc;
+    record->proc = std::make_shared<const WindowProc>(windowClass->proc);
     record->cursor = windowClass->cursor;
     record->native = new NativeWindow(handle);
     NativeWindow* native = record->native;
@@ -213,7 +213,7 @@ bool IsWindow(Hwnd window) {
 WindowProc GetWindowProc(Hwnd window) {
   return OnUiThread([&] {
     const WindowRecord* record = S().Find(window);
-    return record ? record->proc : WindowProc();
+    return record && record->proc ? *record->proc : WindowProc();
   });
 }
 
@@ -221,8 +221,8 @@ WindowProc SetWindowProc(Hwnd window, WindowProc proc) {
   return OnUiThread([&] {
     WindowRecord* record = S().Find(window);
     if (record == nullptr) return WindowProc();
-    WindowProc previous = std::move(record->proc);
-    record->proc = std::move(proc);
+    WindowProc previous = record->proc ? *record->proc : WindowProc();
+    record->proc = std::make_shared<const WindowProc>(std::move(proc));
     return previous;
   });
 }

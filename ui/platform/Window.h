@@ -18,10 +18,10 @@ namespace qingli::platform {
 using WindowProc = std::function<LResult(Hwnd, std::uint32_t, WParam, LParam)>;
 
 struct WindowClass {
-  std::string name;  // GBK
+  std::string name{};  // GBK
   std::uint32_t style = CS_DBLCLKS;
-  WindowProc proc;  // empty: DefWindowProc
-  QImage icon;
+  WindowProc proc{};  // empty: DefWindowProc
+  QImage icon{};
   int cursor = IDC_ARROW;
 };
 

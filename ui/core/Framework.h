@@ -1,0 +1,49 @@
+// The framework's start-up and its process-wide values: the default font, the default cursor, the caption image
+// that caption buttons cut their looks from, and the entries of the edit context menu.
+#pragma once
+
+#include <QFont>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/core/Images.h"
+
+namespace qingli::ui {
+
+// One entry of a popup menu as the framework builds it: kind 1 is a separator.
+struct MenuEntry {
+  std::string text;  // GBK, "&" marks the access key
+  int id = 0;
+  int kind = 0;
+};
+
+struct FrameworkGlobals {
+  int osMajorVersion = 0;  // never 6, so the desktop blur is never used
+  std::optional<QFont> defaultFont;
+  int defaultCursor = 0;  // IDC_*
+  Image captionImage;
+  std::vector<MenuEntry> editContextMenu;
+};
+
+// Starts the framework once, after the platform and before the first framework window: the default font and
+// cursor, the caption image, the window class "Ex_DirectUI" and the edit context menu's entries. Stopped by the
+// object's end. One per process.
+class Framework {
+ public:
+  Framework();
+  ~Framework();
+  Framework(const Framework&) = delete;
+  Framework& operator=(const Framework&) = delete;
+
+  static FrameworkGlobals& Globals();
+
+ private:
+  FrameworkGlobals globals_;
+};
+
+// Sets the default cursor: an IDC_* id.
+void SetDefaultCursor(int cursorId);
+
+}  // namespace qingli::ui
