@@ -192,6 +192,7 @@ bool NativeWindow::IsDoubleClick(Qt::MouseButton button, QPoint position) {
 
 void NativeWindow::OnMouse(QMouseEvent* event) {
   if (OnManualDrag(event) || DroppedByModalLoop(handle_, WM_MOUSEMOVE)) return;
+  lastCursor_ = event->globalPosition().toPoint();
   const QPoint position = event->position().toPoint();
   const LParam where = MakeLParam(position.x(), position.y());
   const WParam keys = MouseKeys(event->buttons(), event->modifiers());
@@ -258,14 +259,14 @@ void NativeWindow::OnInputMethod(QInputMethodEvent* event) {
 
 void NativeWindow::StartManualMove() {
   drag_ = Drag::kMove;
-  dragStartCursor_ = QCursor::pos();
+  dragStartCursor_ = lastCursor_;
   dragStartGeometry_ = geometry();
 }
 
 void NativeWindow::StartManualResize(Qt::Edges edges) {
   drag_ = Drag::kResize;
   dragEdges_ = edges;
-  dragStartCursor_ = QCursor::pos();
+  dragStartCursor_ = lastCursor_;
   dragStartGeometry_ = geometry();
 }
 

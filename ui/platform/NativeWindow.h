@@ -55,6 +55,7 @@ class NativeWindow : public QRasterWindow {
 
   enum class Drag { kNone, kMove, kResize };
   Drag drag_ = Drag::kNone;
+  QPoint lastCursor_;  // screen position of the last mouse event, where a drag started from a press begins
   Qt::Edges dragEdges_;
   QPoint dragStartCursor_;
   QRect dragStartGeometry_;
