@@ -11,4 +11,10 @@ namespace qingli::assets {
 // bytes start with the IHDR chunk's length field. Put 89 50 4E 47 0D 0A 1A 0A in front before decoding.
 std::span<const std::uint8_t> CaptionStrip();
 
+// The window backgrounds the member chooses among: ordinary baseline JPEG files of 800 x 600 pixels, drawn at
+// their own size from the window's top-left corner. White is the default skin.
+std::span<const std::uint8_t> BackgroundWhite();
+std::span<const std::uint8_t> BackgroundBrown();
+std::span<const std::uint8_t> BackgroundGreen();
+
 }  // namespace qingli::assets
