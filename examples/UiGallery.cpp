@@ -1,93 +1,120 @@
-// ui-gallery: a window of the framework for trying it by hand and for screenshots. It shows the caption-button
-// looks, text in the framework's fonts and a clock driven by a window timer; a click (or --modal) opens a modal
+// ui-gallery: the framework for trying it by hand and for screenshots. A host window with the client's main-window
+// skin (the white background picture, layered alpha 250, rounded frame, shadow, close and minimize buttons) shows
+// elements drawn by the primitives and a clock driven by a window timer; a click (or --modal) opens a modal
 // framework window that Escape or a click closes.
 //
 //   ui-gallery [--modal] [--quit-after MILLISECONDS]
 
 #include <QPainter>
-#include <QString>
 
+#include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "assets/Assets.h"
 #include "common/Gbk.h"
-#include "common/Text.h"
+#include "examples/GalleryElements.h"
 #include "ui/core/Framework.h"
 #include "ui/core/FrameworkWindow.h"
 #include "ui/core/Graphics.h"
+#include "ui/core/HostWindow.h"
+#include "ui/core/Primitives.h"
+#include "ui/platform/MessageLoop.h"
 #include "ui/platform/Platform.h"
-#include "ui/platform/SystemServices.h"
 
 namespace {
 
 using namespace qingli;
 using namespace qingli::platform;
 using namespace qingli::ui;
+using gallery::PaintedElement;
 
 constexpr std::uintptr_t kClockTimer = 1;
 constexpr std::uintptr_t kQuitTimer = 2;
 
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
-
-void DrawText(QPainter& painter, const char* face, float size, int style, QColor colour, QRectF rect,
-              const char* utf8, int flags = Qt::AlignLeft | Qt::AlignVCenter) {
-  if (const auto font = MakeFont(Gbk(face), size, style)) painter.setFont(*font);
-  painter.setPen(colour);
-  painter.drawText(rect, flags, Text(utf8));
+QFont Font(const char* face, float size, int style = 0) {
+  return MakeFont(Gbk(face), size, style).value_or(QFont());
 }
 
-// The gallery's main window: a gradient skin, the caption looks, a few texts and the running clock.
-void PaintMain(Hwnd window, int ticks) {
-  const Rect client = GetClientRect(window);
-  QImage surface = MakeSurface(client.width, client.height);
-  QPainter painter;
-  BeginSurfacePainting(painter, surface);
+StringFormat Centred() {
+  StringFormat format;
+  format.flags = kFormatNoWrap;
+  format.align = kAlignCenter;
+  format.lineAlign = kAlignCenter;
+  format.hotkeyPrefix = kHotkeyShow;
+  return format;
+}
 
-  QLinearGradient skin(0, 0, 0, client.height);
-  skin.setColorAt(0, QColor(0x2f, 0x6f, 0x8f));
-  skin.setColorAt(1, QColor(0x7f, 0xb8, 0xa8));
-  painter.fillRect(QRect(0, 0, client.width, client.height), skin);
-  painter.setPen(QColor(255, 255, 255, 90));
-  painter.drawRect(QRectF(0.5, 0.5, client.width - 1, client.height - 1));
+void Text(QPainter& painter, const QRectF& rect, const char* utf8, std::uint32_t argb, int effect, float size = 14,
+          int style = 0) {
+  DrawTextWithEffect(painter, rect, ToWide(Gbk(utf8)), Font("微软雅黑", size, style), argb, Centred(), effect);
+}
 
-  DrawText(painter, "微软雅黑", 14, 0, Qt::white, QRectF(12, 6, 300, 22), "ui-gallery  ·  青砾资源社区的界面框架");
-  // Close, maximize and minimize in their normal looks, as a caption shows them.
-  const Image& strip = Framework::Globals().captionImage;
-  DrawImagePart(painter, strip, QRect(client.width - 44, 6, 39, 19), QRect(0, 2, 39, 19));
-  DrawImagePart(painter, strip, QRect(client.width - 72, 6, 28, 19), QRect(120, 2, 28, 19));
-  DrawImagePart(painter, strip, QRect(client.width - 100, 6, 28, 19), QRect(294, 2, 28, 19));
+// The gallery's elements, in the order they are created.
+struct Gallery {
+  PaintedElement heading{[](QPainter& p, const QRectF& r) {
+    Text(p, r, "青砾资源社区 · 界面框架", ToArgb(0x6F5A2F), 3, 20, kFontBold);
+  }};
+  PaintedElement roundFill{[](QPainter& p, const QRectF& r) {
+    FillRoundRect(p, r.adjusted(0, 0, -1, -1), 8, ToArgb(0x2F7AB0, 235));
+    DrawRoundRectOutline(p, r.adjusted(0, 0, -1, -1), 8, ToArgb(0x18446B));
+    Text(p, r, "圆角填充(&R)", ToArgb(0xFFFFFF), 3);
+  }};
+  PaintedElement gradient{[](QPainter& p, const QRectF& r) {
+    FillGradientRect(p, r, ToArgb(0xA8B87F), ToArgb(0x8F6F2F));
+    DrawBorder(p, r, kBorderRaised);
+    Text(p, r, "渐变与凸起边框", ToArgb(0xFFFFFF), 4);
+  }};
+  PaintedElement sunken{[](QPainter& p, const QRectF& r) {
+    FillRoundRect(p, r, 3, ToArgb(0xFFFFFF, 200));
+    DrawBorder(p, r, kBorderSunken);
+    Text(p, r, "凹陷边框", ToArgb(0x333333), 0);
+  }};
+  PaintedElement dashed{[](QPainter& p, const QRectF& r) {
+    DrawBorder(p, r, kBorderDashed);
+    Text(p, r, "虚线边框", ToArgb(0x333333), 3);
+  }};
+  PaintedElement glint{[](QPainter& p, const QRectF& r) {
+    FillRoundRect(p, r.adjusted(0, 0, -1, -1), 6, ToArgb(0x8F6F2F, 230));
+    p.save();
+    p.setClipPath(RoundRectPath(r, 6));
+    DrawGlintSpot(p, static_cast<float>(r.width() * 0.3), 0);
+    p.restore();
+    Text(p, r, "闪光按钮", ToArgb(0xFFFFFF), 3);
+  }};
+  PaintedElement clock{[](QPainter&, const QRectF&) {}};
+  int ticks = 0;
 
-  // Every look of the strip, one row per look.
-  for (int row = 0; row < 3; ++row) {
-    const int offsets[] = {0, 120, 207, 294, 381, 468, 555, 642};
-    for (int i = 0; i < 8; ++i) {
-      const int width = i == 0 ? 39 : 28;
-      const int source = offsets[i] + row * (width + 1);
-      DrawImagePart(painter, strip, QRect(20 + i * 44, 50 + row * 26, width, 19), QRect(source, 2, width, 19));
-    }
+  void Create(Hwnd window) {
+    heading.Create(window, QRectF(20, 44, 454, 40), kKindLabel);
+    roundFill.Create(window, QRectF(30, 100, 200, 44), kKindTextElement);
+    gradient.Create(window, QRectF(264, 100, 200, 44), kKindTextElement);
+    sunken.Create(window, QRectF(30, 164, 200, 44), kKindTextElement);
+    dashed.Create(window, QRectF(264, 164, 200, 44), kKindTextElement);
+    glint.Create(window, QRectF(30, 228, 434, 44), kKindGlintButton);
+    clock.Create(window, QRectF(30, 300, 434, 30), kKindLabel);
+    Tick();
   }
 
-  DrawText(painter, "宋体", 12, 0, Qt::white, QRectF(20, 140, 440, 18), "宋体 12：点击窗口打开一个模态窗口。");
-  DrawText(painter, "微软雅黑", 18, kFontBold, QColor(255, 250, 220), QRectF(20, 164, 440, 28),
-           "微软雅黑 18 粗体：青砾币 ¥ 2026");
-  const std::string clock = "计时器：" + std::to_string(ticks / 10) + "." + std::to_string(ticks % 10) + " 秒";
-  DrawText(painter, "微软雅黑", 16, 0, Qt::white, QRectF(20, 204, 440, 26), clock.c_str());
-  painter.end();
-  PresentImage(window, surface, client);
-}
+  void Tick() {
+    const std::string text = "计时器：" + std::to_string(ticks / 10) + "." + std::to_string(ticks % 10) + " 秒";
+    clock.SetPainter([text](QPainter& p, const QRectF& r) { Text(p, r, text.c_str(), ToArgb(0x333333), 3, 16); });
+    ++ticks;
+  }
+};
 
 void PaintModal(Hwnd window) {
   const Rect client = GetClientRect(window);
   QImage surface = MakeSurface(client.width, client.height);
   QPainter painter;
   BeginSurfacePainting(painter, surface);
-  painter.setBrush(QColor(255, 255, 255, 245));
-  painter.setPen(QColor(0x2f, 0x6f, 0x8f));
-  painter.drawRoundedRect(QRectF(0.5, 0.5, client.width - 1, client.height - 1), 6, 6);
-  DrawText(painter, "微软雅黑", 15, kFontBold, QColor(0x2f, 0x6f, 0x8f), QRectF(0, 20, client.width, 24), "模态窗口",
-           Qt::AlignCenter);
-  DrawText(painter, "宋体", 12, 0, QColor(60, 60, 60), QRectF(0, 60, client.width, 40),
-           "主窗口的点击被丢弃，计时器照常。\n按 Esc 或点击这里关闭。", Qt::AlignCenter);
+  const QRectF rect(0, 0, client.width, client.height);
+  FillRoundRect(painter, rect.adjusted(0, 0, -1, -1), 8, ToArgb(0xFFFFFF, 250));
+  DrawRoundRectOutline(painter, rect.adjusted(0, 0, -1, -1), 8, ToArgb(0x2F6F8F));
+  Text(painter, QRectF(0, 14, client.width, 30), "模态窗口", ToArgb(0x2F6F8F), 0, 15, kFontBold);
+  Text(painter, QRectF(0, 50, client.width, 24), "主窗口的点击被丢弃，计时器照常。", ToArgb(0x444444), 0, 12);
+  Text(painter, QRectF(0, 74, client.width, 24), "按 Esc 或点击这里关闭。", ToArgb(0x444444), 0, 12);
   painter.end();
   PresentImage(window, surface, client);
 }
@@ -97,7 +124,7 @@ void OpenModal(Hwnd owner) {
   const Hwnd modal = CreateFrameworkWindow({.parent = owner,
                                            .title = Gbk("模态窗口"),
                                            .x = ownerRect.x + (ownerRect.width - 260) / 2,
-                                           .y = ownerRect.y + 90,
+                                           .y = ownerRect.y + 150,
                                            .width = 260,
                                            .height = 120});
   SetProp(modal, kPropFlags, kRoleMessageBox);
@@ -124,14 +151,10 @@ int main(int argc, char** argv) {
   Platform platform(argc, argv);
   Framework framework;
 
-  int ticks = 0;
-  const Hwnd main = CreateFrameworkWindow({.title = Gbk("ui-gallery"), .width = 480, .height = 250});
-  SetWindowProc(main, [&](Hwnd window, std::uint32_t message, WParam wParam, LParam lParam) -> LResult {
+  const Hwnd main = CreateFrameworkWindow({.title = Gbk("ui-gallery  青砾资源社区"), .width = 494, .height = 441});
+  // The window's own procedure, which the host hands on what it does not keep.
+  SetWindowProc(main, [](Hwnd window, std::uint32_t message, WParam wParam, LParam lParam) -> LResult {
     switch (message) {
-      case WM_TIMER:
-        if (wParam == kQuitTimer) PostQuitMessage(0);
-        if (wParam == kClockTimer) PaintMain(window, ++ticks);
-        return 0;
       case WM_LBUTTONUP:
         OpenModal(window);
         return 0;
@@ -145,10 +168,25 @@ int main(int argc, char** argv) {
         return DefWindowProc(window, message, wParam, lParam);
     }
   });
-  ShowWindow(main, SW_SHOWNORMAL);
-  PaintMain(main, 0);
-  SetTimer(main, kClockTimer, 100);
-  if (quitAfter > 0) SetTimer(main, kQuitTimer, static_cast<unsigned>(quitAfter));
+
+  ExHostWindow host;
+  HostOptions options;
+  options.backgroundImage = assets::BackgroundWhite();
+  options.styleFlags = 23;
+  options.layeredAlpha = 250;
+  options.frameStyle = 7;
+  host.Create(main, options);
+  host.CloseAnimation(2);
+
+  Gallery gallery;
+  gallery.Create(main);
+  host.Show(1, 300);
+
+  SetTimer(main, kClockTimer, 100, [&](Hwnd, std::uint32_t, std::uintptr_t, std::uint64_t) { gallery.Tick(); });
+  if (quitAfter > 0) {
+    SetTimer(main, kQuitTimer, static_cast<unsigned>(quitAfter),
+             [](Hwnd, std::uint32_t, std::uintptr_t, std::uint64_t) { PostQuitMessage(0); });
+  }
   if (modalAtStart) PostMessage(main, WM_LBUTTONUP, 0, 0);
   return RunMessageLoop();
 }

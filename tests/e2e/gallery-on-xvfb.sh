@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs ui-gallery with its modal window on a real X display (Xvfb), takes a screenshot and checks the pixels that
-# carry the meaning: the main window's skin where it was placed (centred on the 800x500 screen), the modal window
-# over it, and the empty desktop around. Usage: gallery-on-xvfb.sh <ui-gallery> <screenshot.png>
+# carry the meaning: the skinned host window where it was placed (centred on the 800x500 screen) with its
+# transparent rounded corner, elements drawn by the primitives, the modal window over it, and the empty desktop
+# around. Usage: gallery-on-xvfb.sh <ui-gallery> <screenshot.png>
 set -euo pipefail
 gallery=$1
 shot=$2
@@ -29,9 +30,13 @@ check() {  # what x y expected tolerance
   local got; got=$(pixel "$2" "$3")
   if near "$got" "$4" "$5"; then echo "ok: $1 at ($2,$3) is $got"; else echo "FAIL: $1 at ($2,$3) is $got, expected about $4"; exit 1; fi
 }
-# The main window (480x250) is centred: (160,125) to (640,375). Its skin runs from #2f6f8f at the top to
-# #7fb8a8 at the bottom; the modal window (260x120) sits at (270,215) and is nearly white.
+# The host window (494x441) is centred: (153,29) to (647,470); its skin starts 5 pixels in, behind a rounded,
+# transparent corner (black on a desktop without a compositor). The white background picture is light near the
+# bottom; the first element (30,100 in the window) is a brown rounded fill, the glint button (30,228) blue; the
+# modal window (260x120 at 270,179) is nearly white.
 check "desktop left of the window" 100 250 0,0,0 10
-check "main window skin near its top" 170 190 47,111,143 40
-check "main window skin near its bottom" 600 365 127,184,168 40
-check "modal window" 300 320 255,255,255 20
+check "the window's rounded corner" 159 35 0,0,0 10
+check "the skin near the bottom" 450 450 237,238,242 30
+check "the brown rounded fill" 200 140 181,131,62 30
+check "the glint button" 200 290 66,124,153 30
+check "the modal window" 300 280 250,250,250 12

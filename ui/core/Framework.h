@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/core/HandleRegistry.h"
 #include "ui/core/Images.h"
 
 namespace qingli::ui {
@@ -25,6 +26,9 @@ struct FrameworkGlobals {
   int defaultCursor = 0;  // IDC_*
   Image captionImage;
   std::vector<MenuEntry> editContextMenu;
+  HandleRegistry handles;
+  // The scratch surface of cross-fades, shared by every host; it grows to the largest host and never shrinks.
+  QImage scratch;
 };
 
 // Starts the framework once, after the platform and before the first framework window: the default font and

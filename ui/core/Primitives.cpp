@@ -46,7 +46,8 @@ QPen MakeDashedPen(std::uint32_t argb, float width, int dashStyle) {
 
 // Qt counts angles counter-clockwise with y up; these arcs are given clockwise with y down.
 void AddArc(QPainterPath& path, const QRectF& box, qreal startAngle, qreal sweep) {
-  if (path.elementCount() == 0) path.arcMoveTo(box, -startAngle);
+  // A fresh path may already hold the MoveTo(0, 0) that setting a fill rule adds; the figure starts at the arc.
+  if (path.isEmpty()) path.arcMoveTo(box, -startAngle);
   path.arcTo(box, -startAngle, -sweep);
 }
 

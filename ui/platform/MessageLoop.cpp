@@ -96,6 +96,8 @@ ModalEnd RunModalLoop(Hwnd window) {
   return loop.quit ? ModalEnd::kQuit : ModalEnd::kWindowGone;
 }
 
+void RunOnUiThread(const std::function<void()>& task) { OnUiThread(task); }
+
 void ProcessPendingMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 std::uintptr_t SetTimer(Hwnd window, std::uintptr_t id, unsigned milliseconds, TimerProc routine) {

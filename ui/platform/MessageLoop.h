@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 
 #include "ui/platform/Types.h"
 
@@ -38,5 +39,21 @@ std::uintptr_t SetTimer(Hwnd window, std::uintptr_t id, unsigned milliseconds, T
 bool KillTimer(Hwnd window, std::uintptr_t id);
 
 bool IsUiThread();
+
+// Runs `task` on the UI thread and waits until it has run; on the UI thread it runs at once. The UI thread runs
+// it when it next handles messages (in any loop, nested ones included).
+void RunOnUiThread(const std::function<void()>& task);
+
+// RunOnUiThread for a task with a result.
+template <typename F>
+auto CallOnUiThread(F&& task) -> decltype(task()) {
+  if constexpr (std::is_void_v<decltype(task())>) {
+    RunOnUiThread(task);
+  } else {
+    decltype(task()) result{};
+    RunOnUiThread([&] { result = task(); });
+    return result;
+  }
+}
 
 }  // namespace qingli::platform

@@ -56,18 +56,6 @@ inline constexpr std::uint32_t kLastKeyMessage = 263;
 inline constexpr std::uint32_t kFirstMouseMessage = 512;
 inline constexpr std::uint32_t kLastMouseMessage = 525;
 
-// The framework's own messages and element events.
-inline constexpr std::uint32_t EXM_SETFOCUS = 10240;
-inline constexpr std::uint32_t EXM_KILLFOCUS = 10241;
-inline constexpr std::uint32_t EXM_MOUSEENTER = 10242;
-inline constexpr std::uint32_t EXM_MOUSELEAVE = 10243;
-inline constexpr std::uint32_t EXM_CLICK = 10244;
-inline constexpr std::uint32_t EXM_SETMNEMONIC = 10251;
-inline constexpr std::uint32_t EXM_PRESENT = 10253;
-inline constexpr std::uint32_t EXM_INVALIDATE = 10256;
-inline constexpr std::uint32_t EXM_MOVED = 10257;
-inline constexpr std::uint32_t EXM_DISPATCH = 10258;
-
 // WM_ACTIVATE
 inline constexpr std::uintptr_t WA_INACTIVE = 0;
 inline constexpr std::uintptr_t WA_ACTIVE = 1;

@@ -124,20 +124,9 @@ bool NativeWindow::event(QEvent* event) {
       event->ignore();  // the procedure decides; by default WM_CLOSE destroys the window
       PostMessage(handle_, WM_CLOSE, 0, 0);
       return true;
-    case QEvent::Resize: {
-      const QSize size = static_cast<QResizeEvent*>(event)->size();
-      if (surface_.size() != size) {
-        QImage resized(size, QImage::Format_ARGB32_Premultiplied);
-        resized.fill(Qt::transparent);
-        QPainter painter(&resized);
-        painter.drawImage(0, 0, surface_);
-        painter.end();
-        surface_ = std::move(resized);
-      }
-      const WParam kind = record->iconic ? SIZE_MINIMIZED : record->zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED;
-      Deliver(handle_, WM_SIZE, kind, MakeLParam(size.width(), size.height()));
+    case QEvent::Resize:
+      ReportSize();
       return QRasterWindow::event(event);
-    }
     case QEvent::Move:
       Deliver(handle_, WM_MOVE, 0, MakeLParam(x(), y()));
       return QRasterWindow::event(event);
@@ -145,12 +134,31 @@ bool NativeWindow::event(QEvent* event) {
       // A desktop that restored a minimized window on its own (a click on its taskbar entry).
       if (record->iconic && !(windowStates() & Qt::WindowMinimized)) {
         record->iconic = false;
-        Deliver(handle_, WM_SIZE, record->zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED, MakeLParam(width(), height()));
+        ReportSize();
       }
       return QRasterWindow::event(event);
     default:
       return QRasterWindow::event(event);
   }
+}
+
+void NativeWindow::ReportSize() {
+  const WindowRecord* record = S().Find(handle_);
+  if (record == nullptr) return;
+  const QSize size = this->size();
+  if (surface_.size() != size) {
+    QImage resized(size, QImage::Format_ARGB32_Premultiplied);
+    resized.fill(Qt::transparent);
+    QPainter painter(&resized);
+    painter.drawImage(0, 0, surface_);
+    painter.end();
+    surface_ = std::move(resized);
+  }
+  const WParam kind = record->iconic ? SIZE_MINIMIZED : record->zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED;
+  if (size == reportedSize_ && kind == reportedKind_) return;
+  reportedSize_ = size;
+  reportedKind_ = kind;
+  Deliver(handle_, WM_SIZE, kind, MakeLParam(size.width(), size.height()));
 }
 
 void NativeWindow::paintEvent(QPaintEvent* event) {

@@ -27,6 +27,10 @@ class NativeWindow : public QRasterWindow {
   int StartQtTimer(int milliseconds) { return startTimer(milliseconds, Qt::PreciseTimer); }
   void StopQtTimer(int id) { killTimer(id); }
 
+  // Sends WM_SIZE when the size or the state (restored, minimized, maximized) differs from the last one sent; the
+  // desktop's own resize notice comes later and then finds nothing new.
+  void ReportSize();
+
   // Moves or sizes the window with the mouse until the left button is released, for desktops that cannot.
   void StartManualMove();
   void StartManualResize(Qt::Edges edges);
@@ -55,7 +59,9 @@ class NativeWindow : public QRasterWindow {
 
   enum class Drag { kNone, kMove, kResize };
   Drag drag_ = Drag::kNone;
-  QPoint lastCursor_;  // screen position of the last mouse event, where a drag started from a press begins
+  QPoint lastCursor_;
+  QSize reportedSize_;
+  WParam reportedKind_ = 0;  // screen position of the last mouse event, where a drag started from a press begins
   Qt::Edges dragEdges_;
   QPoint dragStartCursor_;
   QRect dragStartGeometry_;

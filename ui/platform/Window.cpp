@@ -42,6 +42,7 @@ void ApplyTrackingLimits(WindowRecord& record) {
 
 void SetGeometry(WindowRecord& record, const Rect& rect) {
   record.native->setGeometry(rect.x, rect.y, std::max(1, rect.width), std::max(1, rect.height));
+  record.native->ReportSize();
 }
 
 Rect CurrentRect(const WindowRecord& record) {
@@ -56,14 +57,13 @@ void Maximize(WindowRecord& record) {
   const MinMaxInfo info = AskMinMaxInfo(record.handle);
   SetGeometry(record, {info.maxPosition.x, info.maxPosition.y, info.maxSize.x, info.maxSize.y});
   record.native->setVisible(true);
-  Deliver(record.handle, WM_SIZE, SIZE_MAXIMIZED, MakeLParam(info.maxSize.x, info.maxSize.y));
 }
 
 void Minimize(WindowRecord& record) {
   if (record.iconic) return;
   record.iconic = true;
   record.native->showMinimized();
-  Deliver(record.handle, WM_SIZE, SIZE_MINIMIZED, 0);
+  record.native->ReportSize();
 }
 
 void Restore(WindowRecord& record) {
@@ -71,8 +71,7 @@ void Restore(WindowRecord& record) {
     record.iconic = false;
     record.native->showNormal();
     if (record.zoomed) {
-      const Rect rect = CurrentRect(record);
-      Deliver(record.handle, WM_SIZE, SIZE_MAXIMIZED, MakeLParam(rect.width, rect.height));
+      record.native->ReportSize();
       return;
     }
   }
@@ -81,8 +80,7 @@ void Restore(WindowRecord& record) {
     SetGeometry(record, record.normalRect);
   }
   record.native->setVisible(true);
-  const Rect rect = CurrentRect(record);
-  Deliver(record.handle, WM_SIZE, SIZE_RESTORED, MakeLParam(rect.width, rect.height));
+  record.native->ReportSize();
 }
 
 Qt::Edges EdgesFor(WParam sizing) {

@@ -62,6 +62,8 @@ TEST(RoundRectPathTest, ArcsSitInBoxesAtTheRightAndBottomEdgesLessOne) {
     }
     EXPECT_TRUE(found) << end.x() << ", " << end.y();
   }
+  // Away from the origin the figure starts at its first arc, not at (0, 0).
+  EXPECT_EQ(RoundRectPath(QRectF(10, 20, 100, 30), 3).boundingRect(), QRectF(10, 20, 99, 29));
 }
 
 TEST(RoundRectPathTest, FilledCornersStayEmptyAndEdgesSitOnPixelCentres) {

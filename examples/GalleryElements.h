@@ -1,0 +1,36 @@
+// Elements of ui-gallery that show the drawing primitives: each paints itself once per WM_PAINT into its bitmap.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "ui/core/Element.h"
+#include "ui/core/ElementPaint.h"
+
+namespace qingli::gallery {
+
+// An element whose look is one drawing routine, given the painter and the element's own rectangle.
+class PaintedElement : public ui::ExElement {
+ public:
+  using Painter = std::function<void(QPainter&, const QRectF&)>;
+  explicit PaintedElement(Painter paint) : paint_(std::move(paint)) {}
+  void SetPainter(Painter paint) {
+    paint_ = std::move(paint);
+    Refresh();
+  }
+  ui::LResult HandleMessage(std::uint32_t code, ui::WParam, ui::LParam) override {
+    if (code == 15 /* WM_PAINT */) {
+      ui::ElementPaintContext context;
+      if (ui::BeginElementPaint(*this, context)) {
+        paint_(*context.painter, context.rect);
+        ui::EndElementPaint(*this, context);
+      }
+    }
+    return -1;
+  }
+
+ private:
+  Painter paint_;
+};
+
+}  // namespace qingli::gallery

@@ -1,0 +1,153 @@
+// What the host composes, read from the pixels of its composition surface and of what it presented.
+#include <gtest/gtest.h>
+
+#include "tests/support/HostFixture.h"
+#include "ui/platform/Window.h"
+
+namespace qingli::ui {
+namespace {
+
+using namespace platform;
+using testing::ProbeElement;
+using testing::PumpUntil;
+
+class CompositionTest : public testing::HostTest {};
+
+TEST_F(CompositionTest, AnElementBehindAnotherIsComposedFirstAndTheUpperOneShows) {
+  AttachPlain();
+  ProbeElement lower(Qt::red), upper(Qt::blue);
+  lower.Create(window, QRectF(20, 20, 40, 40), kKindLabel);
+  upper.Create(window, QRectF(30, 30, 40, 40), kKindLabel);
+  lower.SetColour(Qt::green);  // repaints the lower one's area
+  EXPECT_EQ(Composed(35, 35), QColor(Qt::blue));
+  EXPECT_EQ(Composed(25, 25), QColor(Qt::green));
+  EXPECT_EQ(Composed(65, 65), QColor(Qt::blue));
+  EXPECT_TRUE(Near(Composed(100, 100), QColor(Qt::white))) << "the skin elsewhere";
+  // An ordinary window shows what was composed.
+  EXPECT_EQ(PresentedImage(window).pixelColor(35, 35), QColor(Qt::blue));
+}
+
+TEST_F(CompositionTest, ADisabledElementComposesAtHalfItsAlpha) {
+  AttachPlain();
+  ProbeElement element(Qt::black);
+  element.Create(window, QRectF(20, 20, 40, 40), kKindLabel);
+  element.Alpha(200);
+  PumpUntil([] { return false; }, 30);
+  EXPECT_TRUE(Near(Composed(30, 30), QColor(55, 55, 55)));  // 255 x (1 - 200 / 255)
+  element.Disabled(true);
+  PumpUntil([] { return false; }, 30);
+  EXPECT_TRUE(Near(Composed(30, 30), QColor(155, 155, 155))) << Composed(30, 30).name(QColor::HexArgb).toStdString();
+  // A class that draws its own disabled look keeps its alpha.
+  element.answers[EXM_DISABLEDLOOK] = 1;
+  element.Invalidate();
+  PumpUntil([] { return false; }, 30);
+  EXPECT_TRUE(Near(Composed(30, 30), QColor(55, 55, 55)));
+}
+
+TEST_F(CompositionTest, AChildShowsOnlyInsideItsParent) {
+  AttachPlain();
+  ProbeElement parent(Qt::green), child(Qt::red);
+  parent.Create(window, QRectF(50, 50, 40, 40), kKindLabel);
+  child.Create(parent.Handle(), QRectF(70, 70, 40, 40), kKindLabel);
+  child.Invalidate();
+  PumpUntil([] { return false; }, 30);
+  EXPECT_EQ(Composed(80, 80), QColor(Qt::red));
+  EXPECT_EQ(Composed(60, 60), QColor(Qt::green));
+  EXPECT_TRUE(Near(Composed(100, 100), QColor(Qt::white))) << "the part outside the parent is cut off";
+  EXPECT_TRUE(Near(Composed(80, 95), QColor(Qt::white)));
+}
+
+TEST_F(CompositionTest, AHiddenElementLeavesTheSkin) {
+  AttachPlain();
+  ProbeElement element(Qt::red);
+  element.Create(window, QRectF(20, 20, 40, 40), kKindLabel);
+  element.Visible(false);
+  PumpUntil([] { return false; }, 30);
+  EXPECT_TRUE(Near(Composed(30, 30), QColor(Qt::white)));
+  element.Destroy();
+  PumpUntil([] { return false; }, 30);
+  EXPECT_TRUE(Near(Composed(30, 30), QColor(Qt::white)));
+}
+
+TEST_F(CompositionTest, ACrossFadeReskinReachesFullAlphaInFiveSteps) {
+  HostOptions options;
+  options.backgroundColour = 0xFFFFFF;
+  options.layeredAlpha = 255;
+  options.styleFlags = 0;
+  options.frameStyle = 0;
+  Attach(options);
+  ShowWindow(window, SW_SHOW);
+  host.Present();
+  ASSERT_TRUE(Near(PresentedImage(window).pixelColor(150, 100), QColor(Qt::white)));
+  host.SetBackground(std::nullopt, 0x000000, 1);  // to black
+  EXPECT_TRUE(host.Frozen());
+  std::vector<int> seen;
+  ASSERT_TRUE(PumpUntil([&] {
+    const int red = PresentedImage(window).pixelColor(150, 100).red();
+    if (seen.empty() || seen.back() != red) seen.push_back(red);
+    return !host.Frozen();
+  }));
+  // A layered window fades from its old look: white, then 51 more of the black at each of five ticks.
+  ASSERT_EQ(seen.size(), 6u);
+  const int expected[] = {254, 203, 153, 102, 51, 0};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(seen[i], expected[i], 2) << "tick " << i;
+}
+
+TEST_F(CompositionTest, CloseFadeEndsWithATransparentWindowBeforeItIsHidden) {
+  HostOptions options;
+  options.backgroundColour = 0x808080;
+  options.layeredAlpha = 255;
+  options.styleFlags = 0;
+  Attach(options);
+  ShowWindow(window, SW_SHOW);
+  host.CloseAnimation(1);
+  int maxAlphaWhenClosing = -1;
+  bool visibleWhenClosing = true;
+  // The host passes WM_CLOSE on once its animation has played and it has hidden the window.
+  spy = [&](Hwnd w, std::uint32_t m, WParam, LParam) {
+    if (m != WM_CLOSE) return;
+    visibleWhenClosing = IsWindowVisible(w);
+    const QImage shown = PresentedImage(w);
+    maxAlphaWhenClosing = 0;
+    for (int y = 0; y < shown.height(); y += 7) {
+      for (int x = 0; x < shown.width(); x += 7) {
+        maxAlphaWhenClosing = std::max(maxAlphaWhenClosing, qAlpha(shown.pixel(x, y)));
+      }
+    }
+  };
+  PostMessage(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(window); }, 3000));
+  EXPECT_EQ(maxAlphaWhenClosing, 0);
+  EXPECT_FALSE(visibleWhenClosing);
+}
+
+TEST_F(CompositionTest, ARoundedLayeredSkinHasTransparentCornersAndAShadow) {
+  HostOptions options;
+  options.backgroundColour = 0xFFFFFF;
+  options.layeredAlpha = 255;
+  options.styleFlags = 0;
+  options.frameStyle = 7;
+  Attach(options);
+  const QImage& composed = host.Composition();
+  EXPECT_EQ(composed.pixelColor(0, 0).alpha(), 0);
+  EXPECT_EQ(composed.pixelColor(1, 1).alpha(), 0);
+  EXPECT_EQ(composed.pixelColor(298, 198).alpha(), 0);
+  EXPECT_GT(composed.pixelColor(150, 100).alpha(), 250);
+  // The shadow's outlines at the middle of the left edge, from the frame outwards.
+  const int alphas[] = {composed.pixelColor(5, 100).alpha(), composed.pixelColor(4, 100).alpha(),
+                        composed.pixelColor(3, 100).alpha(), composed.pixelColor(2, 100).alpha()};
+  EXPECT_NEAR(alphas[0], 45, 3);
+  EXPECT_NEAR(alphas[1], 25, 3);
+  EXPECT_NEAR(alphas[2], 10, 3);
+  EXPECT_NEAR(alphas[3], 5, 3);
+  // An element in the corner is cut by the rounded clip.
+  testing::ProbeElement corner(Qt::red);
+  corner.Create(window, QRectF(0, 0, 30, 30), kKindLabel);
+  PumpUntil([] { return false; }, 30);
+  EXPECT_NE(host.Composition().pixelColor(6, 6), QColor(Qt::red)) << "outside the clip: the frame stays";
+  EXPECT_NE(host.Composition().pixelColor(20, 6), QColor(Qt::red));
+  EXPECT_EQ(host.Composition().pixelColor(15, 15), QColor(Qt::red));
+}
+
+}  // namespace
+}  // namespace qingli::ui

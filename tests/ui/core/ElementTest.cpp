@@ -1,0 +1,236 @@
+#include "ui/core/Element.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/support/HostFixture.h"
+
+namespace qingli::ui {
+namespace {
+
+using platform::WM_LBUTTONDBLCLK;
+using platform::WM_LBUTTONDOWN;
+using platform::WM_PAINT;
+using testing::PumpUntil;
+
+class ElementTest : public testing::HostTest {
+ protected:
+  void SetUp() override { AttachPlain(); }
+};
+
+TEST_F(ElementTest, CreateLinksAtTheTopAndPaints) {
+  testing::ProbeElement first, second;
+  const ElementHandle a = first.Create(window, QRectF(10, 10, 50, 20), kKindLabel);
+  const ElementHandle b = second.Create(window, QRectF(20, 20, 50, 20), kKindLabel);
+  ASSERT_NE(a, 0u);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(host.FirstTop(), a);
+  EXPECT_EQ(host.LastTop(), b);
+  EXPECT_EQ(first.NextSibling(), b);
+  EXPECT_EQ(second.PrevSibling(), a);
+  EXPECT_EQ(first.Count(platform::WM_CREATE), 1u);
+  EXPECT_EQ(first.Count(WM_PAINT), 1u);
+  EXPECT_EQ(first.Bitmap().size(), QSize(50, 20));
+  EXPECT_EQ(first.Create(window, QRectF(0, 0, 5, 5), kKindLabel), a) << "a live element stays as it is";
+  EXPECT_EQ(first.Bounds(), QRectF(10, 10, 50, 20));
+}
+
+TEST_F(ElementTest, CreateUnderAnElementOfAnotherWindowsHostFails) {
+  testing::ProbeElement parent, child, orphan;
+  parent.Create(window, QRectF(0, 0, 100, 100), kKindLabel);
+  EXPECT_NE(child.Create(parent.Handle(), QRectF(10, 10, 20, 20), kKindLabel), 0u);
+  EXPECT_EQ(parent.FirstChild(), child.Handle());
+  EXPECT_EQ(child.Parent(), parent.Handle());
+  EXPECT_EQ(orphan.Create(0x7777, QRectF(0, 0, 10, 10), kKindLabel), 0u) << "neither a window nor an element";
+  EXPECT_FALSE(orphan.IsLive());
+}
+
+TEST_F(ElementTest, AHandlerRegisteredTwiceKeepsOneEntryWithTheSecondRoutine) {
+  testing::ProbeElement element;
+  element.Create(window, QRectF(0, 0, 10, 10), kKindLabel);
+  std::vector<int> ran;
+  element.AddEventHandler(EXM_CLICK, EventHandler([&](ElementHandle, std::uint32_t, WParam, LParam) { ran.push_back(1); }));
+  element.AddEventHandler(EXM_CLICK, EventHandler([&](ElementHandle, std::uint32_t, WParam, LParam) { ran.push_back(2); }));
+  DispatchEvent(element.Handle(), EXM_CLICK, 0, 0);
+  EXPECT_EQ(ran, std::vector<int>{2});
+}
+
+TEST_F(ElementTest, ADoubleClickHandlerRunsOnTheMarkedPressOnly) {
+  testing::ProbeElement element;
+  element.Create(window, QRectF(0, 0, 10, 10), kKindLabel);
+  int doubleClicks = 0;
+  int presses = 0;
+  element.AddEventHandler(WM_LBUTTONDBLCLK, EventHandler([&](ElementHandle, std::uint32_t code, WParam, LParam) {
+                            EXPECT_EQ(code, WM_LBUTTONDOWN);
+                            ++doubleClicks;
+                          }));
+  DispatchEvent(element.Handle(), WM_LBUTTONDOWN, 1, 0);
+  EXPECT_EQ(doubleClicks, 0);
+  DispatchEvent(element.Handle(), WM_LBUTTONDOWN, kDoubleClickMark, 0);
+  EXPECT_EQ(doubleClicks, 1);
+  // With a press handler as well, at most one handler runs: the first registered that matches.
+  element.AddEventHandler(WM_LBUTTONDOWN, EventHandler([&](ElementHandle, std::uint32_t, WParam, LParam) { ++presses; }));
+  DispatchEvent(element.Handle(), WM_LBUTTONDOWN, kDoubleClickMark, 0);
+  DispatchEvent(element.Handle(), WM_LBUTTONDOWN, 1, 0);
+  EXPECT_EQ(doubleClicks, 2);
+  EXPECT_EQ(presses, 1);
+}
+
+TEST_F(ElementTest, AChildsHandlerHearsItsParentToo) {
+  testing::ProbeElement parent, child;
+  parent.Create(window, QRectF(0, 0, 100, 100), kKindLabel);
+  child.Create(parent.Handle(), QRectF(10, 10, 20, 20), kKindLabel);
+  ElementHandle heardParent = 0, heardElement = 0;
+  child.AddEventHandler(EXM_CLICK, ChildEventHandler([&](ElementHandle p, ElementHandle e, std::uint32_t, WParam, LParam) {
+                          heardParent = p;
+                          heardElement = e;
+                        }));
+  DispatchEvent(child.Handle(), EXM_CLICK, 0, 0);
+  EXPECT_EQ(heardParent, parent.Handle());
+  EXPECT_EQ(heardElement, child.Handle());
+}
+
+TEST_F(ElementTest, MoveSendsOnlyWhatChanged) {
+  testing::ProbeElement element;
+  element.Create(window, QRectF(10, 10, 50, 20), kKindLabel);
+  const qint64 bitmap = element.Bitmap().cacheKey();
+  element.heard.clear();
+  const std::size_t movedBefore = CountReceived(EXM_MOVED);
+
+  element.Move(10, 10, 50, 20);
+  EXPECT_TRUE(element.heard.empty()) << "the same bounds";
+  EXPECT_EQ(CountReceived(EXM_MOVED), movedBefore);
+
+  element.Move(30, std::nullopt);
+  EXPECT_EQ(element.Bounds(), QRectF(30, 10, 50, 20));
+  EXPECT_EQ(element.OldBounds(), QRectF(10, 10, 50, 20));
+  EXPECT_EQ(element.Bitmap().cacheKey(), bitmap) << "x alone keeps the bitmap";
+  EXPECT_EQ(element.Count(EXM_RESIZED), 0u);
+  EXPECT_EQ(element.Count(EXM_MOVED), 1u);
+
+  element.Width(60);
+  EXPECT_EQ(element.Bitmap().size(), QSize(60, 20));
+  EXPECT_EQ(element.Count(EXM_RESIZED), 1u);
+  EXPECT_EQ(element.Count(WM_PAINT), 1u);
+  EXPECT_EQ(element.Width(), 60);
+}
+
+TEST_F(ElementTest, DescendantsFollowAMove) {
+  testing::ProbeElement parent, child, grandchild;
+  parent.Create(window, QRectF(10, 10, 100, 100), kKindLabel);
+  child.Create(parent.Handle(), QRectF(20, 20, 50, 50), kKindLabel);
+  grandchild.Create(child.Handle(), QRectF(30, 30, 10, 10), kKindLabel);
+  parent.Move(20, 15);
+  EXPECT_EQ(child.Bounds(), QRectF(30, 25, 50, 50));
+  EXPECT_EQ(grandchild.Bounds(), QRectF(40, 35, 10, 10));
+}
+
+TEST_F(ElementTest, ZOrderMovesWithinTheChain) {
+  testing::ProbeElement parent, only;
+  parent.Create(window, QRectF(0, 0, 100, 100), kKindLabel);
+  only.Create(parent.Handle(), QRectF(0, 0, 10, 10), kKindLabel);
+  only.SetZOrder(1);
+  EXPECT_EQ(parent.FirstChild(), only.Handle());
+  EXPECT_EQ(parent.LastChild(), only.Handle());
+  only.SetZOrder(2);
+  EXPECT_EQ(parent.FirstChild(), only.Handle());
+  EXPECT_EQ(parent.LastChild(), only.Handle());
+
+  testing::ProbeElement a, b, c;
+  a.Create(window, QRectF(0, 0, 10, 10), kKindLabel);
+  b.Create(window, QRectF(0, 0, 10, 10), kKindLabel);
+  c.Create(window, QRectF(0, 0, 10, 10), kKindLabel);
+  c.SetZOrder(2);  // to the bottom
+  EXPECT_EQ(host.FirstTop(), c.Handle());
+  EXPECT_EQ(c.NextSibling(), parent.Handle());
+  a.SetZOrder();  // to the top
+  EXPECT_EQ(host.LastTop(), a.Handle());
+  EXPECT_EQ(b.NextSibling(), a.Handle());
+  b.Unlink();
+  EXPECT_EQ(parent.NextSibling(), a.Handle());
+  EXPECT_EQ(b.PrevSibling(), 0u);
+}
+
+TEST_F(ElementTest, SettersThatChangeNothingSendNothing) {
+  testing::ProbeElement element;
+  element.Create(window, QRectF(0, 0, 10, 10), kKindLabel);
+  element.heard.clear();
+  element.Visible(true);
+  element.Disabled(false);
+  EXPECT_TRUE(element.heard.empty());
+  element.Visible(false);
+  EXPECT_EQ(element.Count(EXM_HIDDEN), 1u);
+  element.Visible(true);
+  EXPECT_EQ(element.Count(EXM_SHOWN), 1u);
+  element.Alpha(128);
+  ASSERT_EQ(element.Count(EXM_ALPHACHANGED), 1u);
+  EXPECT_EQ(element.heard.back().lParam, 128);
+}
+
+TEST_F(ElementTest, DestroyTakesTheSubtreeAndClearsTheHostsFocus) {
+  testing::ProbeElement parent, child, grandchild;
+  parent.Create(window, QRectF(0, 0, 100, 100), kKindLabel);
+  child.Create(parent.Handle(), QRectF(0, 0, 50, 50), kKindLabel);
+  grandchild.Create(child.Handle(), QRectF(0, 0, 10, 10), kKindLabel);
+  const ElementHandle handle = child.Handle();
+  host.SetFocus(grandchild.Handle(), true);
+  EXPECT_EQ(host.Focus(), grandchild.Handle());
+  int handlerRuns = 0;
+  child.AddEventHandler(platform::WM_DESTROY, EventHandler([&](ElementHandle, std::uint32_t, WParam, LParam) { ++handlerRuns; }));
+
+  child.Destroy();
+  EXPECT_FALSE(child.IsLive());
+  EXPECT_FALSE(grandchild.IsLive());
+  EXPECT_EQ(child.Count(platform::WM_DESTROY), 1u);
+  EXPECT_EQ(handlerRuns, 0) << "WM_DESTROY goes to the class only";
+  EXPECT_EQ(host.Focus(), 0u);
+  EXPECT_EQ(parent.FirstChild(), 0u);
+  EXPECT_EQ(FindElementByHandle(handle), nullptr);
+  EXPECT_EQ(DispatchEvent(handle, EXM_CLICK, 0, 0), 0) << "events to a dead handle are dropped";
+  child.Destroy();  // again: nothing
+}
+
+TEST_F(ElementTest, OperationsFromAWorkerRunOnTheWindowsThread) {
+  testing::ProbeElement element;
+  std::atomic<bool> done = false;
+  std::thread worker([&] {
+    element.Create(window, QRectF(5, 5, 20, 20), kKindLabel);
+    element.Visible(false);
+    element.Move(7, 7);
+    done = true;
+  });
+  EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+  worker.join();
+  ASSERT_FALSE(element.heard.empty());
+  for (const testing::Heard& heard : element.heard) {
+    EXPECT_EQ(heard.thread, QThread::currentThread()) << "event " << heard.code;
+  }
+  EXPECT_EQ(element.Count(EXM_HIDDEN), 1u);
+  EXPECT_EQ(element.Bounds().topLeft(), QPointF(7, 7));
+}
+
+TEST_F(ElementTest, FindElementWalksOneChain) {
+  testing::ProbeElement a, b, child;
+  a.Create(window, QRectF(0, 0, 10, 10), kKindLabel);
+  b.Create(window, QRectF(0, 0, 10, 10), kKindPicture);
+  child.Create(a.Handle(), QRectF(0, 0, 5, 5), kKindPicture);
+  EXPECT_EQ(FindElement(window, 0, 0, 0, false), a.Handle());
+  EXPECT_EQ(FindElement(window, 0, 0, kKindPicture, true), b.Handle());
+  EXPECT_EQ(FindElement(window, 0, a.Handle(), 0, false), b.Handle());
+  EXPECT_EQ(FindElement(window, 0, b.Handle(), 0, false), 0u);
+  EXPECT_EQ(FindElement(window, a.Handle(), 0, kKindPicture, true), child.Handle());
+}
+
+TEST(ElementGeometry, PointsAndRectanglesWithTolerance) {
+  const QRectF rect(10, 10, 20, 20);
+  EXPECT_TRUE(PointInRect(rect, 10, 10));
+  EXPECT_FALSE(PointInRect(rect, 30, 20)) << "the right edge is outside";
+  EXPECT_TRUE(PointInRect(rect, 29.9, 29.9));
+  EXPECT_TRUE(RectsIntersect(rect, QRectF(29, 29, 5, 5)));
+  EXPECT_FALSE(RectsIntersect(rect, QRectF(30, 10, 5, 5))) << "touching is not intersecting";
+}
+
+}  // namespace
+}  // namespace qingli::ui
+

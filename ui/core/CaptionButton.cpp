@@ -1,0 +1,99 @@
+#include "ui/core/CaptionButton.h"
+
+#include "ui/core/ElementPaint.h"
+#include "ui/core/Framework.h"
+#include "ui/platform/MessageLoop.h"
+#include "ui/platform/Messages.h"
+#include "ui/platform/Window.h"
+
+namespace qingli::ui {
+
+using namespace platform;
+
+namespace {
+
+constexpr int kTransitionPeriod = 60;
+
+// Where the look lies in the caption image: (x, 2, width, 19). Close looks are 39 wide and 40 apart; the others
+// 28 wide and 29 apart, in groups of three from x = 120: maximize, restore, minimize, then 32 .. 256.
+QRect LookSource(int role, int look, bool zoomed) {
+  if (role == 4) return QRect(40 * look, 2, 39, 19);
+  int group = 0;
+  switch (role) {
+    case 8: group = zoomed ? 1 : 0; break;
+    case 16: group = 2; break;
+    case 32: group = 3; break;
+    case 64: group = 4; break;
+    case 128: group = 5; break;
+    default: group = 6; break;
+  }
+  return QRect(120 + 87 * group + 29 * look, 2, 28, 19);
+}
+
+}  // namespace
+
+ElementHandle ExCaptionButton::Create(Hwnd window, int x, int y, int width, int height, int role, bool visible) {
+  role_ = role;
+  ElementOptions options;
+  options.visible = visible;
+  options.focusable = false;
+  options.transitionPeriod = kTransitionPeriod;
+  return ExElement::Create(window, QRectF(x, y, width, height), kKindCaptionButton, options);
+}
+
+LResult ExCaptionButton::HandleMessage(std::uint32_t code, WParam, LParam) {
+  switch (code) {
+    case WM_DESTROY:
+      role_ = 0;
+      look_ = 0;
+      break;
+    case WM_PAINT:
+      SetLook(0, true, 0);
+      break;
+    case WM_LBUTTONDOWN:
+      SetLook(2, false, 0);
+      break;
+    case WM_LBUTTONUP:
+      SetLook(1, false, 0);
+      break;
+    case EXM_MOUSEENTER:
+      SetLook(1, false, 3);
+      break;
+    case EXM_MOUSELEAVE:
+      SetLook(0, false, 4);
+      break;
+    case EXM_CLICK:
+      if (Disabled()) break;
+      if (role_ == 4) {
+        PostMessage(Window(), WM_CLOSE, 0, 0);
+      } else if (role_ == 8) {
+        PostMessage(Window(), WM_SYSCOMMAND, IsZoomed(Window()) ? SC_RESTORE : SC_MAXIMIZE, 0);
+      } else if (role_ == 16 && !IsIconic(Window())) {
+        PostMessage(Window(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+      }
+      break;
+    case EXM_WANTPRESS:
+      return 0;
+    case EXM_MOVED:
+      // The glyph follows the window's zoomed state once the window has changed size.
+      if (role_ == 8) SetLook(0, true, 0);
+      break;
+    default:
+      break;
+  }
+  return -1;
+}
+
+void ExCaptionButton::SetLook(int look, bool force, int frames) {
+  if (look == look_ && !force) return;
+  TransitionFrames(frames);
+  ElementPaintContext context;
+  if (BeginElementPaint(*this, context)) {
+    const Image& strip = Framework::Globals().captionImage;
+    DrawImagePart(*context.painter, strip, context.rect.toRect(), LookSource(role_, look, IsZoomed(Window())));
+    EndElementPaint(*this, context);
+  }
+  look_ = look;
+}
+
+}  // namespace qingli::ui

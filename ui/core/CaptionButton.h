@@ -1,0 +1,27 @@
+// ExCaptionButton: a close, maximize (restore while zoomed), minimize or application button in a host's caption.
+// Its three looks (normal, hover, pressed) are cut from the framework's caption image and cross-fade into each
+// other; a click runs the window command of its role.
+#pragma once
+
+#include "ui/core/Element.h"
+
+namespace qingli::ui {
+
+class ExCaptionButton : public ExElement {
+ public:
+  // role: 4 close, 8 maximize, 16 minimize, 32 .. 256 the application's.
+  ElementHandle Create(Hwnd window, int x, int y, int width, int height, int role, bool visible = true);
+  int Role() const { return role_; }
+  int Look() const { return look_; }
+
+  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
+  // Draws the button in `look` (0 normal, 1 hover, 2 pressed), as a cross-fade of `frames` 60 ms frames when
+  // frames is not 0. Nothing when the look is already shown and not forced.
+  void SetLook(int look, bool force, int frames);
+
+ private:
+  int role_ = 0;
+  int look_ = 0;
+};
+
+}  // namespace qingli::ui

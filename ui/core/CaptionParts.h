@@ -1,0 +1,37 @@
+// The icon and the title of a host's caption.
+#pragma once
+
+#include <QImage>
+
+#include <string>
+
+#include "ui/core/Element.h"
+
+namespace qingli::ui {
+
+// The window's small icon, drawn into 16 x 16.
+class CaptionIcon : public ExElement {
+ public:
+  ElementHandle Create(Hwnd window, const QRectF& bounds, QImage icon);
+  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
+
+ private:
+  void Draw();
+  QImage icon_;
+};
+
+// The window's title: white with a soft glow, dark where the skin under it is light, cut with an ellipsis.
+class CaptionTitle : public ExElement {
+ public:
+  ElementHandle Create(Hwnd window, const QRectF& bounds, std::string caption);
+  // GBK; repaints when it changes.
+  void SetCaption(const std::string& caption);
+  const std::string& Caption() const { return caption_; }
+  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
+
+ private:
+  void Draw();
+  std::string caption_;
+};
+
+}  // namespace qingli::ui

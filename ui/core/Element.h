@@ -1,0 +1,203 @@
+// ExElement: the base of every drawn control. An element lives in one host window, has bounds in the window's
+// client pixels, a place in the host's element tree (chain order is z-order: first drawn first, last hit first),
+// its own bitmap that its class draws into, an opacity, a cursor, a tooltip, event handlers and the state of its
+// animated transitions. The host composes the bitmaps (ExHostWindow).
+//
+// An element is known by its handle, a number that stays valid while the element is live and is never reused;
+// the tree holds handles. The object itself belongs to whoever declared it (the application, or the host for its
+// caption elements) and must not move while live. Operations called from another thread run on the host window's
+// thread and wait for it.
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "ui/core/Events.h"
+#include "ui/platform/Types.h"
+
+namespace qingli::ui {
+
+using platform::Hwnd;
+using platform::LParam;
+using platform::LResult;
+using platform::WParam;
+
+using ElementHandle = std::uintptr_t;
+
+class ExHostWindow;
+struct ElementPaintContext;
+
+// Handlers receive (element, code, wparam, lparam), or (parent, element, code, wparam, lparam) for an element that
+// has a parent. Their result is ignored.
+using EventHandler = std::function<void(ElementHandle, std::uint32_t, WParam, LParam)>;
+using ChildEventHandler = std::function<void(ElementHandle, ElementHandle, std::uint32_t, WParam, LParam)>;
+
+struct ElementOptions {
+  bool visible = true;
+  bool focusable = true;
+  std::optional<int> cursor{};  // an IDC_* id; none: the host's default
+  int transitionPeriod = 0;     // ms between transition frames
+  int transitionFrames = 0;
+  int transitionStyle = 0;  // 0 cross-fade, 1 slide down, 2 slide up, 3 slide right, 4 slide left
+};
+
+class ExElement {
+ public:
+  ExElement();
+  virtual ~ExElement();
+  ExElement(const ExElement&) = delete;
+  ExElement& operator=(const ExElement&) = delete;
+
+  // The class's reaction to an event; -1 leaves it alone (and asks for the default where the caller asks).
+  virtual LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam);
+  // Hooks around one paint pass (BeginElementPaint, EndElementPaint).
+  virtual void OnSnapshot(ElementPaintContext& context);
+  virtual void OnStateChange(ElementPaintContext& context);
+
+  // Creates the element under `parent`: a framework window with a host (top level), or a live element of such a
+  // window. Sends WM_CREATE then WM_PAINT. Returns the handle, or 0 when the parent is neither. On a live element
+  // it does nothing and returns the handle.
+  ElementHandle Create(std::uintptr_t parent, const QRectF& bounds, int kind, const ElementOptions& options = {});
+  // Takes the element and its subtree out of the host: hides, destroys the children, WM_DESTROY, unlinks.
+  void Destroy();
+
+  ElementHandle Handle() const { return handle_; }
+  Hwnd Window() const { return window_; }
+  ElementHandle Parent() const { return parent_; }
+  ExHostWindow* Host() const;
+  int Kind() const { return kind_; }
+  bool IsLive() const { return handle_ != 0; }
+
+  // Moves the element to the end of the new parent's children (0 or the window: top level).
+  void SetParent(ElementHandle parent);
+  QRectF Rect(std::optional<QRectF> bounds = std::nullopt);
+  const QRectF& Bounds() const { return bounds_; }
+  const QRectF& OldBounds() const { return oldBounds_; }
+  bool Visible(std::optional<bool> value = std::nullopt);
+  bool Disabled(std::optional<bool> value = std::nullopt);
+  bool Focusable(std::optional<bool> value = std::nullopt);
+  bool HasFocus();
+  LResult Refresh();
+  // Asks the host to recompose the element's bounds.
+  void Invalidate();
+  // Missing values keep theirs. Descendants follow the move; a new size makes a new bitmap (EXM_RESIZED, WM_PAINT).
+  void Move(std::optional<int> x, std::optional<int> y, std::optional<int> width = std::nullopt,
+            std::optional<int> height = std::nullopt, bool repaint = true);
+  std::string Tooltip(std::optional<std::string> text = std::nullopt, bool apply = false);
+  void ApplyTooltip(const std::string& text);
+  // One handler per code: registering a code again replaces its routine.
+  void AddEventHandler(std::uint32_t code, EventHandler handler);
+  void AddEventHandler(std::uint32_t code, ChildEventHandler handler);
+  int Alpha(std::optional<int> value = std::nullopt, bool repaint = true);
+  int TransitionFrames(std::optional<int> frames = std::nullopt, std::optional<int> period = std::nullopt);
+  int TransitionPeriod(std::optional<int> value = std::nullopt);
+  int TransitionStep() const { return transitionStep_; }
+  int TransitionStyle(std::optional<int> value = std::nullopt);
+  // Delivers an event through the host window (on its thread) and returns the class's answer.
+  LResult SendEvent(std::uint32_t code, WParam wParam, LParam lParam);
+  bool PostEvent(std::uint32_t code, WParam wParam, LParam lParam);
+  int Cursor(std::optional<int> cursorId = std::nullopt);
+  std::string Tag(std::optional<std::string> text = std::nullopt);
+  int Left(std::optional<int> value = std::nullopt);
+  int Top(std::optional<int> value = std::nullopt);
+  int Width(std::optional<int> value = std::nullopt);
+  int Height(std::optional<int> value = std::nullopt);
+  // Position 2 puts the element at the bottom of its chain, anything else at the top.
+  void SetZOrder(int position = 1, bool repaint = true);
+  void Unlink();
+  void DisableRedraw() { redrawEnabled_ = false; }
+  void EnableRedraw() { redrawEnabled_ = true; }
+  bool RedrawEnabled() const { return redrawEnabled_; }
+
+  // The tree.
+  ElementHandle FirstChild() const { return firstChild_; }
+  ElementHandle LastChild() const { return lastChild_; }
+  ElementHandle PrevSibling() const { return prevSibling_; }
+  ElementHandle NextSibling() const { return nextSibling_; }
+
+  // What the host composes.
+  QImage& Bitmap() { return bitmap_; }
+  QImage& Snapshot() { return snapshot_; }
+  bool IsVisible() const { return visible_; }
+  bool IsDisabled() const { return disabled_; }
+  int CurrentAlpha() const { return alpha_; }
+  int CurrentCursor() const { return cursor_; }
+
+ private:
+  friend LResult DispatchEvent(ElementHandle, std::uint32_t, WParam, LParam);
+  friend class ExHostWindow;
+  friend bool BeginElementPaint(ExElement&, ElementPaintContext&, std::optional<QRectF>, bool);
+  friend void EndElementPaint(ExElement&, ElementPaintContext&);
+
+  struct HandlerEntry {
+    std::uint32_t code = 0;
+    std::variant<EventHandler, ChildEventHandler> routine;
+  };
+
+  void LinkAtEnd();
+  void LinkAtFront();
+  void ShiftDescendants(double dx, double dy);
+  void MakeBitmap();
+  void RunHandler(std::uint32_t code, WParam wParam, LParam lParam);
+  void TransitionTick();
+  void StartTransitionTimer();
+  void Reset();
+
+  // The chain the element is in: its parent's children or the host's top level.
+  ElementHandle& ChainFirst();
+  ElementHandle& ChainLast();
+
+  Hwnd window_ = 0;
+  ElementHandle handle_ = 0;
+  ElementHandle parent_ = 0;
+  bool visible_ = false;
+  bool disabled_ = false;
+  bool focusable_ = true;
+  bool redrawEnabled_ = true;
+  int cursor_ = 0;
+  std::vector<HandlerEntry> handlers_;
+  QRectF bounds_;
+  std::string tooltip_;
+  std::string tag_;
+  int kind_ = 0;
+  ElementHandle firstChild_ = 0;
+  ElementHandle lastChild_ = 0;
+  ElementHandle prevSibling_ = 0;
+  ElementHandle nextSibling_ = 0;
+  int transitionStep_ = 0;
+  QImage bitmap_;
+  std::uintptr_t host_ = 0;
+  int alpha_ = 255;
+  QImage snapshot_;
+  int transitionPeriod_ = 0;
+  QRectF oldBounds_;
+  int transitionFrames_ = 0;
+  int transitionStyle_ = 0;
+};
+
+// The live element with this handle, or nullptr.
+ExElement* FindElementByHandle(ElementHandle handle);
+
+// Runs the element's HandleMessage, then the first registered handler that matches the code (a handler for
+// WM_LBUTTONDBLCLK matches WM_LBUTTONDOWN with wparam kDoubleClickMark); returns HandleMessage's answer, 0 for a
+// dead element.
+LResult DispatchEvent(ElementHandle element, std::uint32_t code, WParam wParam, LParam lParam);
+// SendEvent of the element with this handle; 0 for a dead one.
+LResult SendEventTo(ElementHandle element, std::uint32_t code, WParam wParam, LParam lParam);
+
+// Walks one chain: the next siblings of `startAfter`, else the children of `parent`, else the window's top-level
+// elements; the first one (of `kind` when matchKind), or 0.
+ElementHandle FindElement(Hwnd window, ElementHandle parent, ElementHandle startAfter, int kind, bool matchKind);
+
+// With the framework's tolerance of 1e-7.
+bool PointInRect(const QRectF& rect, double x, double y);
+bool RectsIntersect(const QRectF& a, const QRectF& b);
+
+}  // namespace qingli::ui

@@ -1,0 +1,73 @@
+#include "ui/core/ElementPaint.h"
+
+#include "ui/core/Graphics.h"
+#include "ui/core/HostWindow.h"
+#include "ui/core/Primitives.h"
+#include "ui/platform/MessageLoop.h"
+
+namespace qingli::ui {
+
+bool BeginElementPaint(ExElement& element, ElementPaintContext& context, std::optional<QRectF> rect, bool clear) {
+  ExHostWindow* host = element.Host();
+  if (element.window_ == 0 || host == nullptr) return false;
+  context.window = element.window_;
+  context.host = host;
+  context.rect = rect.value_or(QRectF(0, 0, element.bounds_.width(), element.bounds_.height()));
+  context.cleared = clear;
+
+  if (clear) {
+    element.snapshot_ = QImage();
+    if (!host->Frozen() && element.transitionFrames_ != 0 && element.transitionPeriod_ != 0) {
+      // A running transition counts as finished; its end is the look the next one starts from.
+      platform::KillTimer(element.window_, element.handle_ + 1);
+      element.transitionStep_ = element.transitionFrames_;
+      host->ComposeRect(element.bounds_, true);
+      element.snapshot_ = element.bitmap_.copy();
+    }
+  }
+  if (element.bitmap_.isNull()) return false;
+  context.painter = std::make_unique<QPainter>(&element.bitmap_);
+  context.painter->setRenderHint(QPainter::Antialiasing, true);
+  context.painter->setRenderHint(QPainter::TextAntialiasing, true);
+  if (clear) {
+    context.painter->save();
+    context.painter->setCompositionMode(QPainter::CompositionMode_Source);
+    context.painter->fillRect(context.rect, Qt::transparent);
+    context.painter->restore();
+  }
+  element.OnSnapshot(context);
+  return true;
+}
+
+void EndElementPaint(ExElement& element, ElementPaintContext& context) {
+  element.OnStateChange(context);
+  context.painter.reset();  // the bitmap is complete
+  if (!context.cleared || !element.visible_ || !element.redrawEnabled_ || context.host == nullptr) return;
+  if (element.transitionPeriod_ == 0 || element.transitionFrames_ == 0) {
+    context.host->InvalidateRect(element.bounds_, 0);
+    return;
+  }
+  element.transitionStep_ = 0;
+  DispatchEvent(element.handle_, EXM_TRANSITIONSTART, 0, 0);
+  element.StartTransitionTimer();
+}
+
+bool IsBackgroundDark(Hwnd window, const QRectF& rect) {
+  const ExHostWindow* host = HostOf(window);
+  if (host == nullptr) return false;
+  const QImage& image = host->BackgroundImage().Bitmap();
+  if (image.isNull()) return IsDarkColor(ToArgb(host->BackgroundColour()));
+  int dark = 0;
+  for (const double fx : {0.2, 0.5, 0.8}) {
+    for (const double fy : {0.2, 0.5, 0.8}) {
+      const int x = static_cast<int>(rect.x() + fx * rect.width());
+      const int y = static_cast<int>(rect.y() + fy * rect.height());
+      if (!image.valid(x, y)) continue;
+      const QRgb pixel = image.pixel(x, y);
+      if (IsDarkColor(0xFF000000u | (pixel & 0xFFFFFFu))) ++dark;
+    }
+  }
+  return dark > 4;
+}
+
+}  // namespace qingli::ui

@@ -1,0 +1,33 @@
+// One paint pass of an element: BeginElementPaint prepares its bitmap (keeping the previous look when a
+// transition is configured), the class draws with the context's painter, EndElementPaint hands the new look to the
+// host (composed at once, or run as a timed transition).
+#pragma once
+
+#include <QPainter>
+#include <QRectF>
+
+#include <memory>
+#include <optional>
+
+#include "ui/core/Element.h"
+
+namespace qingli::ui {
+
+struct ElementPaintContext {
+  Hwnd window = 0;
+  ExHostWindow* host = nullptr;
+  std::unique_ptr<QPainter> painter;  // on the element's bitmap, anti-aliased
+  QRectF rect;                        // the element in its own coordinates: (0, 0, width, height)
+  bool cleared = false;
+};
+
+// False when the element has no host; the class then skips its drawing.
+bool BeginElementPaint(ExElement& element, ElementPaintContext& context, std::optional<QRectF> rect = std::nullopt,
+                       bool clear = true);
+void EndElementPaint(ExElement& element, ElementPaintContext& context);
+
+// Whether the host's background is dark under `rect` (host coordinates): nine samples of the skin image, or the
+// background colour when there is no image.
+bool IsBackgroundDark(Hwnd window, const QRectF& rect);
+
+}  // namespace qingli::ui

@@ -1,0 +1,43 @@
+#include "ui/core/HandleRegistry.h"
+
+namespace qingli::ui {
+
+std::uintptr_t HandleRegistry::Next() {
+  const std::uintptr_t handle = next_;
+  next_ += 2;
+  return handle;
+}
+
+std::uintptr_t HandleRegistry::AddElement(ExElement* element) {
+  const std::lock_guard lock(mutex_);
+  const std::uintptr_t handle = Next();
+  elements_.emplace(handle, element);
+  return handle;
+}
+
+std::uintptr_t HandleRegistry::AddHost(ExHostWindow* host) {
+  const std::lock_guard lock(mutex_);
+  const std::uintptr_t handle = Next();
+  hosts_.emplace(handle, host);
+  return handle;
+}
+
+void HandleRegistry::Remove(std::uintptr_t handle) {
+  const std::lock_guard lock(mutex_);
+  elements_.erase(handle);
+  hosts_.erase(handle);
+}
+
+ExElement* HandleRegistry::Element(std::uintptr_t handle) const {
+  const std::lock_guard lock(mutex_);
+  const auto found = elements_.find(handle);
+  return found == elements_.end() ? nullptr : found->second;
+}
+
+ExHostWindow* HandleRegistry::Host(std::uintptr_t handle) const {
+  const std::lock_guard lock(mutex_);
+  const auto found = hosts_.find(handle);
+  return found == hosts_.end() ? nullptr : found->second;
+}
+
+}  // namespace qingli::ui

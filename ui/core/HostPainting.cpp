@@ -1,0 +1,320 @@
+// How a host turns its skin and its elements' bitmaps into pixels: composing dirty rectangles in z-order with
+// opacity and transitions, presenting, rendering the skin, and the re-skin cross-fade and the show and close
+// animations.
+#include <QThread>
+
+#include "ui/core/Animations.h"
+#include "ui/core/Framework.h"
+#include "ui/core/HostWindow.h"
+#include "ui/platform/MessageLoop.h"
+
+namespace qingli::ui {
+
+using namespace platform;
+
+namespace {
+
+constexpr int kCrossFadePeriod = 50;
+
+// One frame of a running transition, as the element's class may draw it itself (EXM_TRANSITIONPAINT).
+struct TransitionFrame {
+  QPainter* composition = nullptr;
+  const QImage* compositionImage = nullptr;
+  QImage* scratch = nullptr;
+  const QImage* bitmap = nullptr;
+  const QImage* snapshot = nullptr;
+  QRectF bounds;
+  QRectF clipBounds;
+  int step = 0;
+  int frames = 0;
+};
+
+void DrawBitmap(QPainter& painter, const QImage& bitmap, const QRectF& bounds, int alpha) {
+  if (bitmap.isNull() || alpha <= 0) return;
+  painter.save();
+  painter.setOpacity(std::min(alpha, 255) / 255.0);
+  painter.drawImage(QPointF(bounds.x(), bounds.y()), bitmap);
+  painter.restore();
+}
+
+// The framework's scratch surface, at least `size`.
+QImage& Scratch(QSize size) {
+  QImage& scratch = Framework::Globals().scratch;
+  if (scratch.width() < size.width() || scratch.height() < size.height()) {
+    scratch = QImage(size.expandedTo(scratch.size()), QImage::Format_ARGB32_Premultiplied);
+    scratch.fill(Qt::transparent);
+  }
+  return scratch;
+}
+
+void DrawTransition(ExElement& element, const TransitionFrame& frame, int alpha) {
+  QPainter& painter = *frame.composition;
+  const QRectF& bounds = frame.bounds;
+  const int style = element.TransitionStyle();
+  if (style == 0) {
+    // The old look at full strength underneath, the new one (over the same background) blended in by step.
+    const QRect area = frame.clipBounds.toAlignedRect();
+    QImage& scratch = *frame.scratch;
+    QPainter scratchPainter(&scratch);
+    scratchPainter.setCompositionMode(QPainter::CompositionMode_Source);
+    scratchPainter.drawImage(area.topLeft(), *frame.compositionImage, area);
+    scratchPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    DrawBitmap(painter, *frame.snapshot, bounds, alpha);
+    DrawBitmap(scratchPainter, *frame.bitmap, bounds, alpha);
+    scratchPainter.end();
+    painter.save();
+    painter.setOpacity(alpha * frame.step / static_cast<double>(frame.frames) / 255.0);
+    painter.drawImage(area.topLeft(), scratch, area);
+    painter.restore();
+    return;
+  }
+  const bool vertical = style == 1 || style == 2;
+  const double distance = frame.step * std::trunc((vertical ? bounds.height() : bounds.width()) / frame.frames);
+  // The old look moves away by `distance`; the new one follows it in from the other side.
+  QPointF oldOffset, newOffset;
+  switch (style) {
+    case 1: oldOffset = {0, distance}; newOffset = {0, distance - bounds.height()}; break;
+    case 2: oldOffset = {0, -distance}; newOffset = {0, bounds.height() - distance}; break;
+    case 3: oldOffset = {distance, 0}; newOffset = {distance - bounds.width(), 0}; break;
+    default: oldOffset = {-distance, 0}; newOffset = {bounds.width() - distance, 0}; break;
+  }
+  const auto centred = [&](const QImage& image, QPointF offset) {
+    return QPointF(std::round(bounds.x() + offset.x() - (image.width() - bounds.width()) / 2),
+                   std::round(bounds.y() + offset.y() - (image.height() - bounds.height()) / 2));
+  };
+  painter.save();
+  painter.setClipRect(bounds, Qt::IntersectClip);
+  painter.setOpacity(alpha / 255.0);
+  if (!frame.snapshot->isNull()) painter.drawImage(centred(*frame.snapshot, oldOffset), *frame.snapshot);
+  painter.drawImage(centred(*frame.bitmap, newOffset), *frame.bitmap);
+  painter.restore();
+}
+
+// Draws one chain and, clipped to each member, its children.
+void PaintTree(ExHostWindow& host, ElementHandle first, const QRectF& dirty, QPainter& painter) {
+  for (ElementHandle handle = first; ExElement* element = FindElementByHandle(handle);
+       handle = element->NextSibling()) {
+    if (!element->IsVisible() || !RectsIntersect(element->Bounds(), dirty)) continue;
+    const QRectF clipBounds = painter.hasClipping() ? painter.clipBoundingRect() : QRectF(painter.viewport());
+    const int frames = element->TransitionFrames();
+    const int step = element->TransitionStep();
+    if (element->IsDisabled()) {
+      int alpha = element->CurrentAlpha();
+      if (DispatchEvent(handle, EXM_DISABLEDLOOK, 0, 1) == -1) alpha /= 2;
+      DrawBitmap(painter, element->Bitmap(), element->Bounds(), alpha);
+    } else if (element->TransitionPeriod() != 0 && frames != 0 && step != frames && !element->Snapshot().isNull()) {
+      TransitionFrame frame{&painter,           &host.Composition(), &Scratch(host.Composition().size()),
+                            &element->Bitmap(), &element->Snapshot(),
+                            element->Bounds(),  clipBounds,
+                            step,               frames};
+      if (DispatchEvent(handle, EXM_TRANSITIONPAINT, 0, reinterpret_cast<LParam>(&frame)) < 1) {
+        DrawTransition(*element, frame, element->CurrentAlpha());
+      }
+    } else {
+      DrawBitmap(painter, element->Bitmap(), element->Bounds(), element->CurrentAlpha());
+    }
+    if (element->FirstChild() != 0) {
+      painter.save();
+      painter.setClipRect(element->Bounds(), Qt::IntersectClip);
+      PaintTree(host, element->FirstChild(), dirty, painter);
+      painter.restore();
+    }
+  }
+}
+
+// Draws every visible element without dirty tests or transitions.
+void PaintAll(ElementHandle first, QPainter& painter, bool prepaint) {
+  for (ElementHandle handle = first; ExElement* element = FindElementByHandle(handle);
+       handle = element->NextSibling()) {
+    if (!element->IsVisible()) continue;
+    if (prepaint) DispatchEvent(handle, EXM_PREPAINT, 0, 0);
+    int alpha = element->CurrentAlpha();
+    if (element->IsDisabled() && DispatchEvent(handle, EXM_DISABLEDLOOK, 0, 1) == -1) alpha /= 2;
+    DrawBitmap(painter, element->Bitmap(), element->Bounds(), alpha);
+    if (element->FirstChild() != 0) {
+      painter.save();
+      painter.setClipRect(element->Bounds(), Qt::IntersectClip);
+      PaintAll(element->FirstChild(), painter, prepaint);
+      painter.restore();
+    }
+  }
+}
+
+void Pause(int milliseconds) {
+  if (milliseconds > 0) QThread::msleep(static_cast<unsigned long>(milliseconds));
+  ProcessPendingMessages();
+}
+
+}  // namespace
+
+void ExHostWindow::MakeSurfaces(int width, int height) {
+  composition_ = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
+  composition_.fill(Qt::transparent);
+  background_ = composition_.copy();
+  Scratch(composition_.size());
+}
+
+void ExHostWindow::InvalidateRect(const QRectF& rect, int mode) { paintQueue_.Add(rect, mode); }
+
+void ExHostWindow::ComposeRect(const QRectF& rect, bool present) {
+  if (frozen_ || composition_.isNull()) return;
+  QPainter painter(&composition_);
+  const QRect area = QRect(static_cast<int>(rect.x()), static_cast<int>(rect.y()), static_cast<int>(rect.width()),
+                           static_cast<int>(rect.height()));
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(area.topLeft(), background_, area);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  if (!clip_.isEmpty()) painter.setClipPath(clip_);
+  painter.setClipRect(rect, clip_.isEmpty() ? Qt::ReplaceClip : Qt::IntersectClip);
+  PaintTree(*this, firstTop_, rect, painter);
+  painter.end();
+  if (present) Present(rect);
+}
+
+void ExHostWindow::Present(std::optional<QRectF> rect) {
+  if (frozen_ || window_ == 0) return;
+  const QRect whole(0, 0, composition_.width(), composition_.height());
+  const QRect area = IsLayered() || !rect ? whole : rect->toAlignedRect().intersected(whole);
+  PresentImage(window_, composition_, {area.x(), area.y(), area.width(), area.height()});
+}
+
+void ExHostWindow::DeferRepaint(const QRectF& rect) { deferred_.push_back(rect); }
+
+void ExHostWindow::Thaw() {
+  frozen_ = false;
+  for (const QRectF& rect : std::exchange(deferred_, {})) paintQueue_.Add(rect, 0);
+}
+
+void ExHostWindow::SetBackground(std::optional<std::span<const std::uint8_t>> imageData,
+                                 std::optional<std::int64_t> colour, int transition, bool noPrepaint) {
+  if (!IsUiThread()) return RunOnUiThread([&] { SetBackground(imageData, colour, transition, noPrepaint); });
+  if (window_ == 0) return;
+  frozen_ = true;
+  if (const ExHostWindow* source = HostOf(skinSource_); source != nullptr && source != this) {
+    backgroundColour_ = source->backgroundColour_;
+  } else if (imageData) {
+    backgroundImage_ = LoadImageFromMemory(*imageData, false, false);
+    backgroundColour_ = ImageAverageColour(backgroundImage_);
+  }
+  if (colour && *colour != -1) backgroundColour_ = static_cast<std::uint32_t>(*colour);
+  if (transition == 1 && IsLayered()) oldLook_ = composition_.copy();
+
+  SkinOptions options;
+  options.width = composition_.width();
+  options.height = composition_.height();
+  options.image = &BackgroundImage();
+  options.backgroundColour = backgroundColour_;
+  options.frameStyle = frameStyle_;
+  options.layeredAlpha = layeredAlpha_;
+  options.imageMode = imageMode_;
+  options.gloss = gloss_;
+  options.nineSliceMargins = nineSliceMargins_;
+  options.dropShadow = IsLayered() && (styleFlags_ & kStyleDropShadow);
+  options.shadowColour = shadowColour_;
+  options.zoomed = IsZoomed(window_);
+  if (onSkinPainted_) {
+    options.onSkinPainted = [this](QPainter& painter, int width, int height) {
+      onSkinPainted_(window_, painter, width, height);
+    };
+  }
+  Skin skin = RenderSkin(options);
+  background_ = skin.image;
+  composition_ = skin.image.copy();
+  clip_ = skin.clip;
+  if (!IsLayered() && frameStyle_ != 1) SetWindowRegion(window_, skin.windowRegion);
+
+  paintQueue_.Init(this);
+  LayoutCaption();
+  {
+    QPainter painter(&composition_);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (!clip_.isEmpty()) painter.setClipPath(clip_);
+    PaintAll(firstTop_, painter, !noPrepaint);
+  }
+  Thaw();
+
+  if (transition == 0) {
+    Present();
+  } else if (transition == 1) {
+    frozen_ = true;
+    crossFadeAlpha_ = 0;
+    SetTimer(window_, handle_, kCrossFadePeriod,
+             [this](Hwnd, std::uint32_t, std::uintptr_t, std::uint64_t) { CrossFadeStep(); });
+  }
+}
+
+void ExHostWindow::CrossFadeStep() {
+  crossFadeAlpha_ = std::min(crossFadeAlpha_ + 51, 255);
+  // The old look (what the screen shows, for an ordinary window) with the new one blended over it.
+  QImage frame = IsLayered() && !oldLook_.isNull() ? oldLook_.copy() : PresentedImage(window_);
+  if (frame.size() != composition_.size()) frame = QImage(composition_.size(), QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter painter(&frame);
+    painter.setOpacity(crossFadeAlpha_ / 255.0);
+    painter.drawImage(0, 0, composition_);
+  }
+  PresentImage(window_, frame, {0, 0, frame.width(), frame.height()});
+  if (crossFadeAlpha_ < 255) return;
+  KillTimer(window_, handle_);
+  oldLook_ = QImage();
+  Thaw();
+  Present();
+}
+
+void ExHostWindow::Show(std::optional<int> effect, int durationMs) {
+  if (!IsUiThread()) return RunOnUiThread([&] { Show(effect, durationMs); });
+  ProcessPendingMessages();
+  if (!effect || *effect == 0) {
+    ShowWindow(window_, SW_SHOWNORMAL);
+    Present();
+    return;
+  }
+  PlayShowAnimation(*effect, durationMs);
+  Present();
+}
+
+void ExHostWindow::PlayShowAnimation(int effect, int durationMs) {
+  frozen_ = true;
+  const bool wasOrdinary = !IsLayered();
+  const std::uint32_t exStyle = GetWindowExStyle(window_);
+  if (wasOrdinary) SetWindowExStyle(window_, exStyle | WS_EX_LAYERED);
+  const Rect whole{0, 0, composition_.width(), composition_.height()};
+  QImage clear(composition_.size(), QImage::Format_ARGB32_Premultiplied);
+  clear.fill(Qt::transparent);
+  PresentImage(window_, clear, whole);
+  ShowWindow(window_, SW_SHOWNORMAL);
+  for (int i = 1; i <= kShowAnimationFrames && window_ != 0; ++i) {
+    PresentImage(window_, ShowAnimationFrame(composition_, effect, i), whole);
+    Pause(ShowAnimationPause(effect, durationMs, i));
+  }
+  if (window_ == 0) return;
+  PresentImage(window_, composition_, whole);
+  if (wasOrdinary) SetWindowExStyle(window_, exStyle);
+  Thaw();
+}
+
+void ExHostWindow::OnClose() {
+  if (closeAnimation_ != 0 && window_ != 0) PlayCloseAnimation();
+  if (window_ != 0) ShowWindow(window_, SW_HIDE);
+}
+
+void ExHostWindow::PlayCloseAnimation() {
+  const QImage window = composition_.copy();
+  if (!IsLayered()) SetWindowExStyle(window_, GetWindowExStyle(window_) | WS_EX_LAYERED);
+  const Rect whole{0, 0, window.width(), window.height()};
+  PresentImage(window_, window, whole);
+  frozen_ = true;
+  const ui::CloseAnimation animation(window, closeAnimation_);
+  for (int i = 1; i <= animation.Steps() && window_ != 0; ++i) {
+    PresentImage(window_, animation.Frame(i), whole);
+    Pause(animation.Pause(i));
+  }
+  if (window_ == 0) return;
+  QImage clear(window.size(), QImage::Format_ARGB32_Premultiplied);
+  clear.fill(Qt::transparent);
+  PresentImage(window_, clear, whole);
+  frozen_ = false;
+}
+
+}  // namespace qingli::ui
