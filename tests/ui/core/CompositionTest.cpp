@@ -4,6 +4,8 @@
 #include "tests/support/HostFixture.h"
 #include "ui/platform/Window.h"
 
+#include <QBuffer>
+
 namespace qingli::ui {
 namespace {
 
@@ -147,6 +149,86 @@ TEST_F(CompositionTest, ARoundedLayeredSkinHasTransparentCornersAndAShadow) {
   EXPECT_NE(host.Composition().pixelColor(6, 6), QColor(Qt::red)) << "outside the clip: the frame stays";
   EXPECT_NE(host.Composition().pixelColor(20, 6), QColor(Qt::red));
   EXPECT_EQ(host.Composition().pixelColor(15, 15), QColor(Qt::red));
+}
+
+}  // namespace
+}  // namespace qingli::ui
+
+namespace qingli::ui {
+namespace {
+
+using namespace platform;
+using testing::ProbeElement;
+using testing::PumpUntil;
+
+class FrozenHostTest : public testing::HostTest {};
+
+TEST_F(FrozenHostTest, AMoveDuringACrossFadeDoesNotWaitAndShowsOnceTheFadeEnds) {
+  HostOptions options;
+  options.backgroundColour = 0xFFFFFF;
+  options.layeredAlpha = 255;
+  options.styleFlags = 0;
+  options.frameStyle = 0;
+  Attach(options);
+  ProbeElement element(Qt::red);
+  element.Create(window, QRectF(20, 20, 30, 30), kKindLabel);
+  PumpUntil([] { return false; }, 20);
+  host.SetBackground(std::nullopt, 0xFFFFFF, 1);
+  ASSERT_TRUE(host.Frozen());
+  element.Move(100, 100);  // on the window's thread, while frozen: must return
+  EXPECT_EQ(element.Bounds(), QRectF(100, 100, 30, 30));
+  ASSERT_TRUE(PumpUntil([&] { return !host.Frozen(); }));
+  PumpUntil([] { return false; }, 20);
+  EXPECT_EQ(Composed(110, 110), QColor(Qt::red));
+  EXPECT_NE(Composed(30, 30), QColor(Qt::red)) << "the old place is repainted too";
+}
+
+TEST_F(FrozenHostTest, ShowingWithAnEffectEndsWithTheComposedWindow) {
+  HostOptions options;
+  options.backgroundColour = 0x336699;
+  options.layeredAlpha = 250;
+  options.styleFlags = 0;
+  Attach(options);
+  host.Show(1, 30);
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_FALSE(host.Frozen());
+  EXPECT_EQ(PresentedImage(window).pixelColor(150, 100), host.Composition().pixelColor(150, 100));
+  EXPECT_TRUE(GetWindowExStyle(window) & WS_EX_LAYERED) << "a layered window stays layered";
+}
+
+// The background counts as dark where more than four of nine samples under the element are dark.
+TEST_F(FrozenHostTest, IsBackgroundDarkSamplesTheSkinImage) {
+  // A 100 x 100 picture, dark in its left `darkWidth` columns.
+  const auto picture = [](int darkWidth) {
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).fillRect(0, 0, darkWidth, 100, Qt::black);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+  };
+  struct Case {
+    int darkWidth;  // samples at x = 20, 50, 80
+    bool dark;
+  };
+  for (const Case c : {Case{21, false}, Case{51, true}}) {
+    const QByteArray bytes = picture(c.darkWidth);
+    HostOptions options;
+    options.backgroundImage = std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                        static_cast<std::size_t>(bytes.size()));
+    options.styleFlags = 0;
+    if (platform::IsWindow(window)) DestroyWindow(window);
+    Attach(options);
+    EXPECT_EQ(IsBackgroundDark(window, QRectF(0, 0, 100, 100)), c.dark) << c.darkWidth;
+  }
+  HostOptions plain;
+  plain.backgroundColour = 0x202020;
+  plain.styleFlags = 0;
+  DestroyWindow(window);
+  Attach(plain);
+  EXPECT_TRUE(IsBackgroundDark(window, QRectF(0, 0, 10, 10))) << "without a picture, the colour decides";
 }
 
 }  // namespace
