@@ -127,6 +127,7 @@ class ExElement {
   QImage& Snapshot() { return snapshot_; }
   bool IsVisible() const { return visible_; }
   bool IsDisabled() const { return disabled_; }
+  bool IsFocusable() const { return focusable_; }
   int CurrentAlpha() const { return alpha_; }
   int CurrentCursor() const { return cursor_; }
 

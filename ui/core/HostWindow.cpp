@@ -168,16 +168,6 @@ int ExHostWindow::SetMnemonic(ElementHandle element, int character) {
   return 1;
 }
 
-void ExHostWindow::SetFocus(ElementHandle element, bool byKeyboard) {
-  // Focus moves with the keyboard and mouse routing; here the host only keeps the record.
-  focus_ = element;
-  keyboardFocus_ = byKeyboard ? element : 0;
-}
-
-void ExHostWindow::SetTooltip(ElementHandle, const std::string&) {
-  // The tooltip window comes with the input routing.
-}
-
 LParam ExHostWindow::Park(std::uint32_t code, WParam wParam, LParam lParam, QRectF rect) {
   const std::lock_guard lock(parkedMutex_);
   const LParam key = nextParked_++;
@@ -270,6 +260,9 @@ LResult ExHostWindow::WindowProc(std::uint32_t message, WParam wParam, LParam lP
     }
     case WM_NCCALCSIZE:
       return wParam == 1 ? 1 : PassOn(message, wParam, lParam);
+    case WM_KEYDOWN:
+      OnKeyDown(wParam, lParam);
+      return PassOn(message, wParam, lParam);
     case WM_KEYUP:
     case WM_CHAR:
     case WM_SYSKEYDOWN:
@@ -277,14 +270,22 @@ LResult ExHostWindow::WindowProc(std::uint32_t message, WParam wParam, LParam lP
     case WM_IME_COMPOSITION:
     case WM_COMMAND:
     case WM_MOUSEWHEEL:
-    case WM_KEYDOWN:
       DispatchEvent(focus_, message, wParam, lParam);
       return PassOn(message, wParam, lParam);
+    case WM_SYSCHAR:
+      return OnSysChar(wParam, lParam) != 0 ? 0 : PassOn(message, wParam, lParam);
     case WM_TIMER:
       DispatchEvent(static_cast<ElementHandle>(wParam), WM_TIMER, wParam, lParam);
       return PassOn(message, wParam, lParam);
     case WM_MOUSEMOVE:
       if (!trackingLeave_) trackingLeave_ = TrackMouseLeave(window_);
+      OnMouse(message, wParam, lParam);
+      return PassOn(message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      OnMouse(message, wParam, lParam);
       return PassOn(message, wParam, lParam);
     case WM_LBUTTONDBLCLK:
       SendMessage(window_, WM_LBUTTONDOWN, kDoubleClickMark, lParam);

@@ -94,8 +94,12 @@ class ExHostWindow {
   int FrameStyle(std::optional<int> value = std::nullopt);
   void ShadowColour(std::int64_t colour) { shadowColour_ = colour; }
   int SetMnemonic(ElementHandle element, int character);
+  // Gives an enabled, visible, focusable element (not a caption button) the keyboard focus.
   void SetFocus(ElementHandle element, bool byKeyboard);
-  void SetTooltip(ElementHandle element, const std::string& text);
+  // (Re)registers the window's one tooltip for the element: `text`, or the element's own tooltip when none.
+  void SetTooltip(ElementHandle element, std::optional<std::string> text = std::nullopt);
+  // The top-most visible, enabled element at (x, y), the deepest child that holds the point; 0 for none.
+  ElementHandle HitTest(double x, double y) const;
 
   void SetOnSkinPainted(std::function<void(Hwnd, QPainter&, int, int)> routine) { onSkinPainted_ = std::move(routine); }
   // Called first with every message; an answer other than -1 ends the message with it.
@@ -150,6 +154,15 @@ class ExHostWindow {
   std::optional<Parked> Unpark(LParam key);
 
   LResult PassOn(std::uint32_t message, WParam wParam, LParam lParam);
+  // Input (HostInput.cpp).
+  void OnMouse(std::uint32_t message, WParam wParam, LParam lParam);
+  bool ResizeBorderTest(std::uint32_t message, LParam lParam);
+  void OnKeyDown(WParam key, LParam lParam);
+  int OnSysChar(WParam character, LParam lParam);
+  void MouseEnter(ElementHandle element, ElementHandle from, WParam wParam, LParam lParam);
+  void ToggleMaximize();
+  void CallRoutine(const HostElementRoutine& routine, ElementHandle element, WParam wParam, LParam lParam,
+                   int kind) const;
   void OnSize(WParam wParam, LParam lParam);
   void OnDestroy();
   void OnClose();

@@ -3,6 +3,9 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QToolTip>
+
+#include "common/Gbk.h"
 
 #include "ui/platform/NativeWindow.h"
 #include "ui/platform/PlatformState.h"
@@ -118,6 +121,20 @@ bool TrackMouseLeave(Hwnd window) {
     record->trackingLeave = true;
     return true;
   });
+}
+
+void SetTooltipTool(Hwnd window, const Rect& area, const std::string& text) {
+  OnUiThread([&] {
+    WindowRecord* record = S().Find(window);
+    if (record == nullptr) return;
+    const std::u16string wide = ToWide(text);
+    record->native->SetTool(QRect(area.x, area.y, area.width, area.height),
+                            QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size())));
+  });
+}
+
+std::string VisibleTooltip() {
+  return OnUiThread([] { return QToolTip::isVisible() ? ToNarrow(QToolTip::text().toStdU16String()) : std::string(); });
 }
 
 std::string ImeResultString(Hwnd window) {

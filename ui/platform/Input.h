@@ -29,6 +29,12 @@ Point GetCursorPos();
 // Asks for one WM_MOUSELEAVE when the mouse leaves the window. False for a dead window.
 bool TrackMouseLeave(Hwnd window);
 
+// The window's one tooltip tool: `text` (GBK) shows near the mouse after it has rested in `area` (client pixels)
+// for the usual delay, and hides when the mouse leaves the area or presses. An empty text removes the tool.
+void SetTooltipTool(Hwnd window, const Rect& area, const std::string& text);
+// The text of the tooltip on screen now; empty when none shows.
+std::string VisibleTooltip();
+
 // The input method's committed text of the last WM_IME_COMPOSITION (GBK).
 std::string ImeResultString(Hwnd window);
 // Whether the window takes input-method text (ImmAssociateContext).

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleHints>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include "common/Gbk.h"
@@ -16,6 +17,8 @@ namespace {
 
 // How far apart two presses may be and still make a double click (SM_CXDOUBLECLK).
 constexpr int kDoubleClickDistance = 4;
+// How long the mouse rests over a tool before its tooltip shows.
+constexpr int kTooltipDelay = 500;
 
 WParam MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
   WParam keys = 0;
@@ -92,6 +95,7 @@ bool NativeWindow::event(QEvent* event) {
       OnWheel(static_cast<QWheelEvent*>(event));
       return true;
     case QEvent::Leave:
+      TrackTool(QEvent::Leave, QPoint(-1, -1));
       if (record->trackingLeave && S().capture != handle_) {
         record->trackingLeave = false;
         Send(WM_MOUSELEAVE, 0, 0);
@@ -167,7 +171,32 @@ void NativeWindow::paintEvent(QPaintEvent* event) {
   for (const QRect& rect : event->region()) painter.drawImage(rect, surface_, rect);
 }
 
+void NativeWindow::SetTool(const QRect& area, const QString& text) {
+  if (area == toolArea_ && text == toolText_) return;
+  toolArea_ = area;
+  toolText_ = text;
+  if (toolTimer_ != 0) killTimer(std::exchange(toolTimer_, 0));
+  QToolTip::hideText();
+  if (!text.isEmpty() && area.contains(lastCursor_ - position())) toolTimer_ = startTimer(kTooltipDelay);
+}
+
+void NativeWindow::TrackTool(QEvent::Type type, QPoint position) {
+  if (toolText_.isEmpty()) return;
+  const bool inside = toolArea_.contains(position);
+  if (type != QEvent::MouseMove || !inside) {
+    if (toolTimer_ != 0) killTimer(std::exchange(toolTimer_, 0));
+    QToolTip::hideText();
+    return;
+  }
+  if (toolTimer_ == 0 && !QToolTip::isVisible()) toolTimer_ = startTimer(kTooltipDelay);
+}
+
 void NativeWindow::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == toolTimer_) {
+    killTimer(std::exchange(toolTimer_, 0));
+    QToolTip::showText(lastCursor_ + QPoint(0, 20), toolText_);
+    return;
+  }
   WindowRecord* record = S().Find(handle_);
   if (record == nullptr) return;
   for (auto& [id, timer] : record->timers) {
@@ -202,6 +231,7 @@ void NativeWindow::OnMouse(QMouseEvent* event) {
   if (OnManualDrag(event) || DroppedByModalLoop(handle_, WM_MOUSEMOVE)) return;
   lastCursor_ = event->globalPosition().toPoint();
   const QPoint position = event->position().toPoint();
+  TrackTool(event->type(), position);
   const LParam where = MakeLParam(position.x(), position.y());
   const WParam keys = MouseKeys(event->buttons(), event->modifiers());
   switch (event->type()) {

@@ -27,6 +27,9 @@ class NativeWindow : public QRasterWindow {
   int StartQtTimer(int milliseconds) { return startTimer(milliseconds, Qt::PreciseTimer); }
   void StopQtTimer(int id) { killTimer(id); }
 
+  // The tooltip tool (see SetTooltipTool).
+  void SetTool(const QRect& area, const QString& text);
+
   // Sends WM_SIZE when the size or the state (restored, minimized, maximized) differs from the last one sent; the
   // desktop's own resize notice comes later and then finds nothing new.
   void ReportSize();
@@ -48,6 +51,7 @@ class NativeWindow : public QRasterWindow {
   void OnInputMethod(QInputMethodEvent* event);
   bool OnManualDrag(QMouseEvent* event);
   bool IsDoubleClick(Qt::MouseButton button, QPoint position);
+  void TrackTool(QEvent::Type type, QPoint position);
 
   Hwnd handle_;
   QImage surface_;
@@ -60,6 +64,9 @@ class NativeWindow : public QRasterWindow {
   enum class Drag { kNone, kMove, kResize };
   Drag drag_ = Drag::kNone;
   QPoint lastCursor_;
+  QRect toolArea_;
+  QString toolText_;
+  int toolTimer_ = 0;
   QSize reportedSize_;
   WParam reportedKind_ = 0;  // screen position of the last mouse event, where a drag started from a press begins
   Qt::Edges dragEdges_;
