@@ -1,0 +1,52 @@
+#include "app/StartupSequence.h"
+
+#include "app/BuildConfig.h"
+#include "common/Gbk.h"
+#include "common/Text.h"
+
+namespace qingli {
+namespace {
+
+constexpr int kErrorIcon = 16;
+
+}  // namespace
+
+int ExitCodeOf(StartupOutcome outcome) { return outcome == StartupOutcome::kServerUnreachable ? 2 : 0; }
+
+std::string UpdatePromptText(const std::string& updateNotes) {
+  return JoinText(Gbk("当前不是最新版本\r\n\r\n\r\n新版本更新内容："), updateNotes);
+}
+
+StartupOutcome RunStartupSequence(AppState& state, const StartupEnvironment& environment) {
+  state.mainConnection.Reset(DbConnect(environment.database));
+  state.programVersion = kProgramVersion;
+  ReportUsage(kSiteId, state.statisticsConnection, environment.usage);
+
+  bool connected = false;
+  {
+    const GuardedConnection::Hold connection = state.mainConnection.Take();
+    connected = static_cast<bool>(*connection);
+    const DbResult settings = DbSelect(*connection, Gbk("select * from 青砾盒子设置 where 语句='0'"));
+    DbReadField(settings, Gbk("公告"), state.announcement);
+    DbReadField(settings, Gbk("更新内容"), state.updateNotes);
+    DbReadField(settings, Gbk("下载地址"), state.downloadAddress);
+    DbReadField(settings, Gbk("版本"), state.publishedVersion);
+  }
+
+  // Without the database there is nothing to compare with: no update to offer, and no client to use.
+  if (!connected) {
+    if (environment.showMessage) {
+      environment.showMessage(Gbk("无法连接服务器，请检查网络后重新打开青砾资源社区。"), Gbk("提示"), kErrorIcon);
+    }
+    return StartupOutcome::kServerUnreachable;
+  }
+  if (state.programVersion == state.publishedVersion) return StartupOutcome::kUpToDate;
+
+  if (environment.showMessage) {
+    environment.showMessage(UpdatePromptText(state.updateNotes), Gbk("版本更新"), kErrorIcon);
+  }
+  if (environment.openAddress) environment.openAddress(state.downloadAddress);
+  return StartupOutcome::kUpdateRequired;
+}
+
+}  // namespace qingli
