@@ -304,26 +304,21 @@ void ExElement::ApplyTooltip(const std::string& text) {
   if (ExHostWindow* host = Host()) host->SetTooltip(handle_, text);
 }
 
-void ExElement::AddEventHandler(std::uint32_t code, EventHandler handler) {
-  if (!platform::IsUiThread()) return platform::RunOnUiThread([&] { AddEventHandler(code, handler); });
-  for (HandlerEntry& entry : handlers_) {
-    if (entry.code == code) {
-      entry.routine = std::move(handler);
-      return;
-    }
-  }
-  handlers_.push_back({code, std::move(handler)});
-}
+void ExElement::AddEventHandler(std::uint32_t code, EventHandler handler) { AddHandler(code, std::move(handler)); }
 
 void ExElement::AddEventHandler(std::uint32_t code, ChildEventHandler handler) {
-  if (!platform::IsUiThread()) return platform::RunOnUiThread([&] { AddEventHandler(code, handler); });
+  AddHandler(code, std::move(handler));
+}
+
+void ExElement::AddHandler(std::uint32_t code, HandlerRoutine routine) {
+  if (!platform::IsUiThread()) return platform::RunOnUiThread([&] { AddHandler(code, routine); });
   for (HandlerEntry& entry : handlers_) {
     if (entry.code == code) {
-      entry.routine = std::move(handler);
+      entry.routine = std::move(routine);
       return;
     }
   }
-  handlers_.push_back({code, std::move(handler)});
+  handlers_.push_back({code, std::move(routine)});
 }
 
 int ExElement::Alpha(std::optional<int> value, bool repaint) {

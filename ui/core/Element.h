@@ -137,11 +137,13 @@ class ExElement {
   friend bool BeginElementPaint(ExElement&, ElementPaintContext&, std::optional<QRectF>, bool);
   friend void EndElementPaint(ExElement&, ElementPaintContext&);
 
+  using HandlerRoutine = std::variant<EventHandler, ChildEventHandler>;
   struct HandlerEntry {
     std::uint32_t code = 0;
-    std::variant<EventHandler, ChildEventHandler> routine;
+    HandlerRoutine routine;
   };
 
+  void AddHandler(std::uint32_t code, HandlerRoutine routine);
   void LinkAtEnd();
   void LinkAtFront();
   void ShiftDescendants(double dx, double dy);
