@@ -17,4 +17,28 @@ std::span<const std::uint8_t> BackgroundWhite();
 std::span<const std::uint8_t> BackgroundBrown();
 std::span<const std::uint8_t> BackgroundGreen();
 
+// The pictures below are PNG files of 8-bit RGBA stored without their signature, like the caption strip: put
+// 89 50 4E 47 0D 0A 1A 0A in front before decoding.
+
+// The main window's button icons, 32 x 32 pixels: 编程源码, 软件工具, 活动线报, 个人中心, 转账 and 投稿.
+std::span<const std::uint8_t> IconProgramming();
+std::span<const std::uint8_t> IconTools();
+std::span<const std::uint8_t> IconNotices();
+std::span<const std::uint8_t> IconPersonal();
+std::span<const std::uint8_t> IconTransfer();
+std::span<const std::uint8_t> IconSubmit();
+// The 青砾社区 button's icon, the community's mark, 28 x 32 pixels.
+std::span<const std::uint8_t> IconCommunity();
+
+// The message box's icons: 200 x 40 pixels, five 40 x 40 cells whose left edges are 0 error, 40 warning,
+// 80 question, 120 information and 160 success.
+std::span<const std::uint8_t> MessageBoxIcons();
+// The message box's frame: 2 x 160 pixels, both columns alike. Rows 0 to 95 go behind the title, icon and text,
+// rows 76 to 128 are one calm colour (the stretched middle), rows 129 to 159 go behind the buttons.
+std::span<const std::uint8_t> MessageBoxFrame();
+
+// The program's window icon, the community's mark at 32 x 32 and at 16 x 16 pixels.
+std::span<const std::uint8_t> ProgramIcon32();
+std::span<const std::uint8_t> ProgramIcon16();
+
 }  // namespace qingli::assets
