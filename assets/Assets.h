@@ -11,6 +11,10 @@ namespace qingli::assets {
 // bytes start with the IHDR chunk's length field. Put 89 50 4E 47 0D 0A 1A 0A in front before decoding.
 std::span<const std::uint8_t> CaptionStrip();
 
+// The glint buttons' skin: a PNG of 55 x 28 pixels, 8-bit RGBA, stored without its signature like the strip.
+// Four looks of 13 x 28 at x = 0, 14, 28 and 42: normal, hover or focused, pressed, and a pale one no state uses.
+std::span<const std::uint8_t> GlintSkin();
+
 // The window backgrounds the member chooses among: ordinary baseline JPEG files of 800 x 600 pixels, drawn at
 // their own size from the window's top-left corner. White is the default skin.
 std::span<const std::uint8_t> BackgroundWhite();

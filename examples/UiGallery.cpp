@@ -1,16 +1,19 @@
 // ui-gallery: the framework for trying it by hand and for screenshots. A host window with the client's main-window
 // skin (the white background picture, layered alpha 250, rounded frame, shadow, close and minimize buttons) shows
-// elements drawn by the primitives and a clock driven by a window timer; a click (or --modal) opens a modal
-// framework window that Escape or a click closes.
+// elements drawn by the primitives, a row of text and glint buttons (Alt with the underlined letter clicks them;
+// the last one has the keyboard focus, so its glint runs) and a clock driven by a window timer; a click (or
+// --modal) opens a modal framework window that Escape or a click closes.
 //
 //   ui-gallery [--modal] [--quit-after MILLISECONDS]
 
+#include <QBuffer>
 #include <QPainter>
 
 #include <array>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "assets/Assets.h"
 #include "common/Gbk.h"
@@ -20,6 +23,8 @@
 #include "ui/core/Graphics.h"
 #include "ui/core/HostWindow.h"
 #include "ui/core/Primitives.h"
+#include "ui/display/GlintButton.h"
+#include "ui/display/TextButton.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/Platform.h"
 
@@ -49,6 +54,24 @@ StringFormat Centred() {
 void Text(QPainter& painter, const QRectF& rect, const char* utf8, std::uint32_t argb, int effect, float size = 14,
           int style = 0) {
   DrawTextWithEffect(painter, rect, ToWide(Gbk(utf8)), Font("微软雅黑", size, style), argb, Centred(), effect);
+}
+
+// A 16 x 16 icon for the buttons: a green disc with a white tick, as PNG bytes.
+std::vector<std::uint8_t> TickIcon() {
+  QImage icon = MakeSurface(16, 16);
+  QPainter painter;
+  BeginSurfacePainting(painter, icon);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0x3C, 0x9A, 0x4A));
+  painter.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+  painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.drawPolyline(QPolygonF({QPointF(4.5, 8.5), QPointF(7, 11), QPointF(11.5, 5.5)}));
+  painter.end();
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  icon.save(&buffer, "PNG");
+  return {png.begin(), png.end()};
 }
 
 // The gallery's elements, in the order they are created.
@@ -83,6 +106,10 @@ struct Gallery {
     p.restore();
     Text(p, r, "闪光按钮", ToArgb(0xFFFFFF), 3);
   }};
+  TextButton ok;
+  TextButton cancel;
+  GlintButton retry;
+  GlintButton glinting;
   PaintedElement clock{[](QPainter&, const QRectF&) {}};
   int ticks = 0;
 
@@ -93,7 +120,14 @@ struct Gallery {
     sunken.Create(window, QRectF(30, 164, 200, 44), kKindTextElement);
     dashed.Create(window, QRectF(264, 164, 200, 44), kKindTextElement);
     glint.Create(window, QRectF(30, 228, 434, 44), kKindGlintButton);
-    clock.Create(window, QRectF(30, 300, 434, 30), kKindLabel);
+    ok.Create(window, 30, 292, 100, 28, Gbk("确定(&O)"));
+    ok.Icon(TickIcon());
+    ok.IconGap(4);
+    cancel.Create(window, 141, 292, 100, 28, Gbk("取消(&C)"));
+    retry.Create(window, 253, 293, 100, 26, Gbk("重试(&R)"));
+    glinting.Create(window, 364, 293, 100, 26, Gbk("闪光(&G)"));
+    HostOf(window)->SetFocus(glinting.Handle(), true);
+    clock.Create(window, QRectF(30, 400, 434, 30), kKindLabel);
     Tick();
   }
 

@@ -128,6 +128,8 @@ class ExHostWindow {
   ElementHandle FirstTop() const { return firstTop_; }
   ElementHandle LastTop() const { return lastTop_; }
   ElementHandle Focus() const { return focus_; }
+  // The focus when the keyboard (Tab) gave it; 0 otherwise. Elements draw their focus rectangle only then.
+  ElementHandle KeyboardFocus() const { return keyboardFocus_; }
   ElementHandle Hover() const { return hover_; }
   ElementHandle Pressed() const { return pressed_; }
   int DefaultCursor() const { return defaultCursor_; }

@@ -1,0 +1,214 @@
+#include "ui/display/GlintButton.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QPainterPath>
+
+#include <array>
+
+#include "assets/Assets.h"
+#include "ui/core/ElementPaint.h"
+#include "ui/core/Primitives.h"
+#include "ui/platform/MessageLoop.h"
+#include "ui/platform/Messages.h"
+
+namespace qingli::ui {
+
+using namespace platform;
+
+namespace {
+
+constexpr unsigned kGlintPeriod = 100;
+constexpr float kGlintStep = 6;
+constexpr double kTolerance = 1e-7;
+
+// The sprite holds four 13 x 28 frames at x = 0, 14, 28 and 42: normal, hover or focused, pressed, and a pale one
+// that no state uses. Each is stretched with its corners kept: 5 pixels left, top and right, 8 at the bottom.
+constexpr int kFrameWidth = 13;
+constexpr int kFrameHeight = 28;
+constexpr int kFrameStride = 14;
+const QRectF kFrameCentre(5, 5, 3, 15);
+
+// The looks of the states, cut from the sprite once and kept for the whole run; empty when the sprite does not
+// decode (the buttons then draw their captions alone).
+class GlintSkin {
+ public:
+  static const GlintSkin& Get() {
+    static const GlintSkin skin;
+    return skin;
+  }
+  const Image& Frame(int state) const {
+    switch (state) {
+      case kStateHover:
+      case kStateFocused:
+        return frames_[1];
+      case kStatePressed:
+        return frames_[2];
+      default:
+        return frames_[0];
+    }
+  }
+
+ private:
+  GlintSkin() {
+    const Image sprite = LoadImageFromMemory(assets::GlintSkin(), true, false);
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+      const int x = static_cast<int>(i) * kFrameStride;
+      frames_[i] = AsImage(CloneImageArea(sprite.Bitmap(), QRect(x, 0, kFrameWidth, kFrameHeight)));
+    }
+  }
+  // Images are made from encoded bytes; PNG keeps the frame's pixels as they are.
+  static Image AsImage(const QImage& bitmap) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (bitmap.isNull() || !buffer.open(QIODevice::WriteOnly) || !bitmap.save(&buffer, "PNG")) return {};
+    return LoadImageFromMemory(
+        {reinterpret_cast<const std::uint8_t*>(png.constData()), static_cast<std::size_t>(png.size())}, false, false);
+  }
+
+  std::array<Image, 3> frames_;
+};
+
+// The one-pixel ring the spot lights: the bar's outermost pixels, x = 1 .. width - 2 and y = 0 .. height - 4,
+// with corners rounded on 5 x 5 ellipses.
+QPainterPath GlintRing(qreal width, qreal height) {
+  QPainterPath outer;
+  outer.addRoundedRect(QRectF(1, 0, width - 2, height - 3), 2.5, 2.5);
+  QPainterPath inner;
+  inner.addRoundedRect(QRectF(2, 1, width - 4, height - 5), 2.5, 2.5);
+  return outer.subtracted(inner);
+}
+
+}  // namespace
+
+GlintButton::GlintButton() : TextElement(kKindGlintButton) {}
+
+bool GlintButton::DrawBackground(ElementPaintContext& context, int state) {
+  QPainter& painter = *context.painter;
+  DrawNineGrid(painter, GlintSkin::Get().Frame(state), context.rect, kFrameCentre);
+  if (glintOn_) {
+    painter.save();
+    painter.setClipPath(GlintRing(context.rect.width(), context.rect.height()));
+    DrawGlintSpot(painter, static_cast<float>(glintSpot_.x()), static_cast<float>(glintSpot_.y()));
+    painter.restore();
+  }
+  return true;
+}
+
+bool GlintButton::AdjustLayout(QRectF& text, QRectF& icon) {
+  // The skin's bar ends above its shadow, so the arrangements sit a little higher than on the default background.
+  switch (IconLayout()) {
+    case 0:
+      text.translate(-2, -2);
+      icon.translate(-2, -2);
+      break;
+    case 4:
+      text.translate(4, -2);
+      icon.translate(4, -2);
+      break;
+    case 2:
+      icon.translate(0, -4);
+      text.translate(-1, -2);
+      break;
+    case 6:
+      icon.translate(0, 2);
+      text.translate(-1, 4);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+LResult GlintButton::PreviewMessage(std::uint32_t code, WParam, LParam) {
+  switch (code) {
+    case WM_CREATE:
+      GlintSkin::Get();
+      glintDirection_ = 1;
+      return -1;
+    case WM_DESTROY:
+      glintOn_ = false;
+      StopGlintTimer();
+      return -1;
+    case EXM_SETFOCUS:
+      glintOn_ = true;
+      StartGlintTimer();
+      glintDirection_ = 1;
+      glintSpot_ = QPointF(kGlintStep, 0);
+      return 0;
+    case EXM_KILLFOCUS:
+      glintOn_ = false;
+      StopGlintTimer();
+      Draw();
+      return 0;
+    case WM_TIMER:
+      if (!glintOn_) StopGlintTimer();
+      StepGlint();
+      Draw();
+      return -1;
+    case EXM_TRANSITIONPAINT:
+      // The host composes a frame of a fade: the spot keeps running on the new look.
+      if (glintOn_) {
+        Bitmap().fill(Qt::transparent);
+        StepGlint();
+        Draw(std::nullopt, false);
+      }
+      return -1;
+    case EXM_TRANSITIONSTART:
+      if (glintOn_) StopGlintTimer();
+      return -1;
+    case EXM_TRANSITIONDONE:
+      if (glintOn_) StartGlintTimer();
+      return -1;
+    default:
+      return -1;
+  }
+}
+
+void GlintButton::StepGlint() {
+  if (!IsUiThread()) return RunOnUiThread([&] { StepGlint(); });
+  const double right = Bounds().width() - 2;
+  const double bottom = Bounds().height() - 4;
+  double x = glintSpot_.x();
+  double y = glintSpot_.y();
+  switch (glintDirection_) {
+    case 1:
+      x += kGlintStep;
+      if (x - right >= -kTolerance) {
+        x = right;
+        glintDirection_ = 2;
+      }
+      break;
+    case 2:
+      y += kGlintStep;
+      if (y - bottom >= -kTolerance) {
+        y = bottom;
+        glintDirection_ = 3;
+      }
+      break;
+    case 3:
+      x -= kGlintStep;
+      if (x <= kTolerance) {
+        x = 0;
+        glintDirection_ = 4;
+      }
+      break;
+    case 4:
+      y -= kGlintStep;
+      if (y <= kTolerance) {
+        y = 0;
+        glintDirection_ = 1;
+      }
+      break;
+    default:
+      glintDirection_ = 1;
+      break;
+  }
+  glintSpot_ = QPointF(x, y);
+}
+
+void GlintButton::StartGlintTimer() { SetTimer(Window(), Handle(), kGlintPeriod); }
+
+void GlintButton::StopGlintTimer() { KillTimer(Window(), Handle()); }
+
+}  // namespace qingli::ui

@@ -1,0 +1,13 @@
+#include "ui/display/TextButton.h"
+
+namespace qingli::ui {
+
+TextButton::TextButton() : TextElement(kKindTextElement) {}
+
+bool TextButton::DrawBackground(ElementPaintContext&, int) { return false; }
+
+bool TextButton::AdjustLayout(QRectF&, QRectF&) { return false; }
+
+LResult TextButton::PreviewMessage(std::uint32_t, WParam, LParam) { return -1; }
+
+}  // namespace qingli::ui
