@@ -10,7 +10,9 @@
 #include <QPainter>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +39,7 @@ using gallery::PaintedElement;
 
 constexpr std::uintptr_t kClockTimer = 1;
 constexpr std::uintptr_t kQuitTimer = 2;
+constexpr std::uint32_t kOpenModal = WM_USER + 1;
 
 QFont Font(const char* face, float size, int style = 0) {
   return MakeFont(Gbk(face), size, style).value_or(QFont());
@@ -124,9 +127,22 @@ struct Gallery {
     ok.Icon(TickIcon());
     ok.IconGap(4);
     cancel.Create(window, 141, 292, 100, 28, Gbk("取消(&C)"));
-    retry.Create(window, 253, 293, 100, 26, Gbk("重试(&R)"));
+    retry.Create(window, 253, 293, 100, 26, Gbk("模态(&M)"));
     glinting.Create(window, 364, 293, 100, 26, Gbk("闪光(&G)"));
     HostOf(window)->SetFocus(glinting.Handle(), true);
+    // Each button says when it is clicked (for trying it by hand, and for the tests that click it for real);
+    // the modal one opens the modal window.
+    for (TextElement* button : std::initializer_list<TextElement*>{&ok, &cancel, &retry, &glinting}) {
+      button->AddEventHandler(EXM_CLICK, EventHandler([button](ElementHandle, std::uint32_t, WParam, LParam) {
+                                std::printf("click: %s\n", GbkToUtf8(button->Text()).c_str());
+                                std::fflush(stdout);
+                              }));
+    }
+    retry.AddEventHandler(EXM_CLICK, EventHandler([window](ElementHandle, std::uint32_t, WParam, LParam) {
+                            std::printf("click: %s\n", "模态(&M)");
+                            std::fflush(stdout);
+                            PostMessage(window, kOpenModal, 0, 0);
+                          }));
     clock.Create(window, QRectF(30, 400, 434, 30), kKindLabel);
     Tick();
   }
@@ -189,7 +205,7 @@ int main(int argc, char** argv) {
   // The window's own procedure, which the host hands on what it does not keep.
   SetWindowProc(main, [](Hwnd window, std::uint32_t message, WParam wParam, LParam lParam) -> LResult {
     switch (message) {
-      case WM_LBUTTONUP:
+      case kOpenModal:
         OpenModal(window);
         return 0;
       case WM_KEYDOWN:
@@ -221,6 +237,6 @@ int main(int argc, char** argv) {
     SetTimer(main, kQuitTimer, static_cast<unsigned>(quitAfter),
              [](Hwnd, std::uint32_t, std::uintptr_t, std::uint64_t) { PostQuitMessage(0); });
   }
-  if (modalAtStart) PostMessage(main, WM_LBUTTONUP, 0, 0);
+  if (modalAtStart) PostMessage(main, kOpenModal, 0, 0);
   return RunMessageLoop();
 }

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Real input on a real X display: moves the mouse over a text button of ui-gallery (its pixels change), clicks it
+# (its click handler runs: the gallery prints the click), and drags the window by its background (it moves).
+# Usage: gallery-input-on-xvfb.sh <ui-gallery> <work folder>
+set -euo pipefail
+gallery=$1
+work=$2
+mkdir -p "$work"
+
+displayfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 800x500x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
+xvfb=$!
+app=""
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  kill $xvfb 2>/dev/null || true
+  rm -f "$displayfile"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$displayfile")"
+unset QT_QPA_PLATFORM
+
+"$gallery" >"$work/gallery.out" 2>"$work/gallery.err" &
+app=$!
+sleep 2
+
+fail() { echo "FAIL: $*"; exit 1; }
+# The gallery's own window is the one of 494 x 441 (Qt keeps small helper windows with the program's name too).
+window_position() {
+  for w in $(xdotool search --name 'ui-gallery'); do
+    xdotool getwindowgeometry "$w" | tr '\n' ' ' |
+      sed -n 's/.*Position: \([0-9-]*\),\([0-9-]*\).*Geometry: 494x441.*/\1 \2/p'
+  done | head -n 1
+}
+read -r wx wy < <(window_position) || true
+[ -n "${wx:-}" ] || fail "no gallery window"
+echo "window at $wx,$wy"
+
+# The 取消 button: (141, 292), 100 x 28 in the window.
+bx=$((wx + 191)); by=$((wy + 306))
+xdotool mousemove $((wx + 250)) $((wy + 380))
+sleep 0.5
+import -window root -crop 100x28+$((wx + 141))+$((wy + 292)) "$work/button-rest.png"
+xdotool mousemove $bx $by
+sleep 0.6
+import -window root -crop 100x28+$((wx + 141))+$((wy + 292)) "$work/button-hover.png"
+changed=$(compare -metric AE "$work/button-rest.png" "$work/button-hover.png" null: 2>&1 || true)
+[ "${changed%% *}" -gt 50 ] 2>/dev/null || fail "hovering changed only $changed pixels of the button"
+echo "ok: hovering the button changed $changed pixels"
+
+xdotool click 1
+sleep 0.5
+grep -q 'click: 取消(&C)' "$work/gallery.out" || fail "the click handler did not run: $(cat "$work/gallery.out")"
+echo "ok: the click ran the button's handler"
+
+# Drag by the background (250, 360 in the window, where no element is) 60 right and 30 down.
+xdotool mousemove $((wx + 250)) $((wy + 360))
+sleep 0.2
+xdotool mousedown 1
+for step in 1 2 3 4 5 6; do
+  xdotool mousemove $((wx + 250 + step * 10)) $((wy + 360 + step * 5))
+  sleep 0.05
+done
+xdotool mouseup 1
+sleep 0.5
+read -r nx ny < <(window_position) || true
+[ "$nx" -eq $((wx + 60)) ] && [ "$ny" -eq $((wy + 30)) ] || fail "the window is at $nx,$ny after the drag, not $((wx + 60)),$((wy + 30))"
+echo "ok: dragging the background moved the window to $nx,$ny"
