@@ -1,0 +1,299 @@
+#include "ui/display/Label.h"
+
+#include <QFontInfo>
+
+#include <cmath>
+
+#include "common/Gbk.h"
+#include "ui/core/ElementPaint.h"
+#include "ui/core/Framework.h"
+#include "ui/core/Graphics.h"
+#include "ui/core/HostWindow.h"
+#include "ui/core/Primitives.h"
+#include "ui/platform/MessageLoop.h"
+#include "ui/platform/Messages.h"
+
+namespace qingli::ui {
+
+using platform::CallOnUiThread;
+using platform::IsUiThread;
+
+namespace {
+
+constexpr float kDefaultFontPixels = 12.0f;
+
+QFont FrameworkFont() { return Framework::Globals().defaultFont.value_or(QFont()); }
+
+}  // namespace
+
+ElementHandle Label::Create(Hwnd window, int x, int y, int width, int height, const std::string& caption,
+                            const LabelOptions& options) {
+  if (!IsUiThread()) return CallOnUiThread([&] { return Create(window, x, y, width, height, caption, options); });
+  if (IsLive()) return Handle();
+
+  font_ = FrameworkFont();
+  if (options.fontName || options.fontSize || options.fontStyle) {
+    const std::string family = options.fontName.value_or(FontFaceName(font_));
+    if (auto font = MakeFont(family, options.fontSize.value_or(kDefaultFontPixels), options.fontStyle.value_or(0))) {
+      font_ = *font;
+    }
+  }
+  StringFormatObject builder;
+  builder.Create(options.wordWrap ? kWrapFlags : kFormatNoWrap, 0, false);
+  builder.Align(options.alignment);
+  builder.Trimming(options.trimming);
+  builder.HotkeyPrefix(kHotkeyNone);
+  format_ = builder.Handle();
+
+  verticalAlign_ = kLabelCentre;
+  text_ = ToWide(caption);
+  textColor_ = options.textColor.value_or(ToArgb(0x000000, 210));
+  gradientMode_ = options.gradientMode;
+  gradientStart_ = options.gradientStart;
+  gradientEnd_ = options.gradientEnd;
+  wordWrap_ = options.wordWrap;
+  autoContrast_ = options.autoContrast;
+  effect_ = options.effect;
+  effectColor_ = options.effectColor;
+  border_ = options.border;
+  transitionPending_ = false;
+  pendingFrames_ = pendingInterval_ = 0;
+
+  ElementOptions element;
+  element.visible = options.visible;
+  element.focusable = false;
+  return ExElement::Create(window, QRectF(x, y, width, height), kKindLabel, element);
+}
+
+LResult Label::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) {
+  if (const LResult answer = PreviewMessage(code, wParam, lParam); answer != -1) return answer;
+  switch (code) {
+    case platform::WM_CREATE:
+      Measure();
+      CreatedHook();
+      break;
+    case platform::WM_DESTROY:
+      text_.clear();
+      effectColor_ = 0;
+      ReleaseFont();
+      format_ = ui::StringFormat{};
+      break;
+    case platform::WM_PAINT:
+      Draw();
+      break;
+    case EXM_SETFOCUS:
+    case EXM_KILLFOCUS:
+      if (IsFocusable()) Draw();
+      break;
+    case EXM_RESIZED:
+      Measure();
+      break;
+    case EXM_PREPAINT:
+      // The background under the label may have changed.
+      if (autoContrast_) Draw();
+      break;
+    case EXM_TRANSITIONDONE:
+      transitionPending_ = false;
+      pendingFrames_ = pendingInterval_ = 0;
+      TransitionFrames(0, 0);
+      break;
+    default:
+      break;
+  }
+  return -1;
+}
+
+// One line of the font as the text engine lays lines out.
+qreal Label::LineHeight() const {
+  ui::StringFormat oneLine;
+  oneLine.flags = kFormatNoWrap;
+  return MeasureFormattedText(u"0", font_, QRectF(), oneLine).height();
+}
+
+void Label::Measure() {
+  if (!IsUiThread()) return CallOnUiThread([&] { Measure(); });
+  // No limit for a wrapped caption; one line of the label's width for a single one.
+  const QRectF layout = wordWrap_ ? QRectF() : QRectF(0, 0, Bounds().width(), LineHeight());
+  const QRectF box = MeasureFormattedText(text_, font_, layout, format_);
+  textWidth_ = static_cast<int>(std::lround(box.width()));
+  textHeight_ = static_cast<int>(std::lround(box.height()));
+}
+
+std::string Label::Text(std::optional<std::string> caption, std::optional<LabelTransition> transition) {
+  if (!IsUiThread()) return CallOnUiThread([&] { return Text(caption, transition); });
+  if (caption) SetCaption(ToWide(*caption), transition);
+  return ToNarrow(text_);
+}
+
+std::u16string Label::TextBytes(std::optional<std::u16string> caption, std::optional<LabelTransition> transition) {
+  if (!IsUiThread()) return CallOnUiThread([&] { return TextBytes(caption, transition); });
+  if (caption) SetCaption(caption->substr(0, caption->find(u'\0')), transition);
+  return text_;
+}
+
+void Label::SetCaption(std::u16string caption, const std::optional<LabelTransition>& transition) {
+  if (!transition && caption == text_) return;
+  // A transition needs frames and time between them (a negative interval would never tick); without them the
+  // caption changes at once.
+  if (transition && transition->frames > 0 && transition->interval > 0) {
+    TransitionStyle(transition->style);
+    transitionPending_ = true;
+    pendingFrames_ = transition->frames;
+    pendingInterval_ = transition->interval;
+  }
+  text_ = std::move(caption);
+  Measure();
+  Draw();
+}
+
+template <typename T>
+T Label::Property(T& field, const std::optional<T>& value, bool remeasure) {
+  if (!IsUiThread()) return CallOnUiThread([&] { return Property(field, value, remeasure); });
+  if (value && *value != field) {
+    field = *value;
+    if (remeasure) Measure();
+    Draw();
+  }
+  return field;
+}
+
+std::uint32_t Label::TextColor(std::optional<std::uint32_t> argb) { return Property(textColor_, argb); }
+std::uint32_t Label::EffectColor(std::optional<std::uint32_t> argb) { return Property(effectColor_, argb); }
+std::uint32_t Label::GradientStart(std::optional<std::uint32_t> argb) { return Property(gradientStart_, argb); }
+std::uint32_t Label::GradientEnd(std::optional<std::uint32_t> argb) { return Property(gradientEnd_, argb); }
+int Label::GradientMode(std::optional<int> mode) { return Property(gradientMode_, mode); }
+int Label::TextEffect(std::optional<int> effect) { return Property(effect_, effect); }
+std::uint32_t Label::Border(std::optional<std::uint32_t> styleOrArgb) { return Property(border_, styleOrArgb); }
+bool Label::AutoContrast(std::optional<bool> on) { return Property(autoContrast_, on); }
+
+int Label::VerticalAlign(std::optional<int> align) {
+  if (align && (*align < kLabelTop || *align > kLabelBottom)) align.reset();
+  return Property(verticalAlign_, align);
+}
+
+int Label::Trimming(std::optional<int> trimming) {
+  if (trimming && (*trimming < kTrimmingNone || *trimming > kTrimmingEllipsisPath)) trimming.reset();
+  return Property(format_.trimming, trimming);
+}
+
+int Label::Alignment(std::optional<int> alignment) {
+  if (alignment && (*alignment < kAlignNear || *alignment > kAlignFar)) alignment.reset();
+  return Property(format_.align, alignment);
+}
+
+// The flags decide how the caption breaks, so they change its measure.
+int Label::FormatFlags(std::optional<int> flags) { return Property(format_.flags, flags, true); }
+
+ui::StringFormat Label::StringFormat(std::optional<ui::StringFormat> format) { return Property(format_, format, true); }
+
+bool Label::WordWrap(std::optional<bool> on) {
+  if (!IsUiThread()) return CallOnUiThread([&] { return WordWrap(on); });
+  if (on && *on != wordWrap_) {
+    wordWrap_ = *on;
+    format_.flags = wordWrap_ ? kWrapFlags : kFormatNoWrap;
+    Measure();
+    Draw();
+  }
+  return wordWrap_;
+}
+
+float Label::PixelSize() const {
+  const int pixels = font_.pixelSize() > 0 ? font_.pixelSize() : QFontInfo(font_).pixelSize();
+  return static_cast<float>(pixels);
+}
+
+int Label::CurrentFontStyle() const {
+  return (font_.bold() ? kFontBold : 0) | (font_.italic() ? kFontItalic : 0) |
+         (font_.underline() ? kFontUnderline : 0) | (font_.strikeOut() ? kFontStrikeout : 0);
+}
+
+void Label::SetFont(const QFont& font) {
+  if (font == font_) return;
+  font_ = font;
+  Measure();
+  Draw();
+}
+
+std::string Label::FontName(std::optional<std::string> name) {
+  if (!IsUiThread()) return CallOnUiThread([&] { return FontName(name); });
+  if (name) {
+    if (auto font = MakeFont(*name, PixelSize(), CurrentFontStyle())) SetFont(*font);
+  }
+  return FontFaceName(font_);
+}
+
+int Label::FontStyle(std::optional<int> style) {
+  if (!IsUiThread()) return CallOnUiThread([&] { return FontStyle(style); });
+  if (style) {
+    if (auto font = MakeFont(FontFaceName(font_), PixelSize(), *style)) SetFont(*font);
+  }
+  return CurrentFontStyle();
+}
+
+float Label::FontSize(std::optional<float> pixels) {
+  if (!IsUiThread()) return CallOnUiThread([&] { return FontSize(pixels); });
+  if (pixels) {
+    if (auto font = MakeFont(FontFaceName(font_), *pixels, CurrentFontStyle())) SetFont(*font);
+  }
+  return PixelSize();
+}
+
+QFont Label::Font(std::optional<QFont> font) {
+  if (!IsUiThread()) return CallOnUiThread([&] { return Font(font); });
+  if (font) SetFont(*font);
+  return font_;
+}
+
+void Label::ReleaseFont() {
+  if (!IsUiThread()) return CallOnUiThread([&] { ReleaseFont(); });
+  font_ = FrameworkFont();
+  Measure();
+}
+
+std::uint32_t Label::CaptionColour() {
+  if (!autoContrast_) return textColor_;
+  const std::uint32_t rgb = IsBackgroundDark(Window(), Bounds()) ? 0xFFFFFFu : 0x000000u;
+  return (textColor_ & 0xFF000000u) | rgb;
+}
+
+void Label::Draw() {
+  if (!IsUiThread()) return CallOnUiThread([&] { Draw(); });
+  if (transitionPending_) TransitionFrames(pendingFrames_, pendingInterval_);
+  ElementPaintContext context;
+  if (!BeginElementPaint(*this, context)) return;
+  QPainter& painter = *context.painter;
+  const QRectF& local = context.rect;
+  const qreal w = local.width();
+  const qreal h = local.height();
+
+  // The border goes over the background, which would otherwise cover half of its edge pixels.
+  if (gradientMode_ != kLabelNoBackground)
+    FillGradientRect(painter, local, gradientStart_, gradientEnd_, gradientMode_);
+  if (border_ != kBorderNone) DrawBorder(painter, local, border_);
+
+  if (!text_.empty()) {
+    painter.save();
+    painter.setClipRect(QRectF(2, 2, w - 4, h - 4));
+    QRectF textRect;
+    if (wordWrap_) {
+      // The caption flows from the top; the clip cuts what does not fit.
+      textRect = QRectF(2, 2, w - 4, h + LineHeight() + 3);
+    } else {
+      const qreal y = verticalAlign_ == kLabelTop      ? 4
+                      : verticalAlign_ == kLabelBottom ? h - textHeight_ - 4
+                                                       : std::trunc(2 + (h - 4 - textHeight_) / 2);
+      textRect = QRectF(2, y, w - 4, textHeight_);
+    }
+    BeforeTextHook(textRect);
+    DrawTextWithEffect(painter, textRect, text_, font_, CaptionColour(), format_, effect_, effectColor_);
+    painter.restore();
+    if (context.host->KeyboardFocus() == Handle()) DrawBorder(painter, local, kBorderDashed);
+  }
+  EndElementPaint(*this, context);
+}
+
+void Label::BeforeTextHook(const QRectF&) {}
+LResult Label::PreviewMessage(std::uint32_t, WParam, LParam) { return -1; }
+void Label::CreatedHook() {}
+
+}  // namespace qingli::ui
