@@ -102,8 +102,8 @@ void ExElement::MakeBitmap() {
 }
 
 void ExElement::Destroy() {
-  if (!platform::IsUiThread()) return platform::RunOnUiThread([&] { Destroy(); });
   if (handle_ == 0 || host_ == 0) return;
+  if (!platform::IsUiThread()) return platform::RunOnUiThread([&] { Destroy(); });
   visible_ = false;
   Invalidate();
   for (ElementHandle child = firstChild_; child != 0;) {

@@ -1,6 +1,8 @@
 #include "ui/core/FrameworkWindow.h"
 
+#include "assets/Assets.h"
 #include "ui/core/Framework.h"
+#include "ui/core/Images.h"
 #include "ui/platform/Input.h"
 #include "ui/platform/SystemServices.h"
 
@@ -13,7 +15,9 @@ bool RegisterFrameworkClass(FrameworkClassOptions options) {
   windowClass.name = std::move(options.name);
   windowClass.style = options.style;
   windowClass.proc = std::move(options.proc);
-  windowClass.icon = options.icon.isNull() ? ProgramIcon() : std::move(options.icon);
+  const bool ownIcon = !options.icon.isNull();
+  windowClass.icon = ownIcon ? std::move(options.icon) : ProgramIcon(true);
+  windowClass.smallIcon = ownIcon ? std::move(options.smallIcon) : ProgramIcon(false);
   windowClass.cursor = options.cursor.value_or(Framework::Globals().defaultCursor);
   return RegisterWindowClass(std::move(windowClass));
 }
@@ -36,7 +40,8 @@ QImage WindowIcon(Hwnd window, bool big) {
   QImage icon = GetWindowIcon(window, big);
   if (!icon.isNull()) return icon;
   const WindowClass* windowClass = FindWindowClass(GetClassName(window));
-  return windowClass != nullptr ? windowClass->icon : QImage();
+  if (windowClass == nullptr) return {};
+  return big || windowClass->smallIcon.isNull() ? windowClass->icon : windowClass->smallIcon;
 }
 
 std::intptr_t HostOfWindow(Hwnd window) { return GetProp(window, kPropControl); }
@@ -82,6 +87,8 @@ LResult PopupHook(Hwnd window, std::uint32_t message, WParam wParam, LParam lPar
   return -1;
 }
 
-QImage ProgramIcon() { return {}; }
+QImage ProgramIcon(bool big) {
+  return LoadImageFromMemory(big ? assets::ProgramIcon32() : assets::ProgramIcon16(), true, false).Bitmap();
+}
 
 }  // namespace qingli::ui

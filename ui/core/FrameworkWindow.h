@@ -44,6 +44,7 @@ struct FrameworkClassOptions {
   std::string name = kFrameworkClass;
   std::uint32_t style = platform::CS_DBLCLKS;
   QImage icon{};  // empty: the program's icon
+  QImage smallIcon{};
   std::optional<int> cursor{};  // empty: the framework's default cursor
   platform::WindowProc proc{};  // empty: the default procedure
 };
@@ -83,7 +84,7 @@ void RunModalLoop(Hwnd window);
 // Always -1, so that the host handles the message as usual.
 LResult PopupHook(Hwnd window, std::uint32_t message, WParam wParam, LParam lParam);
 
-// The program's icon, the class icon's default.
-QImage ProgramIcon();
+// The program's icon, the class icon's default: 32 x 32 (big) or 16 x 16.
+QImage ProgramIcon(bool big);
 
 }  // namespace qingli::ui

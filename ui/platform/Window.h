@@ -21,7 +21,8 @@ struct WindowClass {
   std::string name{};  // GBK
   std::uint32_t style = CS_DBLCLKS;
   WindowProc proc{};  // empty: DefWindowProc
-  QImage icon{};
+  QImage icon{};       // the big icon
+  QImage smallIcon{};  // none: the big one
   int cursor = IDC_ARROW;
 };
 
