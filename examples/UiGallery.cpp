@@ -26,6 +26,7 @@
 #include "ui/core/HostWindow.h"
 #include "ui/core/Primitives.h"
 #include "ui/display/GlintButton.h"
+#include "ui/display/MessageBox.h"
 #include "ui/display/TextButton.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/Platform.h"
@@ -154,38 +155,12 @@ struct Gallery {
   }
 };
 
-void PaintModal(Hwnd window) {
-  const Rect client = GetClientRect(window);
-  QImage surface = MakeSurface(client.width, client.height);
-  QPainter painter;
-  BeginSurfacePainting(painter, surface);
-  const QRectF rect(0, 0, client.width, client.height);
-  FillRoundRect(painter, rect.adjusted(0, 0, -1, -1), 8, ToArgb(0xFFFFFF, 250));
-  DrawRoundRectOutline(painter, rect.adjusted(0, 0, -1, -1), 8, ToArgb(0x2F6F8F));
-  Text(painter, QRectF(0, 14, client.width, 30), "模态窗口", ToArgb(0x2F6F8F), 0, 15, kFontBold);
-  Text(painter, QRectF(0, 50, client.width, 24), "主窗口的点击被丢弃，计时器照常。", ToArgb(0x444444), 0, 12);
-  Text(painter, QRectF(0, 74, client.width, 24), "按 Esc 或点击这里关闭。", ToArgb(0x444444), 0, 12);
-  painter.end();
-  PresentImage(window, surface, client);
-}
-
+// The framework's message box over the gallery: Escape, 确认 or the close button closes it.
 void OpenModal(Hwnd owner) {
-  const Rect ownerRect = GetWindowRect(owner);
-  const Hwnd modal = CreateFrameworkWindow({.parent = owner,
-                                           .title = Gbk("模态窗口"),
-                                           .x = ownerRect.x + (ownerRect.width - 260) / 2,
-                                           .y = ownerRect.y + 150,
-                                           .width = 260,
-                                           .height = 120});
-  SetProp(modal, kPropFlags, kRoleMessageBox);
-  SetWindowProc(modal, [](Hwnd window, std::uint32_t message, WParam wParam, LParam lParam) -> LResult {
-    if (PopupHook(window, message, wParam, lParam) != -1) return 0;
-    if (message == WM_LBUTTONUP) PostMessage(window, WM_CLOSE, 0, 0);
-    return DefWindowProc(window, message, wParam, lParam);
-  });
-  ShowWindow(modal, SW_SHOWNORMAL);
-  PaintModal(modal);
-  ui::RunModalLoop(modal);
+  MessageBoxOptions options;
+  options.title = Gbk("模态窗口");
+  options.icon = kIconInformation;
+  ShowMessageBox(owner, Gbk("主窗口的点击被丢弃，计时器照常。\r\n按 Esc 或“确认”关闭。"), options);
 }
 
 }  // namespace

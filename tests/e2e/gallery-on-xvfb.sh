@@ -33,7 +33,7 @@ check() {  # what x y expected tolerance
 # The host window (494x441) is centred: (153,29) to (647,470); its skin starts 5 pixels in, behind a rounded,
 # transparent corner (black on a desktop without a compositor). The white background picture is light near the
 # bottom; the first element (30,100 in the window) is a brown rounded fill, the glint button (30,228) blue; the
-# modal window (260x120 at 270,179) is nearly white.
+# modal window, a message box (320x150 centred on the screen, at 240,175), is nearly white in its text panel.
 check "desktop left of the window" 100 250 0,0,0 10
 check "the window's rounded corner" 159 35 0,0,0 10
 check "the skin near the bottom" 450 450 237,238,242 30

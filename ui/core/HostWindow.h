@@ -123,6 +123,11 @@ class ExHostWindow {
   int StyleFlags() const { return styleFlags_; }
   int LayeredAlpha() const { return layeredAlpha_; }
   bool IsLayered() const { return layeredAlpha_ >= 0; }
+  // The look a popup copies from its owner (the message box).
+  int ImageMode() const { return imageMode_; }
+  const Margins& NineSliceMargins() const { return nineSliceMargins_; }
+  int PresentOption() const { return presentOption_; }
+  bool Blur() const { return blur_; }
   std::uint32_t BackgroundColour() const { return backgroundColour_; }
   const Image& BackgroundImage() const;
   ElementHandle FirstTop() const { return firstTop_; }
