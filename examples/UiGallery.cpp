@@ -1,8 +1,9 @@
 // ui-gallery: the framework for trying it by hand and for screenshots. A host window with the client's main-window
 // skin (the white background picture, layered alpha 250, rounded frame, shadow, close and minimize buttons) shows
 // elements drawn by the primitives, a row of text and glint buttons (Alt with the underlined letter clicks them;
-// the last one has the keyboard focus, so its glint runs) and a clock driven by a window timer; a click (or
-// --modal) opens a modal framework window that Escape or a click closes.
+// the last one has the keyboard focus, so its glint runs), two glass buttons like the main window's action
+// buttons (a click checks one and unchecks the other) and a clock driven by a window timer; a click (or --modal)
+// opens a modal framework window that Escape or a click closes.
 //
 //   ui-gallery [--modal] [--quit-after MILLISECONDS]
 
@@ -14,7 +15,9 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/Assets.h"
@@ -25,6 +28,7 @@
 #include "ui/core/Graphics.h"
 #include "ui/core/HostWindow.h"
 #include "ui/core/Primitives.h"
+#include "ui/display/Button.h"
 #include "ui/display/GlintButton.h"
 #include "ui/display/MessageBox.h"
 #include "ui/display/TextButton.h"
@@ -78,6 +82,13 @@ std::vector<std::uint8_t> TickIcon() {
   return {png.begin(), png.end()};
 }
 
+// An embedded picture (stored without its PNG signature) as the PNG file a button's icon takes.
+std::vector<std::uint8_t> EmbeddedPng(std::span<const std::uint8_t> bytes) {
+  std::vector<std::uint8_t> png{0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+  png.insert(png.end(), bytes.begin(), bytes.end());
+  return png;
+}
+
 // The gallery's elements, in the order they are created.
 struct Gallery {
   PaintedElement heading{[](QPainter& p, const QRectF& r) {
@@ -114,6 +125,8 @@ struct Gallery {
   TextButton cancel;
   GlintButton retry;
   GlintButton glinting;
+  Button transfer;
+  Button submit;
   PaintedElement clock{[](QPainter&, const QRectF&) {}};
   int ticks = 0;
 
@@ -144,6 +157,20 @@ struct Gallery {
                             std::fflush(stdout);
                             PostMessage(window, kOpenModal, 0, 0);
                           }));
+    // The glass buttons keep clear of (250, 360), where the input check drags the window by its background.
+    const std::pair<Button*, std::span<const std::uint8_t>> glass[] = {{&transfer, assets::IconTransfer()},
+                                                                       {&submit, assets::IconSubmit()}};
+    transfer.Create(window, 30, 345, 100, 30, Gbk("转账(&T)"));
+    submit.Create(window, 141, 345, 100, 30, Gbk("投稿(&S)"));
+    for (const auto& [button, icon] : glass) {
+      button->Icon(EmbeddedPng(icon));
+      button->IconGap(5);
+      button->AddEventHandler(EXM_CLICK, EventHandler([this, button](ElementHandle, std::uint32_t, WParam, LParam) {
+                                transfer.Checked(button == &transfer);
+                                submit.Checked(button == &submit);
+                              }));
+    }
+    transfer.Checked(true);
     clock.Create(window, QRectF(30, 400, 434, 30), kKindLabel);
     Tick();
   }

@@ -1,0 +1,37 @@
+// Button: a text element drawn as a pane of glass. At rest it paints no background at all, so only its icon and
+// caption show over the window; under the pointer, or while it is checked, a white pane fades out towards the
+// bottom inside a dark outer and a light inner line; while it is pressed the fade runs the other way and
+// deepens at the bottom. Caption, font, icon, access key, focus rectangle and click come from TextElement.
+//
+// The button's kind is kKindButton (7). Gaining or losing the keyboard focus does not repaint it; the focus
+// rectangle shows from the next repaint on.
+#pragma once
+
+#include <optional>
+
+#include "ui/display/TextElement.h"
+
+namespace qingli::ui {
+
+class Button : public TextElement {
+ public:
+  Button();
+
+  // A checked button looks lit at rest. Setting a different value repaints the button at once. Answers whether it
+  // is checked. A new button, and one that was destroyed, is not checked.
+  bool Checked(std::optional<bool> checked = std::nullopt);
+
+ protected:
+  bool DrawBackground(ElementPaintContext& context, int state) override;
+  bool AdjustLayout(QRectF& text, QRectF& icon) override;
+  LResult PreviewMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
+
+  // For buttons built on this one: sees every event before the button does; an answer other than -1 ends the
+  // event's handling with that answer.
+  virtual LResult HookEvent(std::uint32_t code, WParam wParam, LParam lParam);
+
+ private:
+  bool checked_ = false;
+};
+
+}  // namespace qingli::ui
