@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "ui/platform/Window.h"
+
 namespace qingli {
 namespace {
 
@@ -15,6 +17,9 @@ std::unique_ptr<AppState>& Instance() {
 }  // namespace
 
 void AppState::Release() {
+  for (ui::Label& label : labels) label.Destroy();
+  if (mainWindow != 0 && platform::IsWindow(mainWindow)) platform::DestroyWindow(mainWindow);
+  for (ui::Button& button : buttons) button.Destroy();
   mainWindow = 0;
   for (std::string* text : {&programVersion, &announcement, &updateNotes, &downloadAddress, &publishedVersion,
                             &currentAccount, &coinBalance, &submissionCount, &receiptMessage}) {

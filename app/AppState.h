@@ -1,20 +1,33 @@
 // The client's one global record: what every feature reads and writes for the life of the process.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "db/Database.h"
 #include "db/GuardedConnection.h"
+#include "ui/core/HostWindow.h"
+#include "ui/display/Button.h"
+#include "ui/display/Label.h"
 
 namespace qingli {
 
 struct AppState {
-  // Members are constructed in declaration order, the order the client needs: the window's elements (labels,
-  // the edit context menu, the host, the resource list, buttons, combo boxes) take their places at the top as
-  // the framework provides them.
+  // Members are constructed in declaration order, the order the window's objects need: labels, (the edit context
+  // menu,) the host, (the resource list,) buttons, (combo boxes). Constructing them makes nothing on screen; a
+  // feature's Create does.
+
+  // Slot 1 is the announcement line, slots 2, 3 and 4 the personal page's lines. Use Label(n) for slot n.
+  std::array<ui::Label, 100> labels;
+  ui::ExHostWindow host;
+  // Slots 1..7: the main window's buttons. Use Button(n) for slot n.
+  std::array<ui::Button, 100> buttons;
+
+  ui::Label& Label(int slot) { return labels.at(static_cast<std::size_t>(slot - 1)); }
+  ui::Button& Button(int slot) { return buttons.at(static_cast<std::size_t>(slot - 1)); }
 
   // Native handle of the main window "窗口"; 0 until its created handler runs.
-  unsigned long long mainWindow = 0;
+  ui::Hwnd mainWindow = 0;
 
   // The connection every feature uses, one statement and its result at a time.
   GuardedConnection mainConnection;
@@ -35,8 +48,8 @@ struct AppState {
   std::string submissionCount;
   std::string receiptMessage;
 
-  // Releases what the record holds: the elements in their construction order, then the texts, then the
-  // connections. The record stays usable (empty) afterwards.
+  // Releases what the record holds: the elements in their construction order (labels, the host with what is
+  // left on its window, buttons), then the texts, then the connections. The record stays usable (empty).
   void Release();
 };
 
@@ -46,7 +59,8 @@ AppState& CreateAppState();
 // The process's record; CreateAppState must have run.
 AppState& App();
 
-// The shutdown routine: releases and destroys the record. Runs once; later calls do nothing.
+// The shutdown routine: releases and destroys the record. Runs once; later calls do nothing. Call it before the
+// framework and the platform go (the end of main does).
 void ShutdownAppState();
 
 }  // namespace qingli

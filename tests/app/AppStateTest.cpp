@@ -5,8 +5,11 @@
 namespace qingli {
 namespace {
 
-TEST(AppState, StartsEmptyWithoutConnections) {
+TEST(AppState, StartsEmptyWithoutConnectionsOrElements) {
   AppState state;
+  EXPECT_FALSE(state.Label(1).IsLive());
+  EXPECT_FALSE(state.Button(100).IsLive());
+  EXPECT_THROW(state.Label(101), std::out_of_range) << "slots count from 1 to 100";
   EXPECT_EQ(state.mainWindow, 0u);
   EXPECT_FALSE(*state.mainConnection.Take());
   EXPECT_FALSE(state.statisticsConnection);
@@ -16,11 +19,9 @@ TEST(AppState, StartsEmptyWithoutConnections) {
 
 TEST(AppState, ReleaseEmptiesTheTexts) {
   AppState state;
-  state.mainWindow = 7;
   state.announcement = std::string("a");
   state.coinBalance = std::string("41");
   state.Release();
-  EXPECT_EQ(state.mainWindow, 0u);
   EXPECT_EQ(state.announcement, "");
   EXPECT_EQ(state.coinBalance, "");
 }

@@ -1,0 +1,20 @@
+// qingli: the 青砾资源社区 client.
+#include "app/AppState.h"
+#include "app/MainWindow.h"
+#include "ui/core/Framework.h"
+#include "ui/platform/Platform.h"
+
+int main(int argc, char** argv) {
+  qingli::AppState& state = qingli::CreateAppState();
+  qingli::platform::Platform platform(argc, argv);
+  int code = 0;
+  {
+    qingli::ui::Framework framework;
+    {
+      qingli::MainWindow window(state, qingli::StartupEnvironment{});
+      code = window.Run();
+    }
+    qingli::ShutdownAppState();
+  }
+  return code;
+}

@@ -1,0 +1,199 @@
+#include "app/MainWindow.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "assets/Assets.h"
+#include "common/Gbk.h"
+#include "common/Text.h"
+#include "ui/core/FrameworkWindow.h"
+#include "ui/display/MessageBox.h"
+#include "ui/platform/MessageLoop.h"
+#include "ui/platform/SystemServices.h"
+
+namespace qingli {
+
+using namespace ui;
+using namespace platform;
+
+namespace {
+
+constexpr std::uintptr_t kMarqueeTimer = 2;  // "时钟2"
+constexpr unsigned kMarqueePeriod = 20;
+constexpr int kShowEffect = 7;
+constexpr int kShowDuration = 3000;
+constexpr int kCloseAnimation = 2;
+
+const char* const kTitle = "青砾资源社区   1.5 beta  - 正式版";
+const char* const kFont = "微软雅黑";
+
+struct NavigationButton {
+  int slot;
+  const char* caption;
+  int x, y, width, height;
+  std::span<const std::uint8_t> (*icon)();
+  int iconLayout;
+  bool visible;
+};
+
+// The buttons in the order they are made: the navigation row, then the personal page's two actions.
+const NavigationButton kButtons[] = {
+    {2, "编程源码", 15, 32, 55, 75, assets::IconProgramming, 2, true},
+    {3, "软件工具", 81, 32, 55, 75, assets::IconTools, 2, true},
+    {4, "活动线报", 147, 32, 55, 75, assets::IconNotices, 2, true},
+    {5, "个人中心", 213, 32, 55, 75, assets::IconPersonal, 2, true},
+    {1, "青砾社区", 279, 32, 55, 75, assets::IconCommunity, 2, true},
+    {6, "转账", 25, 365, 100, 30, assets::IconTransfer, 0, false},
+    {7, "投稿", 140, 365, 100, 30, assets::IconSubmit, 0, false},
+};
+
+// The embedded icons are PNG files kept without their 8-byte signature; an element takes whole image files.
+std::vector<std::uint8_t> WithPngSignature(std::span<const std::uint8_t> stored) {
+  static constexpr std::uint8_t kSignature[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+  std::vector<std::uint8_t> file(std::begin(kSignature), std::end(kSignature));
+  file.insert(file.end(), stored.begin(), stored.end());
+  return file;
+}
+
+struct TextLine {
+  int slot;
+  int x, y, width, height;
+};
+const TextLine kTextLines[] = {{2, 20, 145, 150, 25}, {3, 20, 175, 150, 25}, {4, 32, 205, 512, 25}};
+
+}  // namespace
+
+MainWindow::MainWindow(AppState& state, StartupEnvironment environment)
+    : state_(state), environment_(std::move(environment)) {}
+
+MainWindow::~MainWindow() { JoinThreads(); }
+
+int MainWindow::Run() {
+  const Hwnd window = CreateFrameworkWindow({.title = Gbk(kTitle),
+                                            .x = 50,
+                                            .y = 50,
+                                            .width = 494,
+                                            .height = 441,
+                                            .style = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN});
+  if (window == 0) return 1;
+  // The form's own procedure: closing the window ends the client.
+  SetWindowProc(window, [](Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) -> LResult {
+    if (message == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProc(hwnd, message, wParam, lParam);
+  });
+  state_.mainWindow = window;
+  Created();
+  const int code = RunMessageLoop();
+  JoinThreads();
+  return code;
+}
+
+void MainWindow::Created() {
+  HostOptions options;
+  options.backgroundImage = assets::BackgroundWhite();
+  options.styleFlags = 23;
+  options.layeredAlpha = 250;
+  options.frameStyle = 7;
+  options.nineSliceMargins = Margins{};
+  state_.host.Create(state_.mainWindow, options);
+  state_.host.Show(kShowEffect, kShowDuration);
+  state_.host.CloseAnimation(kCloseAnimation);
+  StartThread([this] { ComposeMainWindow(); });
+  SetTimer(state_.mainWindow, kMarqueeTimer, kMarqueePeriod,
+           [this](Hwnd, std::uint32_t, std::uintptr_t, std::uint64_t) { MarqueeStep(); });
+
+  StartupEnvironment environment = environment_;
+  const Hwnd owner = state_.mainWindow;
+  if (!environment.showMessage) {
+    environment.showMessage = [owner](const std::string& text, const std::string& title, int icon) {
+      MessageBoxOptions box;
+      box.title = title;
+      box.icon = icon;
+      ShowMessageBox(owner, text, box);
+    };
+  }
+  if (!environment.openAddress) environment.openAddress = [](const std::string& address) { OpenAddress(address); };
+  const StartupOutcome outcome = RunStartupSequence(state_, environment);
+  if (outcome != StartupOutcome::kUpToDate) {
+    // The client cannot be used: it ends, and the window goes with it.
+    PostQuitMessage(ExitCodeOf(outcome));
+  }
+}
+
+void MainWindow::ComposeMainWindow() {
+  const Hwnd window = state_.mainWindow;
+  TextElementOptions font;
+  font.fontName = Gbk(kFont);
+  for (const NavigationButton& b : kButtons) {
+    Button& button = state_.Button(b.slot);
+    font.visible = b.visible;
+    button.Create(window, b.x, b.y, b.width, b.height, Gbk(b.caption), font);
+    button.Icon(WithPngSignature(b.icon()));
+    button.IconLayout(b.iconLayout);
+    button.IconGap(5);
+  }
+  state_.Button(1).AddEventHandler(EXM_CLICK, EventHandler([this](ElementHandle, std::uint32_t, WParam, LParam) {
+                                      ShowCommunityNotice();
+                                    }));
+  LabelOptions hidden;
+  hidden.fontName = Gbk(kFont);
+  hidden.visible = false;
+  for (const TextLine& line : kTextLines) {
+    state_.Label(line.slot).Create(window, line.x, line.y, line.width, line.height, Gbk("获取失败"), hidden);
+  }
+  StartThread([this] { CreateAnnouncement(); });
+}
+
+void MainWindow::CreateAnnouncement() {
+  LabelOptions options;
+  options.fontName = Gbk(kFont);
+  state_.Label(1).Create(state_.mainWindow, 5, 408, 512, 25, JoinText(Gbk("公告："), state_.announcement), options);
+}
+
+void MainWindow::MarqueeStep() {
+  ui::Label& marquee = state_.Label(1);
+  marquee.Left(marquee.Left() - 1);
+  if (marquee.Left() == -512) marquee.Left(512);
+}
+
+void MainWindow::ShowCommunityNotice() {
+  MessageBoxOptions box;
+  box.title = Gbk("提示");
+  box.icon = kIconInformation;
+  ShowMessageBox(state_.mainWindow, Gbk("社区功能等待开发\r\n功能：\r\n发帖子+聊天功能\r\n"), box);
+}
+
+void MainWindow::StartThread(std::function<void()> work) {
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  std::thread thread([work = std::move(work), done] {
+    work();
+    *done = true;
+  });
+  const std::lock_guard lock(threadsMutex_);
+  threads_.push_back({std::move(thread), std::move(done)});
+}
+
+void MainWindow::JoinThreads() {
+  // A thread may be waiting for this thread to create its elements, so messages are handled until it is done. A
+  // thread may start another (the composition starts the announcement's), so the list is read afresh each round.
+  for (std::size_t i = 0;; ++i) {
+    Worker* worker = nullptr;
+    {
+      const std::lock_guard lock(threadsMutex_);
+      if (i >= threads_.size()) break;
+      worker = &threads_[i];
+    }
+    while (!*worker->done) {
+      ProcessPendingMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker->thread.join();
+  }
+  const std::lock_guard lock(threadsMutex_);
+  threads_.clear();
+}
+
+}  // namespace qingli

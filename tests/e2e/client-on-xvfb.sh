@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# The real client against the private database server, on a real X display (Xvfb):
+#  1. the published version is the client's: no prompt, the window stays with its exact title, and the
+#     announcement line moves left by about 50 pixels a second;
+#  2. published versions 1.6 and 1.4: the update prompt shows, Enter dismisses it, the download address reaches
+#     the desktop's browser, and the client ends with code 0;
+#  3. the server stopped: the member is told, Enter dismisses it, the client ends with a non-zero code and opens
+#     nothing.
+# Usage: client-on-xvfb.sh <qingli> <work folder>. Needs the private server running (scripts/db-server start).
+set -euo pipefail
+client=$1
+work=$2
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+mkdir -p "$work"
+rm -f "$work"/*.png "$work/opened.txt"
+
+sql() {
+  mariadb --no-defaults --default-character-set=utf8mb4 -h127.0.0.1 -P3306 -uqingli -p804937kqm qingli_db -N -B -e "$1"
+}
+fail() { echo "FAIL: $*"; exit 1; }
+
+displayfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
+xvfb=$!
+app=""
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  kill $xvfb 2>/dev/null || true
+  rm -f "$displayfile"
+  sql "update 青砾盒子设置 set 版本='1.5' where 语句='0'" 2>/dev/null || true
+  sql "update 统计状态 set 状态='正常'" 2>/dev/null || true
+  "$repo/scripts/db-server" status >/dev/null 2>&1 || "$repo/scripts/db-server" start >/dev/null
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$displayfile")"
+unset QT_QPA_PLATFORM
+# The desktop's browser, as the client hands it an address: here it only writes the address down.
+cat >"$work/browser.sh" <<SCRIPT
+#!/bin/sh
+echo "\$1" >>"$work/opened.txt"
+SCRIPT
+chmod +x "$work/browser.sh"
+export BROWSER="$work/browser.sh"
+# No usage download: counting is off for the test (the statistics switch is the database's own).
+sql "update 统计状态 set 状态='停用'"
+
+# The window of a given title and size, or nothing.
+find_window() {
+  for w in $(xdotool search --name "$1" 2>/dev/null); do
+    if xdotool getwindowgeometry "$w" | grep -q "Geometry: $2"; then echo "$w"; return; fi
+  done
+}
+# Waits for the window, then a moment more for it to settle (a window may be remade as it is set up).
+wait_for_window() {  # title geometry seconds
+  for _ in $(seq $(($3 * 10))); do
+    if [ -n "$(find_window "$1" "$2")" ]; then
+      sleep 0.5
+      find_window "$1" "$2"
+      return
+    fi
+    sleep 0.1
+  done
+}
+# Presses Enter on the window until the client has ended (a window found while it is being set up may be gone
+# by the time the key is sent).
+press_return_until_ended() {  # title
+  for _ in $(seq 30); do
+    w=$(find_window "$1" "")
+    [ -n "$w" ] && xdotool key --window "$w" Return 2>/dev/null || true
+    sleep 0.3
+    kill -0 $app 2>/dev/null || return 0
+  done
+}
+
+# The right end of the announcement's text in a screenshot: the line is at (5, 408) in the window at (50, 50); the
+# window ends 489 pixels to its right.
+text_right_end() {
+  convert "$1" -crop 470x21+55+460 +repage -colorspace gray -threshold 50% -format "%@" info: |
+    sed -n 's/^\([0-9]*\)x[0-9]*+\([0-9]*\)+.*/\1 \2/p' | { read -r w x; echo $((w + x)); }
+}
+
+echo "-- the published version"
+sql "update 青砾盒子设置 set 版本='1.5' where 语句='0'"
+"$client" &
+app=$!
+main=$(wait_for_window "青砾资源社区" 494x441 10)
+[ -n "$main" ] || fail "no main window"
+sleep 5
+kill -0 $app || fail "the client ended"
+[ "$(xdotool getwindowname "$main")" = "青砾资源社区   1.5 beta  - 正式版" ] || fail "title: $(xdotool getwindowname "$main")"
+echo "ok: the window stays, titled exactly"
+import -window root "$work/version-1.5-a.png"
+sleep 1
+import -window root "$work/version-1.5-b.png"
+first=$(text_right_end "$work/version-1.5-a.png")
+second=$(text_right_end "$work/version-1.5-b.png")
+moved=$((first - second))
+[ $moved -ge 35 ] && [ $moved -le 65 ] || fail "the announcement moved $moved pixels in a second ($first -> $second)"
+echo "ok: the announcement moved $moved pixels left in a second"
+[ ! -s "$work/opened.txt" ] || fail "an address was opened"
+kill $app; wait $app 2>/dev/null || true; app=""
+
+for version in 1.6 1.4; do
+  echo "-- published version $version"
+  sql "update 青砾盒子设置 set 版本='$version' where 语句='0'"
+  rm -f "$work/opened.txt"
+  "$client" &
+  app=$!
+  box=$(wait_for_window "版本更新" "" 15)
+  [ -n "$box" ] || fail "no update prompt"
+  import -window root "$work/version-$version-prompt.png"
+  press_return_until_ended "版本更新"
+  code=0; wait $app || code=$?; app=""
+  [ $code -eq 0 ] || fail "the client ended with code $code"
+  [ "$(cat "$work/opened.txt" 2>/dev/null)" = "https://qingli.example/download" ] || fail "opened: $(cat "$work/opened.txt" 2>/dev/null)"
+  echo "ok: the prompt showed, Enter closed it, the download address opened, the client ended with 0"
+done
+sql "update 青砾盒子设置 set 版本='1.5' where 语句='0'"
+
+echo "-- the server stopped"
+"$repo/scripts/db-server" stop >/dev/null
+rm -f "$work/opened.txt"
+"$client" &
+app=$!
+box=$(wait_for_window "提示" "" 15)
+[ -n "$box" ] || fail "the member was not told"
+import -window root "$work/server-stopped-prompt.png"
+press_return_until_ended "提示"
+code=0; wait $app || code=$?; app=""
+[ $code -ne 0 ] || fail "the client ended with code 0"
+[ ! -s "$work/opened.txt" ] || fail "an address was opened: $(cat "$work/opened.txt")"
+echo "ok: told, ended with code $code, opened nothing"
+"$repo/scripts/db-server" start >/dev/null
