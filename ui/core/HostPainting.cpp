@@ -174,8 +174,10 @@ void ExHostWindow::ComposeRect(const QRectF& rect, bool present) {
 
 void ExHostWindow::Present(std::optional<QRectF> rect) {
   if (frozen_ || window_ == 0) return;
+  // A layered window shows the whole composition with its alpha; the pixels outside `rect` are already on screen
+  // as they are in the composition, so only the changed area has to travel.
   const QRect whole(0, 0, composition_.width(), composition_.height());
-  const QRect area = IsLayered() || !rect ? whole : rect->toAlignedRect().intersected(whole);
+  const QRect area = !rect ? whole : rect->toAlignedRect().intersected(whole);
   PresentImage(window_, composition_, {area.x(), area.y(), area.width(), area.height()});
 }
 

@@ -321,8 +321,10 @@ LResult ExHostWindow::WindowProc(std::uint32_t message, WParam wParam, LParam lP
       if (lParam != 1) return 1;
       if (frozen_) return 0;
       if (ExElement* moved = FindElementByHandle(element)) {
-        ComposeRect(moved->OldBounds(), true);
-        ComposeRect(moved->Bounds(), true);
+        // Both places, then one presentation of the two.
+        ComposeRect(moved->OldBounds(), false);
+        ComposeRect(moved->Bounds(), false);
+        Present(moved->OldBounds().united(moved->Bounds()));
       }
       return 1;
     }

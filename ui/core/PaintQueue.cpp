@@ -18,14 +18,16 @@ void ExPaintQueue::Add(const QRectF& rect, int mode) {
 
 void ExPaintQueue::Drain() {
   busy_ = true;
-  // A layered window is presented whole, so once after all its rectangles.
+  // A layered window is presented once after all its rectangles, an ordinary one rectangle by rectangle.
   const bool perRect = !host_->IsLayered();
+  QRectF drained;
   while (!entries_.empty()) {
     const QRectF rect = entries_.front();
     entries_.pop_front();
     host_->ComposeRect(rect, perRect);
+    drained = drained.united(rect);
   }
-  if (!perRect && !host_->Frozen()) host_->Present();
+  if (!perRect && !host_->Frozen() && !drained.isEmpty()) host_->Present(drained);
   busy_ = false;
 }
 
