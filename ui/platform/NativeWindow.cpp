@@ -69,6 +69,7 @@ LParam KeyLParam(const QKeyEvent* event, bool release, bool alt) {
 }  // namespace
 
 NativeWindow::NativeWindow(Hwnd handle) : handle_(handle) {
+  setSurfaceType(QSurface::RasterSurface);
   QSurfaceFormat format = this->format();
   format.setAlphaBufferSize(8);  // every window can show per-pixel alpha once it is layered
   setFormat(format);
@@ -81,7 +82,7 @@ void NativeWindow::Send(std::uint32_t message, WParam wParam, LParam lParam) {
 
 bool NativeWindow::event(QEvent* event) {
   WindowRecord* record = S().Find(handle_);
-  if (record == nullptr) return QRasterWindow::event(event);  // destroyed, waiting for deletion
+  if (record == nullptr) return QWindow::event(event);  // destroyed, waiting for deletion
 
   switch (event->type()) {
     case QEvent::MouseMove:
@@ -130,19 +131,23 @@ bool NativeWindow::event(QEvent* event) {
       return true;
     case QEvent::Resize:
       ReportSize();
-      return QRasterWindow::event(event);
+      return QWindow::event(event);
+    case QEvent::Expose:
+    case QEvent::UpdateRequest:
+      Flush(QRect(QPoint(0, 0), size()));
+      return true;
     case QEvent::Move:
       Deliver(handle_, WM_MOVE, 0, MakeLParam(x(), y()));
-      return QRasterWindow::event(event);
+      return QWindow::event(event);
     case QEvent::WindowStateChange:
       // A desktop that restored a minimized window on its own (a click on its taskbar entry).
       if (record->iconic && !(windowStates() & Qt::WindowMinimized)) {
         record->iconic = false;
         ReportSize();
       }
-      return QRasterWindow::event(event);
+      return QWindow::event(event);
     default:
-      return QRasterWindow::event(event);
+      return QWindow::event(event);
   }
 }
 
@@ -165,10 +170,19 @@ void NativeWindow::ReportSize() {
   Deliver(handle_, WM_SIZE, kind, MakeLParam(size.width(), size.height()));
 }
 
-void NativeWindow::paintEvent(QPaintEvent* event) {
-  QPainter painter(this);
+void NativeWindow::Flush(const QRect& area) {
+  if (!isExposed()) return;  // shown once it is exposed
+  const QRect rect = area.intersected(QRect(QPoint(0, 0), size()));
+  if (rect.isEmpty()) return;
+  if (store_.size() != size()) store_.resize(size());
+  // Straight to the screen: no round through the event loop for a frame of a scroll or an animation.
+  store_.beginPaint(QRegion(rect));
+  QPainter painter(store_.paintDevice());
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  for (const QRect& rect : event->region()) painter.drawImage(rect, surface_, rect);
+  painter.drawImage(rect, surface_, rect);
+  painter.end();
+  store_.endPaint();
+  store_.flush(QRegion(rect));
 }
 
 void NativeWindow::SetTool(const QRect& area, const QString& text) {

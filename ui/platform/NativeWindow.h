@@ -6,7 +6,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QRasterWindow>
+#include <QBackingStore>
+#include <QWindow>
 #include <QWheelEvent>
 
 #include <cstdint>
@@ -16,13 +17,14 @@
 
 namespace qingli::platform {
 
-class NativeWindow : public QRasterWindow {
+class NativeWindow : public QWindow {
  public:
   explicit NativeWindow(Hwnd handle);
 
   Hwnd Handle() const { return handle_; }
-  // The pixels shown; PresentImage writes into them.
+  // The pixels shown; PresentImage writes into them, then puts `area` on screen at once.
   QImage& Surface() { return surface_; }
+  void Flush(const QRect& area);
 
   int StartQtTimer(int milliseconds) { return startTimer(milliseconds, Qt::PreciseTimer); }
   void StopQtTimer(int id) { killTimer(id); }
@@ -40,7 +42,6 @@ class NativeWindow : public QRasterWindow {
 
  protected:
   bool event(QEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
 
  private:
@@ -55,6 +56,7 @@ class NativeWindow : public QRasterWindow {
 
   Hwnd handle_;
   QImage surface_;
+  QBackingStore store_{this};
 
   // The last press, for telling a double click.
   Qt::MouseButton lastPressButton_ = Qt::NoButton;

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <cstring>
+
 #include "common/Gbk.h"
 #include "ui/platform/Input.h"
 #include "ui/platform/NativeWindow.h"
@@ -510,19 +512,27 @@ void PresentImage(Hwnd window, const QImage& surface, const Rect& area) {
       target = QImage(record->native->size(), QImage::Format_ARGB32_Premultiplied);
       target.fill(Qt::transparent);
     }
-    const QRect rect = QRect(area.x, area.y, area.width, area.height).intersected(target.rect());
+    const QRect rect =
+        QRect(area.x, area.y, area.width, area.height).intersected(target.rect()).intersected(surface.rect());
     if (rect.isEmpty()) return;
-    QPainter painter(&target);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    if (record->exStyle & WS_EX_LAYERED) {
-      painter.drawImage(rect, surface, rect);
+    if ((record->exStyle & WS_EX_LAYERED) && surface.format() == target.format()) {
+      // Per-pixel alpha as it is: the rows are copied (the path of every frame of an animation or a scroll).
+      const std::size_t bytes = static_cast<std::size_t>(rect.width()) * 4;
+      for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        std::memcpy(target.scanLine(y) + rect.left() * 4, surface.constScanLine(y) + rect.left() * 4, bytes);
+      }
     } else {
-      painter.fillRect(rect, Qt::black);  // an ordinary window has no transparent pixels
-      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-      painter.drawImage(rect, surface, rect);
+      QPainter painter(&target);
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+      if (record->exStyle & WS_EX_LAYERED) {
+        painter.drawImage(rect, surface, rect);
+      } else {
+        painter.fillRect(rect, Qt::black);  // an ordinary window has no transparent pixels
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(rect, surface, rect);
+      }
     }
-    painter.end();
-    record->native->update(rect);
+    record->native->Flush(rect);
   });
 }
 
