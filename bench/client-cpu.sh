@@ -7,14 +7,10 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 client=${1:-$repo/build/release/app/qingli}
 [ -x "$client" ] || { echo "no client at $client; build the release preset first" >&2; exit 1; }
 
-displayfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
-xvfb=$!
+source "$repo/scripts/lib/xvfb.sh"
 app=""
-trap '[ -n "$app" ] && kill $app 2>/dev/null; kill $xvfb 2>/dev/null; rm -f "$displayfile"' EXIT
-for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$displayfile")"
-unset QT_QPA_PLATFORM
+trap '[ -n "$app" ] && kill $app 2>/dev/null; stop_xvfb' EXIT
+start_xvfb 800x600
 
 start=$(date +%s%N)
 "$client" >/dev/null 2>&1 &

@@ -19,22 +19,17 @@ sql() {
 }
 fail() { echo "FAIL: $*"; exit 1; }
 
-displayfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
-xvfb=$!
+source "$repo/scripts/lib/xvfb.sh"
 app=""
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  kill $xvfb 2>/dev/null || true
-  rm -f "$displayfile"
+  stop_xvfb
   sql "update 青砾盒子设置 set 版本='1.5' where 语句='0'" 2>/dev/null || true
   sql "update 统计状态 set 状态='正常'" 2>/dev/null || true
   "$repo/scripts/db-server" status >/dev/null 2>&1 || "$repo/scripts/db-server" start >/dev/null
 }
 trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$displayfile")"
-unset QT_QPA_PLATFORM
+start_xvfb 800x600
 # The desktop's browser, as the client hands it an address: here it only writes the address down.
 cat >"$work/browser.sh" <<SCRIPT
 #!/bin/sh

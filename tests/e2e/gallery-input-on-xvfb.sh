@@ -7,19 +7,14 @@ gallery=$1
 work=$2
 mkdir -p "$work"
 
-displayfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 800x500x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
-xvfb=$!
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 app=""
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  kill $xvfb 2>/dev/null || true
-  rm -f "$displayfile"
+  stop_xvfb
 }
 trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$displayfile")"
-unset QT_QPA_PLATFORM
+start_xvfb 800x500
 
 "$gallery" >"$work/gallery.out" 2>"$work/gallery.err" &
 app=$!

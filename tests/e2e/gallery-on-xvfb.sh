@@ -7,13 +7,9 @@ set -euo pipefail
 gallery=$1
 shot=$2
 
-displayfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 800x500x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -f "$displayfile"' EXIT
-for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$displayfile")"
-unset QT_QPA_PLATFORM
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+trap stop_xvfb EXIT
+start_xvfb 800x500
 
 "$gallery" --modal --quit-after 4000 &
 app=$!

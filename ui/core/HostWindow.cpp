@@ -321,10 +321,16 @@ LResult ExHostWindow::WindowProc(std::uint32_t message, WParam wParam, LParam lP
       if (lParam != 1) return 1;
       if (frozen_) return 0;
       if (ExElement* moved = FindElementByHandle(element)) {
-        // Both places, then one presentation of the two.
-        ComposeRect(moved->OldBounds(), false);
-        ComposeRect(moved->Bounds(), false);
-        Present(moved->OldBounds().united(moved->Bounds()));
+        // Both places, then one presentation of the two. Places that overlap (a small step) are composed as one.
+        const QRectF& before = moved->OldBounds();
+        const QRectF& after = moved->Bounds();
+        if (RectsIntersect(before, after)) {
+          ComposeRect(before.united(after), false);
+        } else {
+          ComposeRect(before, false);
+          ComposeRect(after, false);
+        }
+        Present(before.united(after));
       }
       return 1;
     }
