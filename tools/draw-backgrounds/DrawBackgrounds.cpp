@@ -24,7 +24,6 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QRadialGradient>
-#include <QSaveFile>
 #include <QString>
 #include <QTransform>
 
@@ -37,6 +36,8 @@
 #include <numbers>
 #include <optional>
 #include <vector>
+
+#include "common/AssetOutput.h"
 
 namespace {
 
@@ -377,10 +378,8 @@ QImage DrawGreen() {
       }
     });
   };
-  leaves(0x1EAF, 40, 7, 55,
-         {QColor(0x6C, 0xA8, 0x66), QColor(0x80, 0xB6, 0x72), QColor(0x5D, 0x9A, 0x5C)});
-  leaves(0x1EB0, 26, 3, 30,
-         {QColor(0x2F, 0x6B, 0x3D), QColor(0x3E, 0x7F, 0x45), QColor(0x27, 0x5C, 0x37)});
+  leaves(0x1EAF, 40, 7, 55, {QColor(0x6C, 0xA8, 0x66), QColor(0x80, 0xB6, 0x72), QColor(0x5D, 0x9A, 0x5C)});
+  leaves(0x1EB0, 26, 3, 30, {QColor(0x2F, 0x6B, 0x3D), QColor(0x3E, 0x7F, 0x45), QColor(0x27, 0x5C, 0x37)});
 
   struct Hill {
     double baseline;
@@ -422,15 +421,6 @@ QImage DrawGreen() {
 
 // ---------------------------------------------------------------------------------------------------------------
 // Writing and checking.
-
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    std::fprintf(stderr, "draw-backgrounds: cannot write %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
-    return false;
-  }
-  return true;
-}
 
 // The frame marker of a JPEG stream (0xC0 baseline, 0xC1 extended, 0xC2 progressive...), or -1 when the
 // markers before the first scan do not include one.
@@ -514,9 +504,9 @@ QImage DrawPreview(const QImage& jpegDecoded, const QImage& buttons) {
   body.setPixelSize(12);
   painter.setFont(body);
   painter.setPen(QColor(0x22, 0x22, 0x22));
-  const std::array<const char*, 6> lines{"会员登录  帐号：member01", "最新资源  共享目录  下载记录",
-                                         "The quick brown fox jumps over the lazy dog.", "上传 12 个文件，共 48.3 MB",
-                                         "设置   帮助   关于", "状态：已连接服务器"};
+  const std::array<const char*, 6> lines{
+      "会员登录  帐号：member01",   "最新资源  共享目录  下载记录", "The quick brown fox jumps over the lazy dog.",
+      "上传 12 个文件，共 48.3 MB", "设置   帮助   关于",           "状态：已连接服务器"};
   int y = 70;
   for (const char* text : lines) {
     painter.drawText(QPointF(24, y), QString::fromUtf8(text));
@@ -567,14 +557,16 @@ int main(int argc, char** argv) {
     QByteArray jpeg;
     if (!EncodeJpeg(background.draw(), jpeg)) return 1;
     const QString name = QString::fromLatin1(background.file);
-    if (!WriteFile(QDir(assets).filePath(name + ".jpg"), jpeg)) return 1;
+    if (!qingli::tools::WriteFile("draw-backgrounds", QDir(assets).filePath(name + ".jpg"), jpeg)) return 1;
     std::printf("%s.jpg: %lld bytes\n", background.file, static_cast<long long>(jpeg.size()));
     if (!previews.isEmpty()) {
       QByteArray png;
       QBuffer buffer(&png);
       buffer.open(QIODevice::WriteOnly);
       const QImage preview = DrawPreview(QImage::fromData(jpeg, "JPG"), buttons);
-      if (!preview.save(&buffer, "PNG") || !WriteFile(QDir(previews).filePath(name + "-preview.png"), png)) return 1;
+      if (!preview.save(&buffer, "PNG") ||
+          !qingli::tools::WriteFile("draw-backgrounds", QDir(previews).filePath(name + "-preview.png"), png))
+        return 1;
     }
   }
   return 0;

@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
-#include <QSaveFile>
 #include <QString>
 
 #include <algorithm>
@@ -21,6 +20,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <vector>
+
+#include "common/AssetOutput.h"
 
 namespace {
 
@@ -283,21 +284,6 @@ QImage DrawPreview(const QImage& strip) {
   return sheet;
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    std::fprintf(stderr, "draw-caption-strip: cannot write %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
-    return false;
-  }
-  return true;
-}
-
-std::uint32_t BigEndian32(const QByteArray& bytes, int at) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
-  return value;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -317,18 +303,21 @@ int main(int argc, char** argv) {
   // The program decodes a 729 x 20 PNG of 8-bit RGBA and expects the first chunk right at the start.
   static const QByteArray kSignature("\x89PNG\r\n\x1a\n", 8);
   if (!png.startsWith(kSignature) || png.size() < 8 + 8 + 13 || png.mid(12, 4) != "IHDR" ||
-      BigEndian32(png, 16) != kStripWidth || BigEndian32(png, 20) != kStripHeight || png[24] != 8 || png[25] != 6) {
-    std::fprintf(stderr, "draw-caption-strip: the encoder did not produce an 8-bit RGBA PNG of %d x %d\n",
-                 kStripWidth, kStripHeight);
+      qingli::tools::BigEndian32(png, 16) != kStripWidth || qingli::tools::BigEndian32(png, 20) != kStripHeight ||
+      png[24] != 8 || png[25] != 6) {
+    std::fprintf(stderr, "draw-caption-strip: the encoder did not produce an 8-bit RGBA PNG of %d x %d\n", kStripWidth,
+                 kStripHeight);
     return 1;
   }
-  if (!WriteFile(QString::fromLocal8Bit(argv[1]), png.mid(kSignature.size()))) return 1;
+  if (!qingli::tools::WriteFile("draw-caption-strip", QString::fromLocal8Bit(argv[1]), png.mid(kSignature.size())))
+    return 1;
 
   if (argc == 3) {
     QByteArray preview;
     QBuffer previewBuffer(&preview);
     previewBuffer.open(QIODevice::WriteOnly);
-    if (!DrawPreview(strip).save(&previewBuffer, "PNG") || !WriteFile(QString::fromLocal8Bit(argv[2]), preview)) {
+    if (!DrawPreview(strip).save(&previewBuffer, "PNG") ||
+        !qingli::tools::WriteFile("draw-caption-strip", QString::fromLocal8Bit(argv[2]), preview)) {
       return 1;
     }
   }

@@ -26,7 +26,6 @@
 #include <QPainterPathStroker>
 #include <QPen>
 #include <QPolygonF>
-#include <QSaveFile>
 #include <QString>
 #include <QTransform>
 
@@ -39,6 +38,8 @@
 #include <numbers>
 #include <optional>
 #include <vector>
+
+#include "common/AssetOutput.h"
 
 namespace {
 
@@ -599,21 +600,6 @@ QImage DrawMessageBoxFrame() {
 // ---------------------------------------------------------------------------------------------------------------
 // Output.
 
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    std::fprintf(stderr, "draw-icons: cannot write %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
-    return false;
-  }
-  return true;
-}
-
-std::uint32_t BigEndian32(const QByteArray& bytes, int at) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
-  return value;
-}
-
 constexpr int kDotsPerMeter = 3780;  // 96 dpi
 
 const QByteArray kSignature("\x89PNG\r\n\x1a\n", 8);
@@ -634,8 +620,8 @@ std::optional<QByteArray> EncodeWithoutSignature(const QImage& picture, int widt
     return std::nullopt;
   }
   if (!png.startsWith(kSignature) || png.size() < 8 + 8 + 13 || png.mid(12, 4) != "IHDR" ||
-      BigEndian32(png, 16) != static_cast<std::uint32_t>(width) ||
-      BigEndian32(png, 20) != static_cast<std::uint32_t>(height) || png[24] != 8 || png[25] != 6) {
+      qingli::tools::BigEndian32(png, 16) != static_cast<std::uint32_t>(width) ||
+      qingli::tools::BigEndian32(png, 20) != static_cast<std::uint32_t>(height) || png[24] != 8 || png[25] != 6) {
     std::fprintf(stderr, "draw-icons: %s: the encoder did not produce an 8-bit RGBA PNG of %d x %d\n", name, width,
                  height);
     return std::nullopt;
@@ -856,7 +842,7 @@ bool SavePreview(const QImage& image, const QString& path) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  return image.save(&buffer, "PNG") && WriteFile(path, png);
+  return image.save(&buffer, "PNG") && qingli::tools::WriteFile("draw-icons", path, png);
 }
 
 }  // namespace
@@ -885,7 +871,9 @@ int main(int argc, char** argv) {
     const Picture& picture = kPictures[i];
     const std::optional<QByteArray> bytes =
         EncodeWithoutSignature(picture.draw(), picture.width, picture.height, picture.file);
-    if (!bytes || !WriteFile(QDir(assets).filePath(QString::fromLatin1(picture.file)), *bytes)) return 1;
+    if (!bytes ||
+        !qingli::tools::WriteFile("draw-icons", QDir(assets).filePath(QString::fromLatin1(picture.file)), *bytes))
+      return 1;
     std::printf("%s: %lld bytes, %d x %d\n", picture.file, static_cast<long long>(bytes->size()), picture.width,
                 picture.height);
     decoded[i] = Decode(*bytes);
