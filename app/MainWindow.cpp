@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "app/Marquee.h"
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -103,7 +105,7 @@ void MainWindow::Created() {
   state_.host.CloseAnimation(kCloseAnimation);
   StartThread([this] { ComposeMainWindow(); });
   SetTimer(state_.mainWindow, kMarqueeTimer, kMarqueePeriod,
-           [this](Hwnd, std::uint32_t, std::uintptr_t, std::uint64_t) { MarqueeStep(); });
+           [this](Hwnd, std::uint32_t, std::uintptr_t, std::uint64_t) { MarqueeStep(state_.Label(1)); });
 
   StartupEnvironment environment = environment_;
   const Hwnd owner = state_.mainWindow;
@@ -150,13 +152,8 @@ void MainWindow::ComposeMainWindow() {
 void MainWindow::CreateAnnouncement() {
   LabelOptions options;
   options.fontName = Gbk(kFont);
-  state_.Label(1).Create(state_.mainWindow, 5, 408, 512, 25, JoinText(Gbk("公告："), state_.announcement), options);
-}
-
-void MainWindow::MarqueeStep() {
-  ui::Label& marquee = state_.Label(1);
-  marquee.Left(marquee.Left() - 1);
-  if (marquee.Left() == -512) marquee.Left(512);
+  state_.Label(1).Create(state_.mainWindow, kMarqueeStart, 408, 512, 25, JoinText(Gbk("公告："), state_.announcement),
+                         options);
 }
 
 void MainWindow::ShowCommunityNotice() {

@@ -28,7 +28,6 @@ class MainWindow {
   void Created();
   void ComposeMainWindow();
   void CreateAnnouncement();
-  void MarqueeStep();
   void ShowCommunityNotice();
   // Threads of the window's start: the composition and the announcement line. All end before the window does.
   void StartThread(std::function<void()> work);
