@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real client against the private database server, on a real X display (Xvfb):
-#  1. the published version is the client's: no prompt, the window stays with its exact title, and the
-#     announcement line moves left by about 50 pixels a second;
+#  1. the published version is the client's: no prompt, the window stays with its exact title, the
+#     announcement line moves left by about 50 pixels a second, and the 青砾社区 button shows its notice;
 #  2. published versions 1.6 and 1.4: the update prompt shows, Enter dismisses it, the download address reaches
 #     the desktop's browser, and the client ends with code 0;
 #  3. the server stopped: the member is told, Enter dismisses it, the client ends with a non-zero code and opens
@@ -94,6 +94,20 @@ moved=$((first - second))
 [ $moved -ge 35 ] && [ $moved -le 65 ] || fail "the announcement moved $moved pixels in a second ($first -> $second)"
 echo "ok: the announcement moved $moved pixels left in a second"
 [ ! -s "$work/opened.txt" ] || fail "an address was opened"
+# The 青砾社区 button (279, 32, 55 x 75 in the window at (50, 50)) shows the community notice; Enter closes it.
+xdotool mousemove $((50 + 306)) $((50 + 70)) click 1
+notice=$(wait_for_window "提示" "" 10)
+[ -n "$notice" ] || fail "the community notice did not show"
+import -window root "$work/community-notice.png"
+for _ in $(seq 30); do
+  w=$(find_window "提示" "")
+  [ -z "$w" ] && break
+  xdotool key --window "$w" Return 2>/dev/null || true
+  sleep 0.3
+done
+[ -z "$(find_window "提示" "")" ] || fail "the notice stayed"
+kill -0 $app || fail "the client ended with the notice"
+echo "ok: the community notice showed and closed; the client goes on"
 kill $app; wait $app 2>/dev/null || true; app=""
 
 for version in 1.6 1.4; do
