@@ -7,6 +7,7 @@
 #include "ui/core/Framework.h"
 #include "ui/core/FrameworkWindow.h"
 #include "ui/core/HostWindow.h"
+#include "ui/platform/Input.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/Messages.h"
 
@@ -116,8 +117,9 @@ void ExElement::Destroy() {
   platform::KillTimer(window_, handle_ + 1);
   if (ExHostWindow* host = Host()) {
     if (host->pressed_ == handle_) {
+      // The mouse was held for this element: nothing holds it any more.
+      if (std::exchange(host->pressing_, false)) platform::ReleaseCapture();
       host->pressed_ = 0;
-      host->pressing_ = false;
     }
     if (host->focus_ == handle_) host->focus_ = 0;
     if (host->hover_ == handle_) host->hover_ = 0;

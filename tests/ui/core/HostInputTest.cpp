@@ -222,3 +222,34 @@ TEST_F(HostInputTest, TheTooltipFollowsTheElementUnderTheMouse) {
 
 }  // namespace
 }  // namespace qingli::ui
+
+namespace qingli::ui {
+namespace {
+
+using namespace platform;
+
+class DestroyUnderTheMouseTest : public testing::HostTest {
+ protected:
+  void SetUp() override { AttachPlain(); }
+};
+
+TEST_F(DestroyUnderTheMouseTest, DestroyingTheHoveredOrPressedElementClearsThoseFields) {
+  testing::ProbeElement element(Qt::red);
+  element.Create(window, QRectF(20, 40, 60, 40), kKindTextElement);
+  SendMessage(window, WM_MOUSEMOVE, 0, MakeLParam(30, 50));
+  SendMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(30, 50));
+  ASSERT_EQ(host.Hover(), element.Handle());
+  ASSERT_EQ(host.Pressed(), element.Handle());
+  ASSERT_EQ(host.Focus(), element.Handle());
+  element.Destroy();
+  EXPECT_EQ(host.Hover(), 0u);
+  EXPECT_EQ(host.Pressed(), 0u);
+  EXPECT_EQ(host.Focus(), 0u);
+  EXPECT_EQ(GetCapture(), 0u) << "the mouse is let go with the element that held it";
+  SendMessage(window, WM_LBUTTONUP, 0, MakeLParam(30, 50));  // the release finds nothing pressed
+  SendMessage(window, WM_MOUSEMOVE, 0, MakeLParam(31, 51));
+  EXPECT_EQ(host.Hover(), 0u);
+}
+
+}  // namespace
+}  // namespace qingli::ui
