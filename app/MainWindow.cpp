@@ -12,6 +12,7 @@
 #include "common/Gbk.h"
 #include "common/Text.h"
 #include "ui/core/FrameworkWindow.h"
+#include "ui/core/Images.h"
 #include "ui/display/MessageBox.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/SystemServices.h"
@@ -51,14 +52,6 @@ const NavigationButton kButtons[] = {
     {6, "转账", 25, 365, 100, 30, assets::IconTransfer, 0, false},
     {7, "投稿", 140, 365, 100, 30, assets::IconSubmit, 0, false},
 };
-
-// The embedded icons are PNG files kept without their 8-byte signature; an element takes whole image files.
-std::vector<std::uint8_t> WithPngSignature(std::span<const std::uint8_t> stored) {
-  static constexpr std::uint8_t kSignature[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
-  std::vector<std::uint8_t> file(std::begin(kSignature), std::end(kSignature));
-  file.insert(file.end(), stored.begin(), stored.end());
-  return file;
-}
 
 struct TextLine {
   int slot;
@@ -133,7 +126,7 @@ void MainWindow::ComposeMainWindow() {
     Button& button = state_.Button(b.slot);
     font.visible = b.visible;
     button.Create(window, b.x, b.y, b.width, b.height, Gbk(b.caption), font);
-    button.Icon(WithPngSignature(b.icon()));
+    button.Icon(WithPngSignature(b.icon()));  // the embedded icons are kept without their PNG signature
     button.IconLayout(b.iconLayout);
     button.IconGap(5);
   }

@@ -82,13 +82,6 @@ std::vector<std::uint8_t> TickIcon() {
   return {png.begin(), png.end()};
 }
 
-// An embedded picture (stored without its PNG signature) as the PNG file a button's icon takes.
-std::vector<std::uint8_t> EmbeddedPng(std::span<const std::uint8_t> bytes) {
-  std::vector<std::uint8_t> png{0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
-  png.insert(png.end(), bytes.begin(), bytes.end());
-  return png;
-}
-
 // The gallery's elements, in the order they are created.
 struct Gallery {
   PaintedElement heading{[](QPainter& p, const QRectF& r) {
@@ -163,7 +156,7 @@ struct Gallery {
     transfer.Create(window, 30, 345, 100, 30, Gbk("转账(&T)"));
     submit.Create(window, 141, 345, 100, 30, Gbk("投稿(&S)"));
     for (const auto& [button, icon] : glass) {
-      button->Icon(EmbeddedPng(icon));
+      button->Icon(WithPngSignature(icon));
       button->IconGap(5);
       button->AddEventHandler(EXM_CLICK, EventHandler([this, button](ElementHandle, std::uint32_t, WParam, LParam) {
                                 transfer.Checked(button == &transfer);

@@ -18,24 +18,16 @@ using testing::ConnectOrFail;
 using testing::QueryOne;
 
 // A scratch table of three rows: (1, 'one', NULL), (2, 'two', 'b'), (3, 'three', 'c').
-class DatabaseTest : public ::testing::Test {
+class DatabaseTest : public testing::ScratchTableTest {
  protected:
   void SetUp() override {
-    connection = ConnectOrFail();
-    ASSERT_TRUE(connection);
-    ASSERT_TRUE(DbExecute(connection, "drop table if exists layer_probe"));
-    ASSERT_TRUE(DbExecute(connection,
-                          "create table layer_probe (k int primary key, Name varchar(64), note varchar(64) null) "
-                          "engine=InnoDB character set gbk"));
-    ASSERT_TRUE(DbExecute(connection, "insert into layer_probe values (1,'one',NULL),(2,'two','b'),(3,'three','c')"));
+    MakeTable("layer_probe", "k int primary key, Name varchar(64), note varchar(64) null",
+              "(1,'one',NULL),(2,'two','b'),(3,'three','c')", "engine=InnoDB character set gbk");
   }
-  void TearDown() override { DbExecute(connection, "drop table if exists layer_probe"); }
 
   DbResult Select(std::string_view where) {
     return DbSelect(connection, std::string("select * from layer_probe ") + std::string(where) + " order by k");
   }
-
-  DbConnection connection;
 };
 
 TEST_F(DatabaseTest, ReadsTheRowUnderTheCursorWithoutMovingIt) {

@@ -7,29 +7,19 @@
 namespace qingli {
 namespace {
 
-using testing::ConnectOrFail;
 using testing::QueryOne;
 
-class EscapingTest : public ::testing::Test {
+class EscapingTest : public testing::ScratchTableTest {
  protected:
   void SetUp() override {
-    connection = ConnectOrFail();
-    ASSERT_TRUE(connection);
-    ASSERT_TRUE(DbExecute(connection, "drop table if exists escape_probe"));
-    ASSERT_TRUE(DbExecute(connection,
-                          "create table escape_probe (k int primary key, name varbinary(64), coins int) "
-                          "engine=InnoDB"));
-    ASSERT_TRUE(DbExecute(connection, "insert into escape_probe values (1,'alice',5),(2,'bob',7)"));
+    MakeTable("escape_probe", "k int primary key, name varbinary(64), coins int", "(1,'alice',5),(2,'bob',7)");
   }
-  void TearDown() override { DbExecute(connection, "drop table if exists escape_probe"); }
 
   // The rows as one text, to see that nothing else changed.
   std::string Rows(std::string_view where = "") {
     return QueryOne(connection, JoinText("select group_concat(k,':',hex(name),':',coins order by k) from escape_probe ",
                                          where));
   }
-
-  DbConnection connection;
 };
 
 struct Hostile {

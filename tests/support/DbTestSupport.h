@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "common/Text.h"
 #include "db/Database.h"
 
 namespace qingli::testing {
@@ -43,5 +44,28 @@ inline std::string MariadbClientUtf8(const std::string& sql) {
   while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) output.append(buffer.data(), n);
   return output;
 }
+
+// A fixture with a table of its own, made afresh for each test and dropped afterwards.
+class ScratchTableTest : public ::testing::Test {
+ protected:
+  // create table `name` (`columns`) `options`, then one insert of `rows` (a values list).
+  void MakeTable(std::string name, std::string_view columns, std::string_view rows,
+                 std::string_view options = "engine=InnoDB") {
+    connection = ConnectOrFail();
+    ASSERT_TRUE(connection);
+    table_ = std::move(name);
+    ASSERT_TRUE(DbExecute(connection, JoinText("drop table if exists ", table_)));
+    ASSERT_TRUE(DbExecute(connection, JoinText("create table ", table_, " (", columns, ") ", options)));
+    ASSERT_TRUE(DbExecute(connection, JoinText("insert into ", table_, " values ", rows)));
+  }
+  void TearDown() override {
+    if (!table_.empty()) DbExecute(connection, JoinText("drop table if exists ", table_));
+  }
+
+  DbConnection connection;
+
+ private:
+  std::string table_;
+};
 
 }  // namespace qingli::testing

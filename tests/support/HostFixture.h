@@ -89,6 +89,15 @@ class HostTest : public ::testing::Test {
     options.frameStyle = 0;
     Attach(options);
   }
+  // A layered window without a caption: a plain skin of `colour` (0x00BBGGRR) at `alpha`.
+  void AttachLayered(std::uint32_t colour, int alpha, int frameStyle) {
+    ui::HostOptions options;
+    options.backgroundColour = colour;
+    options.layeredAlpha = alpha;
+    options.styleFlags = 0;
+    options.frameStyle = frameStyle;
+    Attach(options);
+  }
   void TearDown() override {
     if (platform::IsWindow(window)) platform::DestroyWindow(window);
     platform::SetWorkAreaForTesting(std::nullopt);

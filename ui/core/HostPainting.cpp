@@ -90,19 +90,23 @@ void DrawTransition(ExElement& element, const TransitionFrame& frame, int alpha)
   painter.restore();
 }
 
+// A disabled element shows at half its alpha unless its class draws its own disabled look.
+int DisabledAlpha(ElementHandle handle, const ExElement& element) {
+  const int alpha = element.CurrentAlpha();
+  return DispatchEvent(handle, EXM_DISABLEDLOOK, 0, 1) == -1 ? alpha / 2 : alpha;
+}
+
 // Draws one chain and, clipped to each member, its children.
 void PaintTree(ExHostWindow& host, ElementHandle first, const QRectF& dirty, QPainter& painter) {
   for (ElementHandle handle = first; ExElement* element = FindElementByHandle(handle);
        handle = element->NextSibling()) {
     if (!element->IsVisible() || !RectsIntersect(element->Bounds(), dirty)) continue;
-    const QRectF clipBounds = painter.hasClipping() ? painter.clipBoundingRect() : QRectF(painter.viewport());
     const int frames = element->TransitionFrames();
     const int step = element->TransitionStep();
     if (element->IsDisabled()) {
-      int alpha = element->CurrentAlpha();
-      if (DispatchEvent(handle, EXM_DISABLEDLOOK, 0, 1) == -1) alpha /= 2;
-      DrawBitmap(painter, element->Bitmap(), element->Bounds(), alpha);
+      DrawBitmap(painter, element->Bitmap(), element->Bounds(), DisabledAlpha(handle, *element));
     } else if (element->TransitionPeriod() != 0 && frames != 0 && step != frames && !element->Snapshot().isNull()) {
+      const QRectF clipBounds = painter.hasClipping() ? painter.clipBoundingRect() : QRectF(painter.viewport());
       TransitionFrame frame{&painter,           &host.Composition(), &Scratch(host.Composition().size()),
                             &element->Bitmap(), &element->Snapshot(),
                             element->Bounds(),  clipBounds,
@@ -128,8 +132,7 @@ void PaintAll(ElementHandle first, QPainter& painter, bool prepaint) {
        handle = element->NextSibling()) {
     if (!element->IsVisible()) continue;
     if (prepaint) DispatchEvent(handle, EXM_PREPAINT, 0, 0);
-    int alpha = element->CurrentAlpha();
-    if (element->IsDisabled() && DispatchEvent(handle, EXM_DISABLEDLOOK, 0, 1) == -1) alpha /= 2;
+    const int alpha = element->IsDisabled() ? DisabledAlpha(handle, *element) : element->CurrentAlpha();
     DrawBitmap(painter, element->Bitmap(), element->Bounds(), alpha);
     if (element->FirstChild() != 0) {
       painter.save();

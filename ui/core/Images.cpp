@@ -98,6 +98,18 @@ QImage Image::Frame(int index) const {
 
 int Image::FrameDelay(int index) const { return frames_ ? frames_->Delay(index) : 0; }
 
+Image Image::FromBitmap(const QImage& bitmap) {
+  Image image;
+  image.bitmap_ = bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  return image;
+}
+
+std::vector<std::uint8_t> WithPngSignature(std::span<const std::uint8_t> stored) {
+  std::vector<std::uint8_t> file(kPngSignature, kPngSignature + kPngSignatureSize);
+  file.insert(file.end(), stored.begin(), stored.end());
+  return file;
+}
+
 Image LoadImageFromMemory(std::span<const std::uint8_t> data, bool addSignature, bool keepStream) {
   if (data.empty()) return {};
   QByteArray bytes;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace qingli::ui {
 
@@ -20,6 +21,8 @@ namespace qingli::ui {
 class Image {
  public:
   Image() = default;
+  // A still image of a bitmap that is already decoded (a copy shares its pixels).
+  static Image FromBitmap(const QImage& bitmap);
 
   explicit operator bool() const { return !bitmap_.isNull(); }
   // The first frame; null for an empty image.
@@ -40,6 +43,9 @@ class Image {
   QImage bitmap_;
   std::shared_ptr<FrameSource> frames_;
 };
+
+// A PNG kept without its 8-byte signature (the embedded images) as a whole PNG file again.
+std::vector<std::uint8_t> WithPngSignature(std::span<const std::uint8_t> stored);
 
 // Decodes an image. `addSignature` puts the 8-byte PNG signature in front of the data first (the embedded PNGs
 // are stored without it). Without `keepStream` the result is a bitmap of the first frame that owns its pixels;

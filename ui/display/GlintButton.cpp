@@ -1,6 +1,5 @@
 #include "ui/display/GlintButton.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QPainterPath>
 
@@ -54,16 +53,8 @@ class GlintSkin {
     const Image sprite = LoadImageFromMemory(assets::GlintSkin(), true, false);
     for (std::size_t i = 0; i < frames_.size(); ++i) {
       const int x = static_cast<int>(i) * kFrameStride;
-      frames_[i] = AsImage(CloneImageArea(sprite.Bitmap(), QRect(x, 0, kFrameWidth, kFrameHeight)));
+      frames_[i] = Image::FromBitmap(CloneImageArea(sprite.Bitmap(), QRect(x, 0, kFrameWidth, kFrameHeight)));
     }
-  }
-  // Images are made from encoded bytes; PNG keeps the frame's pixels as they are.
-  static Image AsImage(const QImage& bitmap) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (bitmap.isNull() || !buffer.open(QIODevice::WriteOnly) || !bitmap.save(&buffer, "PNG")) return {};
-    return LoadImageFromMemory(
-        {reinterpret_cast<const std::uint8_t*>(png.constData()), static_cast<std::size_t>(png.size())}, false, false);
   }
 
   std::array<Image, 3> frames_;

@@ -72,12 +72,7 @@ TEST_F(CompositionTest, AHiddenElementLeavesTheSkin) {
 }
 
 TEST_F(CompositionTest, ACrossFadeReskinReachesFullAlphaInFiveSteps) {
-  HostOptions options;
-  options.backgroundColour = 0xFFFFFF;
-  options.layeredAlpha = 255;
-  options.styleFlags = 0;
-  options.frameStyle = 0;
-  Attach(options);
+  AttachLayered(0xFFFFFF, 255, 0);
   ShowWindow(window, SW_SHOW);
   host.Present();
   ASSERT_TRUE(Near(PresentedImage(window).pixelColor(150, 100), QColor(Qt::white)));
@@ -96,11 +91,7 @@ TEST_F(CompositionTest, ACrossFadeReskinReachesFullAlphaInFiveSteps) {
 }
 
 TEST_F(CompositionTest, CloseFadeEndsWithATransparentWindowBeforeItIsHidden) {
-  HostOptions options;
-  options.backgroundColour = 0x808080;
-  options.layeredAlpha = 255;
-  options.styleFlags = 0;
-  Attach(options);
+  AttachLayered(0x808080, 255, 7);
   ShowWindow(window, SW_SHOW);
   host.CloseAnimation(1);
   int maxAlphaWhenClosing = -1;
@@ -124,12 +115,7 @@ TEST_F(CompositionTest, CloseFadeEndsWithATransparentWindowBeforeItIsHidden) {
 }
 
 TEST_F(CompositionTest, ARoundedLayeredSkinHasTransparentCornersAndAShadow) {
-  HostOptions options;
-  options.backgroundColour = 0xFFFFFF;
-  options.layeredAlpha = 255;
-  options.styleFlags = 0;
-  options.frameStyle = 7;
-  Attach(options);
+  AttachLayered(0xFFFFFF, 255, 7);
   const QImage& composed = host.Composition();
   EXPECT_EQ(composed.pixelColor(0, 0).alpha(), 0);
   EXPECT_EQ(composed.pixelColor(1, 1).alpha(), 0);
@@ -164,12 +150,7 @@ using testing::PumpUntil;
 class FrozenHostTest : public testing::HostTest {};
 
 TEST_F(FrozenHostTest, AMoveDuringACrossFadeDoesNotWaitAndShowsOnceTheFadeEnds) {
-  HostOptions options;
-  options.backgroundColour = 0xFFFFFF;
-  options.layeredAlpha = 255;
-  options.styleFlags = 0;
-  options.frameStyle = 0;
-  Attach(options);
+  AttachLayered(0xFFFFFF, 255, 0);
   ProbeElement element(Qt::red);
   element.Create(window, QRectF(20, 20, 30, 30), kKindLabel);
   PumpUntil([] { return false; }, 20);
@@ -184,11 +165,7 @@ TEST_F(FrozenHostTest, AMoveDuringACrossFadeDoesNotWaitAndShowsOnceTheFadeEnds) 
 }
 
 TEST_F(FrozenHostTest, ShowingWithAnEffectEndsWithTheComposedWindow) {
-  HostOptions options;
-  options.backgroundColour = 0x336699;
-  options.layeredAlpha = 250;
-  options.styleFlags = 0;
-  Attach(options);
+  AttachLayered(0x336699, 250, 7);
   host.Show(1, 30);
   EXPECT_TRUE(IsWindowVisible(window));
   EXPECT_FALSE(host.Frozen());
