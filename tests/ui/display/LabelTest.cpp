@@ -350,7 +350,18 @@ TEST_F(LabelTest, FontPropertiesKeepEachOtherAndMeasureAgain) {
   EXPECT_EQ(label.FontSize(), 20.0f);
   EXPECT_EQ(label.FontName(Gbk("没有这种字体")), family) << "an unknown family falls back";
   EXPECT_EQ(label.FontStyle(), kFontBold | kFontItalic);
-  EXPECT_EQ(label.FontSize(0), 20.0f) << "refused";
+  const qint64 look = label.Bitmap().cacheKey();
+  for (const float refused : {0.0f, -3.0f}) {
+    EXPECT_EQ(label.FontSize(refused), 20.0f) << "refused";
+    EXPECT_EQ(label.FontStyle(), kFontBold | kFontItalic);
+  }
+  EXPECT_EQ(label.Bitmap().cacheKey(), look) << "nothing to draw again";
+  // At creation it counts as not given: 12 pixels of the family and style asked for.
+  Label unsized;
+  unsized.Create(window, 10, 60, 200, 40, "Hg", {.fontName = Gbk("微软雅黑"), .fontSize = 0, .fontStyle = kFontBold});
+  EXPECT_EQ(unsized.FontName(), Gbk("微软雅黑"));
+  EXPECT_EQ(unsized.FontSize(), 12.0f);
+  EXPECT_EQ(unsized.FontStyle(), kFontBold);
   label.ReleaseFont();
   EXPECT_EQ(label.Font(), *Framework::Globals().defaultFont);
 }
