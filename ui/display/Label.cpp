@@ -222,10 +222,10 @@ void Label::Draw() {
   const qreal w = local.width();
   const qreal h = local.height();
 
-  // The border goes over the background, which would otherwise cover half of its edge pixels.
+  // The border first; the background goes over it and covers the inner half of its edge pixels.
+  if (border_ != kBorderNone) DrawBorder(painter, local, border_);
   if (gradientMode_ != kLabelNoBackground)
     FillGradientRect(painter, local, gradientStart_, gradientEnd_, gradientMode_);
-  if (border_ != kBorderNone) DrawBorder(painter, local, border_);
 
   if (!text_.empty()) {
     painter.save();

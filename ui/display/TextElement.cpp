@@ -57,12 +57,8 @@ std::u16string UpToNul(std::u16string text) {
 }  // namespace
 
 int AccessKey(const std::u16string& caption) {
-  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != u'&') continue;
-    if (caption[i + 1] != u'&') return caption[i + 1];
-    ++i;  // "&&" is a plain "&"
-  }
-  return 0;
+  const std::size_t mark = caption.find(u'&');
+  return mark == std::u16string::npos || mark + 1 >= caption.size() ? 0 : caption[mark + 1];
 }
 
 TextElement::TextElement(int kind) : createKind_(kind) {}

@@ -119,8 +119,7 @@ class TextElement : public ExElement {
   int iconGap_ = 0;
 };
 
-// The access key a caption marks: the character after its first "&" that is not part of "&&" (which shows one
-// "&"), as the text engine underlines it; 0 for none.
+// The access key a caption marks: the character after its first "&" (also a second "&"); 0 for none.
 int AccessKey(const std::u16string& caption);
 
 }  // namespace qingli::ui

@@ -218,6 +218,7 @@ TEST_F(LabelTest, BackgroundAndBorderPixels) {
   const LabelOptions transparent{.gradientMode = 0};
   const LabelOptions none{.gradientMode = kLabelNoBackground, .gradientStart = red, .gradientEnd = red};
   const LabelOptions boxed{.gradientMode = 1, .gradientStart = blue, .gradientEnd = blue, .border = green};
+  const LabelOptions framed{.gradientMode = kLabelNoBackground, .border = green};
   const LabelOptions sunken{.border = kBorderSunken};
   struct Case {
     const char* name;
@@ -229,8 +230,11 @@ TEST_F(LabelTest, BackgroundAndBorderPixels) {
       {"gradient end", redToBlue, {38, 10}, QColor(0, 0, 255, 254)},
       {"both colours 0", transparent, {20, 10}, QColor(0, 0, 0, 0)},
       {"no background", none, {20, 10}, QColor(0, 0, 0, 0)},
-      {"border colour over the background", boxed, {0, 10}, QColor(0, 255, 0, 254)},
+      // The border is drawn first; the background covers the inner half of its edge pixels.
+      {"border under the background", boxed, {0, 10}, QColor(0, 127, 127, 254)},
+      {"border under the background, right", boxed, {39, 10}, QColor(0, 127, 127, 254)},
       {"inside the border", boxed, {20, 10}, QColor(0, 0, 255, 254)},
+      {"border alone", framed, {0, 10}, QColor(0, 255, 0, 254)},
       {"sunken border", sunken, {0, 10}, QColor(0, 0, 0, 160)},
   };
   for (const Case& c : cases) {
@@ -242,9 +246,10 @@ TEST_F(LabelTest, BackgroundAndBorderPixels) {
   }
   // What the window shows.
   Label label;
-  label.Create(window, 20, 20, 40, 20, {}, {.gradientMode = 1, .gradientStart = blue, .gradientEnd = blue});
+  label.Create(window, 20, 20, 40, 20, {}, boxed);
   PumpFor(30);
   EXPECT_TRUE(Near(Composed(40, 30), QColor(0, 0, 255), 4));
+  EXPECT_TRUE(Near(Composed(20, 30), QColor(0, 127, 127), 24)) << "half border, half background";
 }
 
 TEST_F(LabelTest, AutoContrastDrawsWhiteOverADarkBackgroundAndKeepsTheAlpha) {

@@ -145,8 +145,9 @@ TEST_F(TextElementTest, AnAmpersandRegistersTheNextCharacterWithTheHost) {
     const char* caption;
     char16_t key;
   };
-  const Case cases[] = {{"&Open", u'O'}, {"Save", 0},  {"Save && E&xit", u'x'},
-                        {"A && B", 0},   {"Tail&", 0}, {"确定(&Y)", u'Y'}};
+  // The character after the first "&", even a second "&".
+  const Case cases[] = {{"&Open", u'O'},  {"Save", 0},    {"Save && E&xit", u'&'}, {"A && B", u'&'},
+                        {"&&Tail", u'&'}, {"Tail&", 0},   {"确定(&Y)", u'Y'},      {"&&", u'&'}};
   for (const Case& c : cases) {
     mnemonics.clear();
     TextButton button;
