@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
 #include <atomic>
 #include <set>
 #include <thread>
@@ -272,6 +274,50 @@ TEST_F(LabelTest, AutoContrastDrawsWhiteOverADarkBackgroundAndKeepsTheAlpha) {
     for (int x = 20; x < 140; ++x) brightest = std::max(brightest, qGray(host.Composition().pixel(x, y)));
   }
   EXPECT_GT(brightest, 150);
+}
+
+// A translucent skin is as light or dark as its colour: a translucent white is light.
+TEST_F(LabelTest, AutoContrastJudgesATranslucentSkinByItsColour) {
+  struct Case {
+    const char* name;
+    QColor skin;
+    bool whiteInk;
+  } const cases[] = {{"translucent white", QColor(255, 255, 255, 60), false},
+                     {"translucent black", QColor(0, 0, 0, 60), true}};
+  for (const Case& c : cases) {
+    QImage picture(300, 200, QImage::Format_ARGB32);
+    picture.fill(c.skin);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    HostOptions options;
+    options.backgroundImage =
+        std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), static_cast<std::size_t>(png.size()));
+    options.layeredAlpha = 255;
+    options.styleFlags = 0;
+    options.frameStyle = 1;  // the picture is the window
+    platform::DestroyWindow(window);
+    Attach(options);
+
+    Label label;
+    label.Create(window, 20, 20, 120, 30, Gbk("青砾"), {.autoContrast = true, .fontSize = 20});
+    PumpFor(30);
+    const QColor ink = StrongestInk(label.Bitmap());
+    EXPECT_EQ(ink.value() > 200, c.whiteInk) << c.name << ": " << ink.name().toStdString();
+    EXPECT_EQ(ink.value() < 30, !c.whiteInk) << c.name << ": " << ink.name().toStdString();
+    // The window shows that ink over the skin: its opaque pixels are the ink's.
+    int inked = 0;
+    int otherwise = 0;
+    for (int y = 20; y < 50; ++y) {
+      for (int x = 20; x < 140; ++x) {
+        const QColor shown = host.Composition().pixelColor(x, y);
+        if (shown.alpha() > 150) ++((shown.value() > 128) == c.whiteInk ? inked : otherwise);
+      }
+    }
+    EXPECT_GT(inked, 20) << c.name;
+    EXPECT_EQ(otherwise, 0) << c.name;
+  }
 }
 
 TEST_F(LabelTest, ACaptionTransitionRunsItsFramesThenLaterChangesPaintAtOnce) {

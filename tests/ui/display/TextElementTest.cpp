@@ -146,8 +146,8 @@ TEST_F(TextElementTest, AnAmpersandRegistersTheNextCharacterWithTheHost) {
     char16_t key;
   };
   // The character after the first "&", even a second "&".
-  const Case cases[] = {{"&Open", u'O'},  {"Save", 0},    {"Save && E&xit", u'&'}, {"A && B", u'&'},
-                        {"&&Tail", u'&'}, {"Tail&", 0},   {"确定(&Y)", u'Y'},      {"&&", u'&'}};
+  const Case cases[] = {{"&Open", u'O'},  {"Save", 0},  {"Save && E&xit", u'&'}, {"A && B", u'&'},
+                        {"&&Tail", u'&'}, {"Tail&", 0}, {"确定(&Y)", u'Y'},      {"&&", u'&'}};
   for (const Case& c : cases) {
     mnemonics.clear();
     TextButton button;
