@@ -1,7 +1,5 @@
 #include "ui/core/Element.h"
 
-#include <QThread>
-
 #include <cmath>
 
 #include "ui/core/Framework.h"
@@ -47,7 +45,7 @@ ElementHandle& ExElement::ChainLast() {
 }
 
 ElementHandle ExElement::Create(std::uintptr_t parent, const QRectF& bounds, int kind, const ElementOptions& options) {
-  if (!platform::IsUiThread()) return platform::CallOnUiThread([&] { return Create(parent, bounds, kind, options); });
+  platform::AssertUiThread();
   if (IsLive()) return handle_;
 
   ExElement* parentElement = nullptr;
@@ -104,7 +102,6 @@ void ExElement::MakeBitmap() {
 
 void ExElement::Destroy() {
   if (handle_ == 0 || host_ == 0) return;
-  if (!platform::IsUiThread()) return platform::RunOnUiThread([&] { Destroy(); });
   visible_ = false;
   Invalidate();
   for (ElementHandle child = firstChild_; child != 0;) {
@@ -171,7 +168,6 @@ void ExElement::LinkAtFront() {
 }
 
 void ExElement::Unlink() {
-  if (!platform::IsUiThread()) return platform::RunOnUiThread([&] { Unlink(); });
   if (Host() == nullptr) return;
   // An element is in its chain when it is the chain's first or has a predecessor (the links are kept both ways);
   // one that is not has only its own links to forget.
@@ -189,7 +185,6 @@ void ExElement::Unlink() {
 }
 
 void ExElement::SetParent(ElementHandle parent) {
-  if (!platform::IsUiThread()) return platform::RunOnUiThread([&] { SetParent(parent); });
   if (parent == window_) parent = 0;  // the window itself: top level
   if (parent == parent_ || !IsLive()) return;
   Unlink();
@@ -207,7 +202,6 @@ QRectF ExElement::Rect(std::optional<QRectF> bounds) {
 }
 
 bool ExElement::Visible(std::optional<bool> value) {
-  if (!platform::IsUiThread()) return platform::CallOnUiThread([&] { return Visible(value); });
   if (value && *value != visible_ && IsLive()) {
     visible_ = *value;
     SendEvent(visible_ ? EXM_SHOWN : EXM_HIDDEN, 0, 0);
@@ -217,7 +211,6 @@ bool ExElement::Visible(std::optional<bool> value) {
 }
 
 bool ExElement::Disabled(std::optional<bool> value) {
-  if (!platform::IsUiThread()) return platform::CallOnUiThread([&] { return Disabled(value); });
   if (value && *value != disabled_ && IsLive()) {
     disabled_ = *value;
     if (HasFocus()) {
@@ -264,7 +257,6 @@ void ExElement::ShiftDescendants(double dx, double dy) {
 
 void ExElement::Move(std::optional<int> x, std::optional<int> y, std::optional<int> width, std::optional<int> height,
                      bool repaint) {
-  if (!platform::IsUiThread()) return platform::RunOnUiThread([&] { Move(x, y, width, height, repaint); });
   if (!IsLive()) return;
   const QRectF target(x.value_or(static_cast<int>(bounds_.x())), y.value_or(static_cast<int>(bounds_.y())),
                       width.value_or(static_cast<int>(bounds_.width())),
@@ -281,15 +273,10 @@ void ExElement::Move(std::optional<int> x, std::optional<int> y, std::optional<i
     SendEvent(EXM_RESIZED, static_cast<WParam>(target.width()), static_cast<LParam>(target.height()));
     SendEvent(platform::WM_PAINT, static_cast<WParam>(target.width()), static_cast<LParam>(target.height()));
   }
-  // The host takes the notice when it is not frozen. This thread cannot wait for a thaw that needs this thread's
-  // own timers: the repaint then waits in the host until it thaws.
+  // The host takes the notice when it is not frozen; a frozen host keeps the repaint until it thaws.
   const LParam recompose = repaint && visible_ ? 1 : 0;
-  while (platform::IsWindow(window_) && platform::SendMessage(window_, EXM_MOVED, handle_, recompose) != 1) {
-    if (platform::IsUiThread()) {
-      if (ExHostWindow* host = Host()) host->DeferRepaint(oldBounds_.united(bounds_));
-      break;
-    }
-    QThread::msleep(1);
+  if (platform::IsWindow(window_) && platform::SendMessage(window_, EXM_MOVED, handle_, recompose) != 1) {
+    if (ExHostWindow* host = Host()) host->DeferRepaint(oldBounds_.united(bounds_));
   }
 }
 
@@ -302,7 +289,6 @@ std::string ExElement::Tooltip(std::optional<std::string> text, bool apply) {
 }
 
 void ExElement::ApplyTooltip(const std::string& text) {
-  if (!platform::IsUiThread()) return platform::RunOnUiThread([&] { ApplyTooltip(text); });
   if (ExHostWindow* host = Host()) host->SetTooltip(handle_, text);
 }
 
@@ -313,7 +299,6 @@ void ExElement::AddEventHandler(std::uint32_t code, ChildEventHandler handler) {
 }
 
 void ExElement::AddHandler(std::uint32_t code, HandlerRoutine routine) {
-  if (!platform::IsUiThread()) return platform::RunOnUiThread([&] { AddHandler(code, routine); });
   for (HandlerEntry& entry : handlers_) {
     if (entry.code == code) {
       entry.routine = std::move(routine);
@@ -324,7 +309,6 @@ void ExElement::AddHandler(std::uint32_t code, HandlerRoutine routine) {
 }
 
 int ExElement::Alpha(std::optional<int> value, bool repaint) {
-  if (!platform::IsUiThread()) return platform::CallOnUiThread([&] { return Alpha(value, repaint); });
   if (value && IsLive()) {
     alpha_ = *value;
     SendEvent(EXM_ALPHACHANGED, 0, *value);
@@ -399,7 +383,6 @@ int ExElement::Height(std::optional<int> value) {
 }
 
 void ExElement::SetZOrder(int position, bool repaint) {
-  if (!platform::IsUiThread()) return platform::RunOnUiThread([&] { SetZOrder(position, repaint); });
   if (!IsLive()) return;
   Unlink();
   if (position == 2) {
@@ -458,7 +441,7 @@ LResult DispatchEvent(ElementHandle handle, std::uint32_t code, WParam wParam, L
 }
 
 LResult SendEventTo(ElementHandle handle, std::uint32_t code, WParam wParam, LParam lParam) {
-  ExElement* element = platform::CallOnUiThread([&] { return FindElementByHandle(handle); });
+  ExElement* element = FindElementByHandle(handle);
   return element != nullptr ? element->SendEvent(code, wParam, lParam) : 0;
 }
 

@@ -5,8 +5,8 @@
 //
 // An element is known by its handle, a number that stays valid while the element is live and is never reused;
 // the tree holds handles. The object itself belongs to whoever declared it (the application, or the host for its
-// caption elements) and must not move while live. Operations called from another thread run on the host window's
-// thread and wait for it.
+// caption elements) and must not move while live. Elements are used on the UI thread only; another thread hands its
+// work over with platform::OnUiThread.
 #pragma once
 
 #include <QImage>

@@ -166,7 +166,6 @@ void ExHostWindow::OnMouse(std::uint32_t message, WParam wParam, LParam lParam) 
 }
 
 void ExHostWindow::SetFocus(ElementHandle element, bool byKeyboard) {
-  if (!IsUiThread()) return RunOnUiThread([&] { SetFocus(element, byKeyboard); });
   const ExElement* target = FindElementByHandle(element);
   if (!Usable(target) || !target->IsFocusable() || target->Kind() == kKindCaptionButton ||
       element == focus_) {

@@ -51,7 +51,6 @@ const Image& ExHostWindow::BackgroundImage() const {
 }
 
 int ExHostWindow::Create(Hwnd window, const HostOptions& options) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return Create(window, options); });
   if (!IsWindow(window) || window == window_) return 0;
   if (window_ != 0 && IsWindow(window_)) Detach();
 
@@ -169,14 +168,12 @@ int ExHostWindow::SetMnemonic(ElementHandle element, int character) {
 }
 
 LParam ExHostWindow::Park(std::uint32_t code, WParam wParam, LParam lParam, QRectF rect) {
-  const std::lock_guard lock(parkedMutex_);
   const LParam key = nextParked_++;
   parked_.emplace(key, Parked{code, wParam, lParam, rect});
   return key;
 }
 
 std::optional<ExHostWindow::Parked> ExHostWindow::Unpark(LParam key) {
-  const std::lock_guard lock(parkedMutex_);
   const auto found = parked_.find(key);
   if (found == parked_.end()) return std::nullopt;
   Parked parked = found->second;

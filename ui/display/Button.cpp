@@ -50,7 +50,6 @@ const Glass& GlassOf(int state, bool checked) {
 Button::Button() : TextElement(kKindButton) {}
 
 bool Button::Checked(std::optional<bool> checked) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return Checked(checked); });
   if (checked && *checked != checked_) {
     checked_ = *checked;
     Refresh();

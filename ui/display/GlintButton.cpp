@@ -157,7 +157,6 @@ LResult GlintButton::PreviewMessage(std::uint32_t code, WParam, LParam) {
 }
 
 void GlintButton::StepGlint() {
-  if (!IsUiThread()) return RunOnUiThread([&] { StepGlint(); });
   const double right = Bounds().width() - 2;
   const double bottom = Bounds().height() - 4;
   double x = glintSpot_.x();

@@ -15,8 +15,6 @@
 
 namespace qingli::ui {
 
-using platform::CallOnUiThread;
-using platform::IsUiThread;
 
 namespace {
 
@@ -28,7 +26,6 @@ QFont FrameworkFont() { return Framework::Globals().defaultFont.value_or(QFont()
 
 ElementHandle Label::Create(Hwnd window, int x, int y, int width, int height, const std::string& caption,
                             const LabelOptions& options) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return Create(window, x, y, width, height, caption, options); });
   if (IsLive()) return Handle();
 
   font_ = FrameworkFont();
@@ -111,7 +108,6 @@ qreal Label::LineHeight() const {
 }
 
 void Label::Measure() {
-  if (!IsUiThread()) return CallOnUiThread([&] { Measure(); });
   // No limit for a wrapped caption; one line of the label's width for a single one.
   const QRectF layout = wordWrap_ ? QRectF() : QRectF(0, 0, Bounds().width(), LineHeight());
   const QRectF box = MeasureFormattedText(text_, font_, layout, format_);
@@ -120,13 +116,11 @@ void Label::Measure() {
 }
 
 std::string Label::Text(std::optional<std::string> caption, std::optional<LabelTransition> transition) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return Text(caption, transition); });
   if (caption) SetCaption(ToWide(*caption), transition);
   return ToNarrow(text_);
 }
 
 std::u16string Label::TextBytes(std::optional<std::u16string> caption, std::optional<LabelTransition> transition) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return TextBytes(caption, transition); });
   if (caption) SetCaption(caption->substr(0, caption->find(u'\0')), transition);
   return text_;
 }
@@ -148,7 +142,6 @@ void Label::SetCaption(std::u16string caption, const std::optional<LabelTransiti
 
 template <typename T>
 T Label::Property(T& field, const std::optional<T>& value, bool remeasure) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return Property(field, value, remeasure); });
   if (value && *value != field) {
     field = *value;
     if (remeasure) Measure();
@@ -187,7 +180,6 @@ int Label::FormatFlags(std::optional<int> flags) { return Property(format_.flags
 ui::StringFormat Label::StringFormat(std::optional<ui::StringFormat> format) { return Property(format_, format, true); }
 
 bool Label::WordWrap(std::optional<bool> on) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return WordWrap(on); });
   if (on && *on != wordWrap_) {
     wordWrap_ = *on;
     format_.flags = wordWrap_ ? kWrapFlags : kFormatNoWrap;
@@ -215,7 +207,6 @@ void Label::SetFont(const QFont& font) {
 }
 
 std::string Label::FontName(std::optional<std::string> name) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return FontName(name); });
   if (name) {
     if (auto font = MakeFont(*name, PixelSize(), CurrentFontStyle())) SetFont(*font);
   }
@@ -223,7 +214,6 @@ std::string Label::FontName(std::optional<std::string> name) {
 }
 
 int Label::FontStyle(std::optional<int> style) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return FontStyle(style); });
   if (style) {
     if (auto font = MakeFont(FontFaceName(font_), PixelSize(), *style)) SetFont(*font);
   }
@@ -231,7 +221,6 @@ int Label::FontStyle(std::optional<int> style) {
 }
 
 float Label::FontSize(std::optional<float> pixels) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return FontSize(pixels); });
   if (pixels) {
     if (auto font = MakeFont(FontFaceName(font_), *pixels, CurrentFontStyle())) SetFont(*font);
   }
@@ -239,13 +228,11 @@ float Label::FontSize(std::optional<float> pixels) {
 }
 
 QFont Label::Font(std::optional<QFont> font) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return Font(font); });
   if (font) SetFont(*font);
   return font_;
 }
 
 void Label::ReleaseFont() {
-  if (!IsUiThread()) return CallOnUiThread([&] { ReleaseFont(); });
   font_ = FrameworkFont();
   Measure();
 }
@@ -257,7 +244,6 @@ std::uint32_t Label::CaptionColour() {
 }
 
 void Label::Draw() {
-  if (!IsUiThread()) return CallOnUiThread([&] { Draw(); });
   if (transitionPending_) TransitionFrames(pendingFrames_, pendingInterval_);
   ElementPaintContext context;
   if (!BeginElementPaint(*this, context)) return;

@@ -6,7 +6,7 @@
 // The caption is measured when it, the font, the format or the size changes; a move that keeps the size neither
 // measures nor redraws (the host recomposes the old and new places from the same bitmap).
 //
-// Every operation may be called from any thread; it runs on the host window's thread.
+// Used on the UI thread only, like every element.
 #pragma once
 
 #include <QFont>

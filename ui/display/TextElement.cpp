@@ -88,9 +88,6 @@ TextElement::TextElement(int kind) : createKind_(kind) {}
 
 ElementHandle TextElement::Create(Hwnd window, int x, int y, int width, int height, const std::string& caption,
                                   const TextElementOptions& options) {
-  if (!IsUiThread()) {
-    return CallOnUiThread([&] { return Create(window, x, y, width, height, caption, options); });
-  }
   if (IsLive()) return Handle();
   ExHostWindow* host = HostOf(window);
   if (host == nullptr) return 0;
@@ -173,7 +170,6 @@ void TextElement::RegisterAccessKey(int character) {
 
 template <typename T>
 T TextElement::Property(T& field, const std::optional<T>& value) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return Property(field, value); });
   if (value && !(*value == field)) {
     field = *value;
     Draw();
@@ -187,7 +183,6 @@ std::string TextElement::Text(std::optional<std::string> caption) {
 }
 
 std::u16string TextElement::TextBytes(std::optional<std::u16string> caption) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return TextBytes(caption); });
   if (caption) {
     std::u16string text = UpToNul(std::move(*caption));
     if (text != text_) {
@@ -217,30 +212,25 @@ std::vector<std::uint8_t> TextElement::Icon(std::optional<std::span<const std::u
 }
 
 std::string TextElement::FontName(std::optional<std::string> name) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return FontName(name); });
   if (name) Font(MakeFontOrDefault(*name, PixelSize(font_), StyleBits(font_)));
   return FontFaceName(font_);
 }
 
 int TextElement::FontStyle(std::optional<int> style) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return FontStyle(style); });
   if (style) Font(MakeFontOrDefault(FontFaceName(font_), PixelSize(font_), *style));
   return StyleBits(font_);
 }
 
 float TextElement::FontSize(std::optional<float> pixels) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return FontSize(pixels); });
   if (pixels) Font(MakeFontOrDefault(FontFaceName(font_), *pixels, StyleBits(font_)));
   return PixelSize(font_);
 }
 
 void TextElement::ReleaseFont() {
-  if (!IsUiThread()) return RunOnUiThread([&] { ReleaseFont(); });
   font_ = DefaultFontOrAny();
 }
 
 void TextElement::Draw(std::optional<int> state, bool clear) {
-  if (!IsUiThread()) return RunOnUiThread([&] { Draw(state, clear); });
   if (state) state_ = *state;
   ElementPaintContext context;
   if (!BeginElementPaint(*this, context, std::nullopt, clear)) return;

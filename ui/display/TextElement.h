@@ -7,7 +7,7 @@
 // AdjustLayout (moves the text and icon, and may suppress the focus rectangle) and PreviewMessage (sees every
 // event first). TextButton leaves them empty; GlintButton and Button draw their own looks.
 //
-// Every operation may be called from any thread; it runs on the host window's thread.
+// Used on the UI thread only, like every element.
 #pragma once
 
 #include <QFont>

@@ -191,13 +191,15 @@ TEST_F(ElementTest, DestroyTakesTheSubtreeAndClearsTheHostsFocus) {
   child.Destroy();  // again: nothing
 }
 
-TEST_F(ElementTest, OperationsFromAWorkerRunOnTheWindowsThread) {
+TEST_F(ElementTest, WorkAWorkerHandsOverRunsOnTheWindowsThread) {
   testing::ProbeElement element;
   std::atomic<bool> done = false;
   std::thread worker([&] {
-    element.Create(window, QRectF(5, 5, 20, 20), kKindLabel);
-    element.Visible(false);
-    element.Move(7, 7);
+    platform::OnUiThread([&] {
+      element.Create(window, QRectF(5, 5, 20, 20), kKindLabel);
+      element.Visible(false);
+      element.Move(7, 7);
+    });
     done = true;
   });
   EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
@@ -209,6 +211,19 @@ TEST_F(ElementTest, OperationsFromAWorkerRunOnTheWindowsThread) {
   EXPECT_EQ(element.Count(EXM_HIDDEN), 1u);
   EXPECT_EQ(element.Bounds().topLeft(), QPointF(7, 7));
 }
+
+#ifndef NDEBUG
+TEST_F(ElementTest, AnOperationOffTheUiThreadIsAProgrammingError) {
+  testing::ProbeElement element;
+  element.Create(window, QRectF(5, 5, 20, 20), kKindLabel);
+  EXPECT_DEATH(
+      {
+        std::thread worker([&] { element.Visible(false); });
+        worker.join();
+      },
+      "off the UI thread");
+}
+#endif
 
 TEST_F(ElementTest, FindElementWalksOneChain) {
   testing::ProbeElement a, b, child;

@@ -359,13 +359,15 @@ TEST_F(TextElementTest, TheIconShowsAtItsSizeAndAnEmptyCaptionDrawsNoHalo) {
   EXPECT_TRUE(Ink(plain.Bitmap()).isEmpty()) << "bytes that do not decode show nothing";
 }
 
-TEST_F(TextElementTest, OperationsFromAWorkerRunOnTheWindowsThread) {
+TEST_F(TextElementTest, WorkAWorkerHandsOverRunsOnTheWindowsThread) {
   TextButton button;
   std::atomic<bool> done = false;
   std::thread worker([&] {
-    button.Create(window, 10, 10, 100, 30, "&Worker");
-    button.Text("&Again");
-    button.FontSize(16);
+    OnUiThread([&] {
+      button.Create(window, 10, 10, 100, 30, "&Worker");
+      button.Text("&Again");
+      button.FontSize(16);
+    });
     done = true;
   });
   EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
