@@ -25,8 +25,9 @@ namespace {
 using namespace ui;
 
 // An element that paints itself in one colour.
-class Swatch : public ExElement {
+class Swatch final : public ExElement {
  public:
+  ~Swatch() override { Destroy(); }
   LResult HandleMessage(std::uint32_t code, WParam, LParam) override {
     if (code == platform::WM_PAINT) {
       ElementPaintContext context;

@@ -10,10 +10,11 @@
 namespace qingli::gallery {
 
 // An element whose look is one drawing routine, given the painter and the element's own rectangle.
-class PaintedElement : public ui::ExElement {
+class PaintedElement final : public ui::ExElement {
  public:
   using Painter = std::function<void(QPainter&, const QRectF&)>;
   explicit PaintedElement(Painter paint) : paint_(std::move(paint)) {}
+  ~PaintedElement() override { Destroy(); }
   void SetPainter(Painter paint) {
     paint_ = std::move(paint);
     Refresh();

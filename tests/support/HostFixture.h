@@ -37,6 +37,7 @@ struct Heard {
 class ProbeElement : public ui::ExElement {
  public:
   explicit ProbeElement(QColor colour = Qt::red) : colour_(colour) {}
+  ~ProbeElement() override { Destroy(); }
 
   platform::LResult HandleMessage(std::uint32_t code, platform::WParam wParam, platform::LParam lParam) override {
     heard.push_back({code, wParam, lParam, QThread::currentThread()});

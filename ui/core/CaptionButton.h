@@ -7,8 +7,9 @@
 
 namespace qingli::ui {
 
-class ExCaptionButton : public ExElement {
+class ExCaptionButton final : public ExElement {
  public:
+  ~ExCaptionButton() override { Destroy(); }
   // role: 4 close, 8 maximize, 16 minimize, 32 .. 256 the application's.
   ElementHandle Create(Hwnd window, int x, int y, int width, int height, int role, bool visible = true);
   int Role() const { return role_; }

@@ -10,8 +10,9 @@
 namespace qingli::ui {
 
 // The window's small icon, drawn into 16 x 16.
-class CaptionIcon : public ExElement {
+class CaptionIcon final : public ExElement {
  public:
+  ~CaptionIcon() override { Destroy(); }
   ElementHandle Create(Hwnd window, const QRectF& bounds, QImage icon);
   LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
 
@@ -21,8 +22,9 @@ class CaptionIcon : public ExElement {
 };
 
 // The window's title: white with a soft glow, dark where the skin under it is light, cut with an ellipsis.
-class CaptionTitle : public ExElement {
+class CaptionTitle final : public ExElement {
  public:
+  ~CaptionTitle() override { Destroy(); }
   ElementHandle Create(Hwnd window, const QRectF& bounds, std::string caption);
   // GBK; repaints when it changes.
   void SetCaption(const std::string& caption);

@@ -1,5 +1,7 @@
 #include "ui/core/Element.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "ui/core/Framework.h"
@@ -25,6 +27,8 @@ ExElement* FindElementByHandle(ElementHandle handle) { return handle == 0 ? null
 ExElement::ExElement() = default;
 
 ExElement::~ExElement() {
+  // The class's own part is gone by now, so a destruction here would skip its clean-up.
+  assert(!IsLive() && "a concrete element class must call Destroy() in its destructor");
   if (IsLive()) Destroy();
 }
 
@@ -125,6 +129,18 @@ void ExElement::Destroy() {
   }
   Handles().Remove(handle_);
   Reset();
+  // Freed last: the adopted elements are destroyed already when they were children; others destroy themselves.
+  const std::vector<std::unique_ptr<ExElement>> adopted = std::exchange(owned_, {});
+}
+
+bool ExElement::DestroyChild(ElementHandle child) {
+  const auto found = std::find_if(owned_.begin(), owned_.end(),
+                                   [&](const std::unique_ptr<ExElement>& owned) { return owned->Handle() == child; });
+  if (found == owned_.end() || child == 0) return false;
+  std::unique_ptr<ExElement> element = std::move(*found);
+  owned_.erase(found);
+  element.reset();
+  return true;
 }
 
 void ExElement::Reset() {

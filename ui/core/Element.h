@@ -4,8 +4,11 @@
 // animated transitions. The host composes the bitmaps (ExHostWindow).
 //
 // An element is known by its handle, a number that stays valid while the element is live and is never reused;
-// the tree holds handles. The object itself belongs to whoever declared it (the application, or the host for its
-// caption elements) and must not move while live. Elements are used on the UI thread only; another thread hands its
+// the tree holds handles. The object itself belongs to whoever declared it (the application, the host for its
+// caption elements, or a parent element that adopted it) and must not move while live.
+//
+// Destroying a live element must reach its class: every concrete class calls Destroy() in its own destructor, while
+// all of it still exists, so its WM_DESTROY clean-up runs (timers, access keys). The base checks that this happened. Elements are used on the UI thread only; another thread hands its
 // work over with platform::OnUiThread.
 #pragma once
 
@@ -14,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -65,8 +69,21 @@ class ExElement {
   // window. Sends WM_CREATE then WM_PAINT. Returns the handle, or 0 when the parent is neither. On a live element
   // it does nothing and returns the handle.
   ElementHandle Create(std::uintptr_t parent, const QRectF& bounds, int kind, const ElementOptions& options = {});
-  // Takes the element and its subtree out of the host: hides, destroys the children, WM_DESTROY, unlinks.
+  // Takes the element and its subtree out of the host: hides, destroys the children, WM_DESTROY, unlinks, and
+  // frees the elements it adopted.
   void Destroy();
+
+  // Takes ownership of an element made at run time (a menu item, a drop-down list): it is destroyed and freed
+  // with this element, or earlier by DestroyChild. Others keep its handle to check that it is still live.
+  template <typename T>
+  T& Adopt(std::unique_ptr<T> child) {
+    T& adopted = *child;
+    owned_.push_back(std::move(child));
+    return adopted;
+  }
+  // Destroys and frees the adopted element with this handle; false when this element does not own it.
+  bool DestroyChild(ElementHandle child);
+  std::size_t AdoptedCount() const { return owned_.size(); }
 
   ElementHandle Handle() const { return handle_; }
   Hwnd Window() const { return window_; }
@@ -183,6 +200,7 @@ class ExElement {
   QRectF oldBounds_;
   int transitionFrames_ = 0;
   int transitionStyle_ = 0;
+  std::vector<std::unique_ptr<ExElement>> owned_;
 };
 
 // The live element with this handle, or nullptr.

@@ -13,9 +13,10 @@
 
 namespace qingli::ui {
 
-class Button : public TextElement {
+class Button final : public TextElement {
  public:
   Button();
+  ~Button() override { Destroy(); }
 
   // A checked button looks lit at rest. Setting a different value repaints the button at once. Answers whether it
   // is checked. A new button, and one that was destroyed, is not checked.

@@ -9,9 +9,10 @@
 
 namespace qingli::ui {
 
-class GlintButton : public TextElement {
+class GlintButton final : public TextElement {
  public:
   GlintButton();
+  ~GlintButton() override { Destroy(); }
 
   // Moves the spot one step: along the top to x = width - 2, down the right to y = height - 4, back along the
   // bottom to x = 0 and up the left to y = 0.

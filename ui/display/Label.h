@@ -57,6 +57,7 @@ struct LabelTransition {
 
 class Label : public ExElement {
  public:
+  ~Label() override { Destroy(); }
   // Creates the label on a host window, not focusable. 0 when the window has no host. On a live label it
   // changes nothing and answers the handle.
   ElementHandle Create(Hwnd window, int x, int y, int width, int height, const std::string& caption = {},

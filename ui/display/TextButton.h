@@ -9,6 +9,7 @@ namespace qingli::ui {
 class TextButton : public TextElement {
  public:
   TextButton();
+  ~TextButton() override { Destroy(); }
 
  protected:
   bool DrawBackground(ElementPaintContext& context, int state) override;

@@ -161,6 +161,17 @@ TEST_F(TextElementTest, AltWithTheMarkedLetterClicksTheElementInEitherCase) {
   EXPECT_EQ(mnemonics.back(), (Mnemonic{handle, 0})) << "the host forgets the key with the element";
 }
 
+TEST_F(TextElementTest, AButtonGoingOutOfScopeTakesItsAccessKeyWithIt) {
+  ElementHandle handle = 0;
+  {
+    TextButton scoped;
+    scoped.Create(window, 10, 10, 100, 30, "&Scoped");
+    handle = scoped.Handle();
+    ASSERT_EQ(mnemonics.back(), (Mnemonic{handle, u'S'}));
+  }
+  EXPECT_EQ(mnemonics.back(), (Mnemonic{handle, 0})) << "the host forgets the key when the button goes";
+}
+
 TEST_F(TextElementTest, TheMarkedLetterIsUnderlinedAndTheAmpersandNotDrawn) {
   ProbeButton marked, plain;
   marked.bare = plain.bare = true;
