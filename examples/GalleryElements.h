@@ -20,15 +20,12 @@ class PaintedElement final : public ui::ExElement {
     Refresh();
   }
   ui::LResult HandleMessage(std::uint32_t code, ui::WParam, ui::LParam) override {
-    if (code == 15 /* WM_PAINT */) {
-      ui::ElementPaintContext context;
-      if (ui::BeginElementPaint(*this, context)) {
-        paint_(*context.painter, context.rect);
-        ui::EndElementPaint(*this, context);
-      }
-    }
+    if (code == 15 /* WM_PAINT */) Paint();
     return -1;
   }
+
+ protected:
+  void PaintContent(ui::ElementPaintContext& context) override { paint_(*context.painter, context.rect); }
 
  private:
   Painter paint_;

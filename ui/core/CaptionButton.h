@@ -20,8 +20,14 @@ class ExCaptionButton final : public ExElement {
   // frames is not 0. Nothing when the look is already shown and not forced.
   void SetLook(int look, bool force, int frames);
 
+ protected:
+  void OnMouseDown(const MouseEvent& event) override;
+  void OnMouseUp(const MouseEvent& event) override;
+  void PaintContent(ElementPaintContext& context) override;
+
  private:
   int role_ = 0;
+  int paintedLook_ = 0;
   int look_ = 0;
 };
 

@@ -19,18 +19,14 @@ ElementHandle CaptionIcon::Create(Hwnd window, const QRectF& bounds, QImage icon
 }
 
 LResult CaptionIcon::HandleMessage(std::uint32_t code, WParam, LParam) {
-  if (code == WM_PAINT) Draw();
+  if (code == WM_PAINT) Paint();
   return -1;
 }
 
-void CaptionIcon::Draw() {
-  ElementPaintContext context;
-  if (!BeginElementPaint(*this, context)) return;
-  if (!icon_.isNull()) {
-    context.painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    context.painter->drawImage(context.rect, icon_);
-  }
-  EndElementPaint(*this, context);
+void CaptionIcon::PaintContent(ElementPaintContext& context) {
+  if (icon_.isNull()) return;
+  context.painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+  context.painter->drawImage(context.rect, icon_);
 }
 
 ElementHandle CaptionTitle::Create(Hwnd window, const QRectF& bounds, std::string caption) {
@@ -43,17 +39,15 @@ ElementHandle CaptionTitle::Create(Hwnd window, const QRectF& bounds, std::strin
 void CaptionTitle::SetCaption(const std::string& caption) {
   if (caption == caption_) return;
   caption_ = caption;
-  Draw();
+  Paint();
 }
 
 LResult CaptionTitle::HandleMessage(std::uint32_t code, WParam, LParam) {
-  if (code == WM_PAINT || code == EXM_RESIZED) Draw();
+  if (code == WM_PAINT || code == EXM_RESIZED) Paint();
   return -1;
 }
 
-void CaptionTitle::Draw() {
-  ElementPaintContext context;
-  if (!BeginElementPaint(*this, context)) return;
+void CaptionTitle::PaintContent(ElementPaintContext& context) {
   const std::optional<QFont> font = Framework::Globals().defaultFont;
   if (font && !caption_.empty()) {
     StringFormat format;
@@ -64,7 +58,6 @@ void CaptionTitle::Draw() {
     const std::uint32_t colour = dark ? ToArgb(0xFFFFFF, 250) : ToArgb(0x333333, 250);
     DrawTextWithEffect(*context.painter, context.rect, ToWide(caption_), *font, colour, format, 3);
   }
-  EndElementPaint(*this, context);
 }
 
 }  // namespace qingli::ui

@@ -16,8 +16,10 @@ class CaptionIcon final : public ExElement {
   ElementHandle Create(Hwnd window, const QRectF& bounds, QImage icon);
   LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
 
+ protected:
+  void PaintContent(ElementPaintContext& context) override;
+
  private:
-  void Draw();
   QImage icon_;
 };
 
@@ -31,8 +33,10 @@ class CaptionTitle final : public ExElement {
   const std::string& Caption() const { return caption_; }
   LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
 
+ protected:
+  void PaintContent(ElementPaintContext& context) override;
+
  private:
-  void Draw();
   std::string caption_;
 };
 

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "ui/core/ElementPaint.h"
 #include "ui/core/Framework.h"
 #include "ui/core/FrameworkWindow.h"
 #include "ui/core/HostWindow.h"
@@ -33,8 +34,42 @@ ExElement::~ExElement() {
 }
 
 LResult ExElement::HandleMessage(std::uint32_t, WParam, LParam) { return -1; }
-void ExElement::OnSnapshot(ElementPaintContext&) {}
-void ExElement::OnStateChange(ElementPaintContext&) {}
+void ExElement::OnMouseDown(const MouseEvent&) {}
+void ExElement::OnMouseUp(const MouseEvent&) {}
+void ExElement::OnMouseMove(const MouseEvent&) {}
+bool ExElement::OnWheel(const MouseEvent&) { return false; }
+bool ExElement::OnKey(const KeyEvent&) { return false; }
+bool ExElement::OnChar(const KeyEvent&) { return false; }
+void ExElement::PaintContent(ElementPaintContext&) {}
+
+void ExElement::Paint(bool clear) {
+  ElementPaintContext context;
+  if (!BeginElementPaint(*this, context, std::nullopt, clear)) return;
+  PaintContent(context);
+  EndElementPaint(*this, context);
+}
+
+bool ExElement::Receive(const InputEvent& input) {
+  if (const auto* key = std::get_if<KeyEvent>(&input)) return key->IsCharacter() ? OnChar(*key) : OnKey(*key);
+  const MouseEvent event = std::get<MouseEvent>(input).RelativeTo(bounds_.topLeft());
+  switch (event.Code()) {
+    case platform::WM_LBUTTONDOWN:
+    case platform::WM_RBUTTONDOWN:
+      OnMouseDown(event);
+      return false;
+    case platform::WM_LBUTTONUP:
+    case platform::WM_RBUTTONUP:
+      OnMouseUp(event);
+      return false;
+    case platform::WM_MOUSEMOVE:
+      OnMouseMove(event);
+      return false;
+    case platform::WM_MOUSEWHEEL:
+      return OnWheel(event);
+    default:
+      return false;
+  }
+}
 
 ExHostWindow* ExElement::Host() const { return host_ == 0 ? nullptr : Handles().Host(host_); }
 
@@ -449,8 +484,26 @@ void ExElement::TransitionTick() {
 LResult DispatchEvent(ElementHandle handle, std::uint32_t code, WParam wParam, LParam lParam) {
   ExElement* element = FindElementByHandle(handle);
   if (element == nullptr) return 0;
+  if (const std::optional<InputEvent> input = InputEventOf(code, wParam, lParam, element->window_)) {
+    return DispatchInput(handle, *input, code, wParam, lParam);
+  }
   const LResult result = element->HandleMessage(code, wParam, lParam);
   // HandleMessage may have destroyed the element.
+  element = FindElementByHandle(handle);
+  if (element != nullptr) element->RunHandler(code, wParam, lParam);
+  return result;
+}
+
+LResult DispatchInput(ElementHandle handle, const InputEvent& input, std::uint32_t code, WParam wParam,
+                      LParam lParam) {
+  ExElement* element = FindElementByHandle(handle);
+  if (element == nullptr) return 0;
+  const bool used = element->Receive(input);
+  // Each step may have destroyed the element.
+  element = FindElementByHandle(handle);
+  if (element == nullptr) return used ? 0 : -1;
+  LResult result = element->HandleMessage(code, wParam, lParam);
+  if (used && result == -1) result = 0;
   element = FindElementByHandle(handle);
   if (element != nullptr) element->RunHandler(code, wParam, lParam);
   return result;

@@ -89,10 +89,14 @@ void ExHostWindow::OnMouse(std::uint32_t message, WParam wParam, LParam lParam) 
   if (frozen_ || ResizeBorderTest(message, lParam)) return;
   const int x = XFromLParam(lParam);
   const int y = YFromLParam(lParam);
+  // Element code gets the whole event: the numbered one below loses the key state where it carries the pressed
+  // element's handle or the double-click mark.
+  const bool marked = message == WM_LBUTTONDOWN && wParam == kDoubleClickMark;
+  const MouseEvent event(message, QPointF(x, y), marked ? doubleClickKeys_ : wParam, marked);
 
   if (pressing_) {
     // The pressed element hears the mouse until the button comes up.
-    DispatchEvent(pressed_, message, static_cast<WParam>(pressed_), lParam);
+    DispatchInput(pressed_, event, message, static_cast<WParam>(pressed_), lParam);
     if (message != WM_LBUTTONUP) return;
     CallRoutine(onLeftUp_, 0, wParam, lParam, 0);
     ReleaseCapture();
@@ -161,7 +165,7 @@ void ExHostWindow::OnMouse(std::uint32_t message, WParam wParam, LParam lParam) 
   } else if (message == WM_MOUSEMOVE && under != hover_) {
     MouseEnter(under, hover_, wParam, lParam);
   }
-  DispatchEvent(under, message, wParam, lParam);
+  DispatchInput(under, event, message, wParam, lParam);
   hover_ = under;
 }
 

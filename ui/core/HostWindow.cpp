@@ -285,6 +285,7 @@ LResult ExHostWindow::WindowProc(std::uint32_t message, WParam wParam, LParam lP
       OnMouse(message, wParam, lParam);
       return PassOn(message, wParam, lParam);
     case WM_LBUTTONDBLCLK:
+      doubleClickKeys_ = wParam;
       SendMessage(window_, WM_LBUTTONDOWN, kDoubleClickMark, lParam);
       return 0;
     case WM_MOUSELEAVE:

@@ -215,6 +215,7 @@ class ExHostWindow {
   QImage oldLook_;
   int crossFadeAlpha_ = 0;
   bool trackingLeave_ = false;
+  WParam doubleClickKeys_ = 0;  // the key state of the double click that the marked press stands for
   std::vector<std::pair<ElementHandle, int>> mnemonics_;
   std::vector<std::unique_ptr<ExCaptionButton>> captionButtons_;
   std::unique_ptr<CaptionIcon> iconElement_;

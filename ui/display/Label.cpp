@@ -62,12 +62,10 @@ ElementHandle Label::Create(Hwnd window, int x, int y, int width, int height, co
   return ExElement::Create(window, QRectF(x, y, width, height), kKindLabel, element);
 }
 
-LResult Label::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) {
-  if (const LResult answer = PreviewMessage(code, wParam, lParam); answer != -1) return answer;
+LResult Label::HandleMessage(std::uint32_t code, WParam, LParam) {
   switch (code) {
     case platform::WM_CREATE:
       Measure();
-      CreatedHook();
       break;
     case platform::WM_DESTROY:
       text_.clear();
@@ -245,8 +243,21 @@ std::uint32_t Label::CaptionColour() {
 
 void Label::Draw() {
   if (transitionPending_) TransitionFrames(pendingFrames_, pendingInterval_);
-  ElementPaintContext context;
-  if (!BeginElementPaint(*this, context)) return;
+  Paint();
+}
+
+QRectF Label::TextRect(const QRectF& local) const {
+  const qreal w = local.width();
+  const qreal h = local.height();
+  // A wrapped caption flows from the top; the clip cuts what does not fit.
+  if (wordWrap_) return QRectF(2, 2, w - 4, h + LineHeight() + 3);
+  const qreal y = verticalAlign_ == kLabelTop      ? 4
+                  : verticalAlign_ == kLabelBottom ? h - textHeight_ - 4
+                                                   : std::trunc(2 + (h - 4 - textHeight_) / 2);
+  return QRectF(2, y, w - 4, textHeight_);
+}
+
+void Label::PaintContent(ElementPaintContext& context) {
   QPainter& painter = *context.painter;
   const QRectF& local = context.rect;
   const qreal w = local.width();
@@ -260,26 +271,11 @@ void Label::Draw() {
   if (!text_.empty()) {
     painter.save();
     painter.setClipRect(QRectF(2, 2, w - 4, h - 4));
-    QRectF textRect;
-    if (wordWrap_) {
-      // The caption flows from the top; the clip cuts what does not fit.
-      textRect = QRectF(2, 2, w - 4, h + LineHeight() + 3);
-    } else {
-      const qreal y = verticalAlign_ == kLabelTop      ? 4
-                      : verticalAlign_ == kLabelBottom ? h - textHeight_ - 4
-                                                       : std::trunc(2 + (h - 4 - textHeight_) / 2);
-      textRect = QRectF(2, y, w - 4, textHeight_);
-    }
-    BeforeTextHook(textRect);
+    const QRectF textRect = TextRect(local);
     DrawTextWithEffect(painter, textRect, text_, font_, CaptionColour(), format_, effect_, effectColor_);
     painter.restore();
     if (context.host->KeyboardFocus() == Handle()) DrawBorder(painter, local, kBorderDashed);
   }
-  EndElementPaint(*this, context);
 }
-
-void Label::BeforeTextHook(const QRectF&) {}
-LResult Label::PreviewMessage(std::uint32_t, WParam, LParam) { return -1; }
-void Label::CreatedHook() {}
 
 }  // namespace qingli::ui

@@ -114,12 +114,9 @@ class Label : public ExElement {
       kFormatNoFontFallback | kFormatMeasureTrailingSpaces | kFormatLineLimit | kFormatNoClip;
 
  protected:
-  // Called with the text rectangle just before the caption is drawn.
-  virtual void BeforeTextHook(const QRectF& textRect);
-  // Sees every event first; an answer other than -1 ends its handling with that answer.
-  virtual LResult PreviewMessage(std::uint32_t code, WParam wParam, LParam lParam);
-  // Called once the new label has measured its caption.
-  virtual void CreatedHook();
+  void PaintContent(ElementPaintContext& context) override;
+  // Where the caption goes in a label of `local` size (its own coordinates).
+  QRectF TextRect(const QRectF& local) const;
 
  private:
   template <typename T>

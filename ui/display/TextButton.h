@@ -14,7 +14,6 @@ class TextButton : public TextElement {
  protected:
   bool DrawBackground(ElementPaintContext& context, int state) override;
   bool AdjustLayout(QRectF& text, QRectF& icon) override;
-  LResult PreviewMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
 };
 
 }  // namespace qingli::ui

@@ -120,9 +120,7 @@ ElementHandle TextElement::Create(Hwnd window, int x, int y, int width, int heig
   return ExElement::Create(window, QRectF(x, y, width, height), createKind_, base);
 }
 
-LResult TextElement::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) {
-  const LResult preview = PreviewMessage(code, wParam, lParam);
-  if (preview != -1) return preview;
+LResult TextElement::HandleMessage(std::uint32_t code, WParam, LParam) {
   switch (code) {
     case WM_CREATE:
       RegisterAccessKey(AccessKey(text_));
@@ -133,12 +131,6 @@ LResult TextElement::HandleMessage(std::uint32_t code, WParam wParam, LParam lPa
       break;
     case WM_PAINT:
       Draw();
-      break;
-    case WM_LBUTTONDOWN:
-      if (Focusable()) Draw(kStatePressed);
-      break;
-    case WM_LBUTTONUP:
-      if (Focusable()) Draw(kStateHover);
       break;
     case EXM_SETFOCUS:
       Draw(kStateFocused);
@@ -162,6 +154,14 @@ LResult TextElement::HandleMessage(std::uint32_t code, WParam wParam, LParam lPa
       break;
   }
   return -1;
+}
+
+void TextElement::OnMouseDown(const MouseEvent& event) {
+  if (event.Button() == MouseButton::kLeft && Focusable()) Draw(kStatePressed);
+}
+
+void TextElement::OnMouseUp(const MouseEvent& event) {
+  if (event.Button() == MouseButton::kLeft && Focusable()) Draw(kStateHover);
 }
 
 void TextElement::RegisterAccessKey(int character) {
@@ -232,8 +232,10 @@ void TextElement::ReleaseFont() {
 
 void TextElement::Draw(std::optional<int> state, bool clear) {
   if (state) state_ = *state;
-  ElementPaintContext context;
-  if (!BeginElementPaint(*this, context, std::nullopt, clear)) return;
+  Paint(clear);
+}
+
+void TextElement::PaintContent(ElementPaintContext& context) {
   QPainter& painter = *context.painter;
   const QRectF local = context.rect;
 
@@ -264,7 +266,6 @@ void TextElement::Draw(std::optional<int> state, bool clear) {
   if (!noFocusRectangle && context.host->KeyboardFocus() == Handle()) {
     DrawBorder(painter, QRectF(2, 2, local.width() - 4, local.height() - 5), kBorderDashed);
   }
-  EndElementPaint(*this, context);
 }
 
 std::uint32_t TextElement::CaptionColour() {

@@ -30,7 +30,10 @@ class ProbeLabel : public Label {
   std::vector<QRectF> textRects;
 
  protected:
-  void BeforeTextHook(const QRectF& rect) override { textRects.push_back(rect); }
+  void PaintContent(ElementPaintContext& context) override {
+    Label::PaintContent(context);
+    if (!Text().empty()) textRects.push_back(TextRect(context.rect));
+  }
 };
 
 // Rows and columns that hold a pixel more opaque than `minAlpha`.
