@@ -64,7 +64,8 @@ ElementHandle ExHostWindow::HitTest(double x, double y) const { return HitChain(
 
 void ExHostWindow::MouseEnter(ElementHandle element, ElementHandle from, WParam wParam, LParam lParam) {
   DispatchEvent(element, EXM_MOUSEENTER, wParam, static_cast<LParam>(from));
-  if (element != 0) CallRoutine(onMouseEnter_, element, wParam, lParam, KindOf(element));
+  // Onto empty space too: the routine then hears element 0.
+  CallRoutine(onMouseEnter_, element, wParam, lParam, KindOf(element));
   SetTooltip(element);
 }
 
@@ -139,7 +140,7 @@ void ExHostWindow::OnMouse(std::uint32_t message, WParam wParam, LParam lParam) 
         const ElementHandle old = std::exchange(focus_, under);
         keyboardFocus_ = 0;
         DispatchEvent(old, EXM_KILLFOCUS, wParam, static_cast<LParam>(under));
-        if (old != 0) CallRoutine(onBlur_, old, wParam, lParam, KindOf(old));
+        CallRoutine(onBlur_, old, wParam, lParam, KindOf(old));  // element 0 when nothing had the focus
         DispatchEvent(under, EXM_SETFOCUS, wParam, static_cast<LParam>(old));
         CallRoutine(onFocus_, under, wParam, lParam, element->Kind());
       }

@@ -292,12 +292,13 @@ LResult ExHostWindow::WindowProc(std::uint32_t message, WParam wParam, LParam lP
       trackingLeave_ = false;
       ReleaseCapture();
       if (hover_ != 0) {
-        const ElementHandle left = std::exchange(hover_, 0);
+        // The element and the routine hear the leave while the element is still the hover.
+        const ElementHandle left = hover_;
+        const ExElement* element = FindElementByHandle(left);
+        const int kind = element != nullptr ? element->Kind() : 0;
         DispatchEvent(left, EXM_MOUSELEAVE, wParam, lParam);
-        if (onMouseLeave_) {
-          const ExElement* element = FindElementByHandle(left);
-          onMouseLeave_(window_, left, 0, 0, element ? element->Kind() : 0);
-        }
+        if (onMouseLeave_) onMouseLeave_(window_, left, 0, 0, kind);
+        if (hover_ == left) hover_ = 0;
       }
       return PassOn(message, wParam, lParam);
     case EXM_SETFOCUS:
@@ -370,6 +371,7 @@ void ExHostWindow::Detach() {
     ReleaseCapture();
   }
   pressed_ = focus_ = hover_ = keyboardFocus_ = firstTop_ = lastTop_ = 0;
+  SetTooltipTool(window_, {}, {});  // the tooltip of an element that is gone
   styleFlags_ = 0;
   composition_ = background_ = oldLook_ = QImage();
   mnemonics_.clear();

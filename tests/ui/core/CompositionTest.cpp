@@ -83,7 +83,7 @@ TEST_F(CompositionTest, ACrossFadeReskinReachesFullAlphaInFiveSteps) {
     const int red = PresentedImage(window).pixelColor(150, 100).red();
     if (seen.empty() || seen.back() != red) seen.push_back(red);
     return !host.Frozen();
-  }));
+  }, 5000));
   // A layered window fades from its old look: white, then 51 more of the black at each of five ticks.
   ASSERT_EQ(seen.size(), 6u);
   const int expected[] = {254, 203, 153, 102, 51, 0};

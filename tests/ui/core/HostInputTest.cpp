@@ -15,6 +15,7 @@ namespace {
 
 using namespace platform;
 using testing::ProbeElement;
+using testing::PumpFor;
 using testing::PumpUntil;
 
 class HostInputTest : public testing::HostTest {
@@ -256,6 +257,51 @@ TEST_F(HostInputTest, CaptionButtonsClickWithTheMouse) {
   EXPECT_NE(host.Focus(), host.CaptionButtons()[0]->Handle()) << "but not the focus";
   Mouse(WM_LBUTTONUP, x, y);
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }));
+}
+
+TEST_F(HostInputTest, LeavingTheWindowIsHeardWhileTheElementIsStillTheHover) {
+  Mouse(WM_MOUSEMOVE, 30, 50);
+  ElementHandle hoverInEvent = 0, hoverInRoutine = 0, routineElement = 0;
+  left.AddEventHandler(EXM_MOUSELEAVE,
+                       EventHandler([&](ElementHandle, std::uint32_t, WParam, LParam) { hoverInEvent = host.Hover(); }));
+  host.SetOnMouseLeave([&](Hwnd, ElementHandle element, WParam, LParam, int) {
+    routineElement = element;
+    hoverInRoutine = host.Hover();
+  });
+  SendMessage(window, WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(hoverInEvent, left.Handle());
+  EXPECT_EQ(routineElement, left.Handle());
+  EXPECT_EQ(hoverInRoutine, left.Handle());
+  EXPECT_EQ(host.Hover(), 0u) << "cleared afterwards";
+}
+
+TEST_F(HostInputTest, TheRoutinesHearElementZeroForEmptySpaceAndNoPreviousFocus) {
+  std::vector<ElementHandle> entered, blurred;
+  host.SetOnMouseEnter([&](Hwnd, ElementHandle element, WParam, LParam, int) { entered.push_back(element); });
+  host.SetOnBlur([&](Hwnd, ElementHandle element, WParam, LParam, int) { blurred.push_back(element); });
+  Mouse(WM_MOUSEMOVE, 30, 50);
+  Mouse(WM_MOUSEMOVE, 100, 150);  // onto the window's background
+  EXPECT_EQ(entered, (std::vector<ElementHandle>{left.Handle(), 0}));
+  Mouse(WM_MOUSEMOVE, 30, 50);
+  Mouse(WM_LBUTTONDOWN, 30, 50, MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, 30, 50);
+  EXPECT_EQ(blurred, std::vector<ElementHandle>{0}) << "the first focus blurs element 0";
+}
+
+TEST_F(HostInputTest, DetachingTheHostTakesItsTooltipAway) {
+  left.Tooltip(Gbk("红色的元素"));
+  QWindow* qt = QtWindowForTesting(window);
+  PumpUntil([&] { return qt->isExposed(); });
+  QTest::mouseMove(qt, QPoint(30, 50));
+  QTest::mouseMove(qt, QPoint(31, 51));
+  ASSERT_TRUE(PumpUntil([] { return !VisibleTooltip().empty(); }));
+  const Hwnd other = CreateFrameworkWindow({.x = 100, .y = 100, .width = 100, .height = 100});
+  ASSERT_EQ(host.Create(other, {}), 1);  // the host leaves the first window
+  EXPECT_TRUE(PumpUntil([] { return VisibleTooltip().empty(); }));
+  QTest::mouseMove(qt, QPoint(32, 52));
+  PumpFor(800);
+  EXPECT_TRUE(VisibleTooltip().empty()) << "nothing comes back for the element that is gone";
+  DestroyWindow(other);
 }
 
 TEST_F(HostInputTest, TheTooltipFollowsTheElementUnderTheMouse) {
