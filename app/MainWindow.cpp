@@ -96,7 +96,9 @@ void MainWindow::Created() {
   state_.host.Create(state_.mainWindow, options);
   state_.host.Show(kShowEffect, kShowDuration);
   state_.host.CloseAnimation(kCloseAnimation);
-  StartThread([this] { ComposeMainWindow(); });
+  // The composition thread hands its whole work to the UI thread, which takes it once the created handler (with
+  // the start-up queries) has returned, or inside the update prompt's loop.
+  StartThread([this] { OnUiThread([this] { ComposeMainWindow(); }); });
   SetTimer(state_.mainWindow, kMarqueeTimer, kMarqueePeriod,
            [this](Hwnd, std::uint32_t, std::uintptr_t, std::uint64_t) { MarqueeStep(state_.Label(1)); });
 
@@ -139,7 +141,8 @@ void MainWindow::ComposeMainWindow() {
   for (const TextLine& line : kTextLines) {
     state_.Label(line.slot).Create(window, line.x, line.y, line.width, line.height, Gbk("获取失败"), hidden);
   }
-  StartThread([this] { CreateAnnouncement(); });
+  // On the UI thread, after the settings were read there: the announcement is read where it was written.
+  StartThread([this] { OnUiThread([this] { CreateAnnouncement(); }); });
 }
 
 void MainWindow::CreateAnnouncement() {
@@ -167,8 +170,8 @@ void MainWindow::StartThread(std::function<void()> work) {
 }
 
 void MainWindow::JoinThreads() {
-  // A thread may be waiting for this thread to create its elements, so messages are handled until it is done. A
-  // thread may start another (the composition starts the announcement's), so the list is read afresh each round.
+  // A thread may be waiting for this thread to run its work, so messages are handled until it is done. A thread's
+  // work may start another (the composition starts the announcement's), so the list is read afresh each round.
   for (std::size_t i = 0;; ++i) {
     Worker* worker = nullptr;
     {

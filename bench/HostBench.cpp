@@ -25,17 +25,17 @@ namespace {
 using namespace ui;
 
 // An element that paints itself in one colour.
-class Swatch : public ExElement {
+class Swatch final : public ExElement {
  public:
+  ~Swatch() override { Destroy(); }
   LResult HandleMessage(std::uint32_t code, WParam, LParam) override {
-    if (code == platform::WM_PAINT) {
-      ElementPaintContext context;
-      if (BeginElementPaint(*this, context)) {
-        context.painter->fillRect(context.rect, QColor(40, 120, 200, 220));
-        EndElementPaint(*this, context);
-      }
-    }
+    if (code == platform::WM_PAINT) Paint();
     return -1;
+  }
+
+ protected:
+  void PaintContent(ElementPaintContext& context) override {
+    context.painter->fillRect(context.rect, QColor(40, 120, 200, 220));
   }
 };
 

@@ -10,24 +10,22 @@
 namespace qingli::gallery {
 
 // An element whose look is one drawing routine, given the painter and the element's own rectangle.
-class PaintedElement : public ui::ExElement {
+class PaintedElement final : public ui::ExElement {
  public:
   using Painter = std::function<void(QPainter&, const QRectF&)>;
   explicit PaintedElement(Painter paint) : paint_(std::move(paint)) {}
+  ~PaintedElement() override { Destroy(); }
   void SetPainter(Painter paint) {
     paint_ = std::move(paint);
     Refresh();
   }
   ui::LResult HandleMessage(std::uint32_t code, ui::WParam, ui::LParam) override {
-    if (code == 15 /* WM_PAINT */) {
-      ui::ElementPaintContext context;
-      if (ui::BeginElementPaint(*this, context)) {
-        paint_(*context.painter, context.rect);
-        ui::EndElementPaint(*this, context);
-      }
-    }
+    if (code == 15 /* WM_PAINT */) Paint();
     return -1;
   }
+
+ protected:
+  void PaintContent(ui::ElementPaintContext& context) override { paint_(*context.painter, context.rect); }
 
  private:
   Painter paint_;

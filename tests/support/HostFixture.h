@@ -37,6 +37,7 @@ struct Heard {
 class ProbeElement : public ui::ExElement {
  public:
   explicit ProbeElement(QColor colour = Qt::red) : colour_(colour) {}
+  ~ProbeElement() override { Destroy(); }
 
   platform::LResult HandleMessage(std::uint32_t code, platform::WParam wParam, platform::LParam lParam) override {
     heard.push_back({code, wParam, lParam, QThread::currentThread()});
@@ -48,6 +49,7 @@ class ProbeElement : public ui::ExElement {
     colour_ = colour;
     Paint();
   }
+  using ui::ExElement::Paint;
 
   std::size_t Count(std::uint32_t code) const {
     std::size_t n = 0;
@@ -57,14 +59,29 @@ class ProbeElement : public ui::ExElement {
 
   std::vector<Heard> heard;
   std::map<std::uint32_t, platform::LResult> answers;
+  // The values the handlers received.
+  std::vector<ui::MouseEvent> mouse;
+  std::vector<ui::KeyEvent> keys;
+
+ protected:
+  void OnMouseDown(const ui::MouseEvent& event) override { mouse.push_back(event); }
+  void OnMouseUp(const ui::MouseEvent& event) override { mouse.push_back(event); }
+  void OnMouseMove(const ui::MouseEvent& event) override { mouse.push_back(event); }
+  bool OnWheel(const ui::MouseEvent& event) override {
+    mouse.push_back(event);
+    return true;
+  }
+  bool OnKey(const ui::KeyEvent& event) override {
+    keys.push_back(event);
+    return false;
+  }
+  bool OnChar(const ui::KeyEvent& event) override {
+    keys.push_back(event);
+    return false;
+  }
+  void PaintContent(ui::ElementPaintContext& context) override { context.painter->fillRect(context.rect, colour_); }
 
  private:
-  void Paint() {
-    ui::ElementPaintContext context;
-    if (!ui::BeginElementPaint(*this, context)) return;
-    context.painter->fillRect(context.rect, colour_);
-    ui::EndElementPaint(*this, context);
-  }
   QColor colour_;
 };
 

@@ -50,12 +50,6 @@ LResult ExCaptionButton::HandleMessage(std::uint32_t code, WParam, LParam) {
     case WM_PAINT:
       SetLook(0, true, 0);
       break;
-    case WM_LBUTTONDOWN:
-      SetLook(2, false, 0);
-      break;
-    case WM_LBUTTONUP:
-      SetLook(1, false, 0);
-      break;
     case EXM_MOUSEENTER:
       SetLook(1, false, 3);
       break;
@@ -84,16 +78,25 @@ LResult ExCaptionButton::HandleMessage(std::uint32_t code, WParam, LParam) {
   return -1;
 }
 
+void ExCaptionButton::OnMouseDown(const MouseEvent& event) {
+  if (event.Button() == MouseButton::kLeft) SetLook(2, false, 0);
+}
+
+void ExCaptionButton::OnMouseUp(const MouseEvent& event) {
+  if (event.Button() == MouseButton::kLeft) SetLook(1, false, 0);
+}
+
 void ExCaptionButton::SetLook(int look, bool force, int frames) {
   if (look == look_ && !force) return;
   TransitionFrames(frames);
-  ElementPaintContext context;
-  if (BeginElementPaint(*this, context)) {
-    const Image& strip = Framework::Globals().captionImage;
-    DrawImagePart(*context.painter, strip, context.rect.toRect(), LookSource(role_, look, IsZoomed(Window())));
-    EndElementPaint(*this, context);
-  }
+  paintedLook_ = look;
+  Paint();
   look_ = look;
+}
+
+void ExCaptionButton::PaintContent(ElementPaintContext& context) {
+  const Image& strip = Framework::Globals().captionImage;
+  DrawImagePart(*context.painter, strip, context.rect.toRect(), LookSource(role_, paintedLook_, IsZoomed(Window())));
 }
 
 }  // namespace qingli::ui

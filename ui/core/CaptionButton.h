@@ -7,8 +7,9 @@
 
 namespace qingli::ui {
 
-class ExCaptionButton : public ExElement {
+class ExCaptionButton final : public ExElement {
  public:
+  ~ExCaptionButton() override { Destroy(); }
   // role: 4 close, 8 maximize, 16 minimize, 32 .. 256 the application's.
   ElementHandle Create(Hwnd window, int x, int y, int width, int height, int role, bool visible = true);
   int Role() const { return role_; }
@@ -19,8 +20,14 @@ class ExCaptionButton : public ExElement {
   // frames is not 0. Nothing when the look is already shown and not forced.
   void SetLook(int look, bool force, int frames);
 
+ protected:
+  void OnMouseDown(const MouseEvent& event) override;
+  void OnMouseUp(const MouseEvent& event) override;
+  void PaintContent(ElementPaintContext& context) override;
+
  private:
   int role_ = 0;
+  int paintedLook_ = 0;
   int look_ = 0;
 };
 

@@ -20,18 +20,14 @@ ElementHandle CaptionIcon::Create(Hwnd window, const QRectF& bounds, QImage icon
 }
 
 LResult CaptionIcon::HandleMessage(std::uint32_t code, WParam, LParam) {
-  if (code == WM_PAINT) Draw();
+  if (code == WM_PAINT) Paint();
   return -1;
 }
 
-void CaptionIcon::Draw() {
-  ElementPaintContext context;
-  if (!BeginElementPaint(*this, context)) return;
-  if (!icon_.isNull()) {
-    context.painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    context.painter->drawImage(context.rect, icon_);
-  }
-  EndElementPaint(*this, context);
+void CaptionIcon::PaintContent(ElementPaintContext& context) {
+  if (icon_.isNull()) return;
+  context.painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+  context.painter->drawImage(context.rect, icon_);
 }
 
 ElementHandle CaptionTitle::Create(Hwnd window, const QRectF& bounds, std::string caption) {
@@ -53,21 +49,24 @@ void CaptionTitle::SetCaption(const std::string& caption) {
   if (caption == caption_) return;
   caption_ = caption;
   Measure();
-  Draw();
+  Paint();
 }
 
 LResult CaptionTitle::HandleMessage(std::uint32_t code, WParam, LParam) {
   switch (code) {
     case WM_CREATE:
-    case EXM_RESIZED:
       Measure();
       break;
+    case EXM_RESIZED:
+      Measure();
+      Paint();
+      break;
     case WM_PAINT:
-      Draw();
+      Paint();
       break;
     case EXM_PREPAINT:
       // The skin under the title may have changed.
-      if (style_.autoContrast) Draw();
+      if (style_.autoContrast) Paint();
       break;
     default:
       break;
@@ -81,9 +80,7 @@ void CaptionTitle::Measure() {
   textHeight_ = static_cast<int>(std::lround(box.height()));
 }
 
-void CaptionTitle::Draw() {
-  ElementPaintContext context;
-  if (!BeginElementPaint(*this, context)) return;
+void CaptionTitle::PaintContent(ElementPaintContext& context) {
   if (!caption_.empty()) {
     const qreal w = context.rect.width();
     const qreal h = context.rect.height();
@@ -94,7 +91,6 @@ void CaptionTitle::Draw() {
                        style_.CaptionColour(Window(), Bounds()));
     painter.restore();
   }
-  EndElementPaint(*this, context);
 }
 
 }  // namespace qingli::ui

@@ -1,9 +1,10 @@
 #include "ui/core/Element.h"
 
-#include <QThread>
-
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 
+#include "ui/core/ElementPaint.h"
 #include "ui/core/Framework.h"
 #include "ui/core/FrameworkWindow.h"
 #include "ui/core/HostWindow.h"
@@ -27,12 +28,48 @@ ExElement* FindElementByHandle(ElementHandle handle) { return handle == 0 ? null
 ExElement::ExElement() = default;
 
 ExElement::~ExElement() {
+  // The class's own part is gone by now, so a destruction here would skip its clean-up.
+  assert(!IsLive() && "a concrete element class must call Destroy() in its destructor");
   if (IsLive()) Destroy();
 }
 
 LResult ExElement::HandleMessage(std::uint32_t, WParam, LParam) { return -1; }
-void ExElement::OnSnapshot(ElementPaintContext&) {}
-void ExElement::OnStateChange(ElementPaintContext&) {}
+void ExElement::OnMouseDown(const MouseEvent&) {}
+void ExElement::OnMouseUp(const MouseEvent&) {}
+void ExElement::OnMouseMove(const MouseEvent&) {}
+bool ExElement::OnWheel(const MouseEvent&) { return false; }
+bool ExElement::OnKey(const KeyEvent&) { return false; }
+bool ExElement::OnChar(const KeyEvent&) { return false; }
+void ExElement::PaintContent(ElementPaintContext&) {}
+
+void ExElement::Paint(bool clear) {
+  ElementPaintContext context;
+  if (!BeginElementPaint(*this, context, std::nullopt, clear)) return;
+  PaintContent(context);
+  EndElementPaint(*this, context);
+}
+
+bool ExElement::Receive(const InputEvent& input) {
+  if (const auto* key = std::get_if<KeyEvent>(&input)) return key->IsCharacter() ? OnChar(*key) : OnKey(*key);
+  const MouseEvent event = std::get<MouseEvent>(input).RelativeTo(bounds_.topLeft());
+  switch (event.Code()) {
+    case platform::WM_LBUTTONDOWN:
+    case platform::WM_RBUTTONDOWN:
+      OnMouseDown(event);
+      return false;
+    case platform::WM_LBUTTONUP:
+    case platform::WM_RBUTTONUP:
+      OnMouseUp(event);
+      return false;
+    case platform::WM_MOUSEMOVE:
+      OnMouseMove(event);
+      return false;
+    case platform::WM_MOUSEWHEEL:
+      return OnWheel(event);
+    default:
+      return false;
+  }
+}
 
 ExHostWindow* ExElement::Host() const { return host_ == 0 ? nullptr : Handles().Host(host_); }
 
@@ -47,7 +84,7 @@ ElementHandle& ExElement::ChainLast() {
 }
 
 ElementHandle ExElement::Create(std::uintptr_t parent, const QRectF& bounds, int kind, const ElementOptions& options) {
-  if (!platform::IsUiThread()) return platform::CallOnUiThread([&] { return Create(parent, bounds, kind, options); });
+  platform::AssertUiThread();
   if (IsLive()) return handle_;
 
   ExElement* parentElement = nullptr;
@@ -104,7 +141,6 @@ void ExElement::MakeBitmap() {
 
 void ExElement::Destroy() {
   if (handle_ == 0 || host_ == 0) return;
-  if (!platform::IsUiThread()) return platform::RunOnUiThread([&] { Destroy(); });
   visible_ = false;
   Invalidate();
   for (ElementHandle child = firstChild_; child != 0;) {
@@ -128,6 +164,18 @@ void ExElement::Destroy() {
   }
   Handles().Remove(handle_);
   Reset();
+  // Freed last: the adopted elements are destroyed already when they were children; others destroy themselves.
+  const std::vector<std::unique_ptr<ExElement>> adopted = std::exchange(owned_, {});
+}
+
+bool ExElement::DestroyChild(ElementHandle child) {
+  const auto found = std::find_if(owned_.begin(), owned_.end(),
+                                   [&](const std::unique_ptr<ExElement>& owned) { return owned->Handle() == child; });
+  if (found == owned_.end() || child == 0) return false;
+  std::unique_ptr<ExElement> element = std::move(*found);
+  owned_.erase(found);
+  element.reset();
+  return true;
 }
 
 void ExElement::Reset() {
@@ -171,7 +219,6 @@ void ExElement::LinkAtFront() {
 }
 
 void ExElement::Unlink() {
-  if (!platform::IsUiThread()) return platform::RunOnUiThread([&] { Unlink(); });
   if (Host() == nullptr) return;
   // An element is in its chain when it is the chain's first or has a predecessor (the links are kept both ways);
   // one that is not has only its own links to forget.
@@ -189,7 +236,6 @@ void ExElement::Unlink() {
 }
 
 void ExElement::SetParent(ElementHandle parent) {
-  if (!platform::IsUiThread()) return platform::RunOnUiThread([&] { SetParent(parent); });
   if (parent == window_) parent = 0;  // the window itself: top level
   if (parent == parent_ || !IsLive()) return;
   Unlink();
@@ -207,7 +253,6 @@ QRectF ExElement::Rect(std::optional<QRectF> bounds) {
 }
 
 bool ExElement::Visible(std::optional<bool> value) {
-  if (!platform::IsUiThread()) return platform::CallOnUiThread([&] { return Visible(value); });
   if (value && *value != visible_ && IsLive()) {
     visible_ = *value;
     SendEvent(visible_ ? EXM_SHOWN : EXM_HIDDEN, 0, 0);
@@ -217,7 +262,6 @@ bool ExElement::Visible(std::optional<bool> value) {
 }
 
 bool ExElement::Disabled(std::optional<bool> value) {
-  if (!platform::IsUiThread()) return platform::CallOnUiThread([&] { return Disabled(value); });
   if (value && *value != disabled_ && IsLive()) {
     disabled_ = *value;
     if (HasFocus()) {
@@ -264,7 +308,6 @@ void ExElement::ShiftDescendants(double dx, double dy) {
 
 void ExElement::Move(std::optional<int> x, std::optional<int> y, std::optional<int> width, std::optional<int> height,
                      bool repaint) {
-  if (!platform::IsUiThread()) return platform::RunOnUiThread([&] { Move(x, y, width, height, repaint); });
   if (!IsLive()) return;
   const QRectF target(x.value_or(static_cast<int>(bounds_.x())), y.value_or(static_cast<int>(bounds_.y())),
                       width.value_or(static_cast<int>(bounds_.width())),
@@ -281,15 +324,10 @@ void ExElement::Move(std::optional<int> x, std::optional<int> y, std::optional<i
     SendEvent(EXM_RESIZED, static_cast<WParam>(target.width()), static_cast<LParam>(target.height()));
     SendEvent(platform::WM_PAINT, static_cast<WParam>(target.width()), static_cast<LParam>(target.height()));
   }
-  // The host takes the notice when it is not frozen. This thread cannot wait for a thaw that needs this thread's
-  // own timers: the repaint then waits in the host until it thaws.
+  // The host takes the notice when it is not frozen; a frozen host keeps the repaint until it thaws.
   const LParam recompose = repaint && visible_ ? 1 : 0;
-  while (platform::IsWindow(window_) && platform::SendMessage(window_, EXM_MOVED, handle_, recompose) != 1) {
-    if (platform::IsUiThread()) {
-      if (ExHostWindow* host = Host()) host->DeferRepaint(oldBounds_.united(bounds_));
-      break;
-    }
-    QThread::msleep(1);
+  if (platform::IsWindow(window_) && platform::SendMessage(window_, EXM_MOVED, handle_, recompose) != 1) {
+    if (ExHostWindow* host = Host()) host->DeferRepaint(oldBounds_.united(bounds_));
   }
 }
 
@@ -302,7 +340,6 @@ std::string ExElement::Tooltip(std::optional<std::string> text, bool apply) {
 }
 
 void ExElement::ApplyTooltip(const std::string& text) {
-  if (!platform::IsUiThread()) return platform::RunOnUiThread([&] { ApplyTooltip(text); });
   if (ExHostWindow* host = Host()) host->SetTooltip(handle_, text);
 }
 
@@ -313,7 +350,6 @@ void ExElement::AddEventHandler(std::uint32_t code, ChildEventHandler handler) {
 }
 
 void ExElement::AddHandler(std::uint32_t code, HandlerRoutine routine) {
-  if (!platform::IsUiThread()) return platform::RunOnUiThread([&] { AddHandler(code, routine); });
   for (HandlerEntry& entry : handlers_) {
     if (entry.code == code) {
       entry.routine = std::move(routine);
@@ -324,7 +360,6 @@ void ExElement::AddHandler(std::uint32_t code, HandlerRoutine routine) {
 }
 
 int ExElement::Alpha(std::optional<int> value, bool repaint) {
-  if (!platform::IsUiThread()) return platform::CallOnUiThread([&] { return Alpha(value, repaint); });
   if (value && IsLive()) {
     alpha_ = *value;
     SendEvent(EXM_ALPHACHANGED, 0, *value);
@@ -399,7 +434,6 @@ int ExElement::Height(std::optional<int> value) {
 }
 
 void ExElement::SetZOrder(int position, bool repaint) {
-  if (!platform::IsUiThread()) return platform::RunOnUiThread([&] { SetZOrder(position, repaint); });
   if (!IsLive()) return;
   Unlink();
   if (position == 2) {
@@ -450,6 +484,9 @@ void ExElement::TransitionTick() {
 LResult DispatchEvent(ElementHandle handle, std::uint32_t code, WParam wParam, LParam lParam) {
   ExElement* element = FindElementByHandle(handle);
   if (element == nullptr) return 0;
+  if (const std::optional<InputEvent> input = InputEventOf(code, wParam, lParam, element->window_)) {
+    return DispatchInput(handle, *input, code, wParam, lParam);
+  }
   const LResult result = element->HandleMessage(code, wParam, lParam);
   // HandleMessage may have destroyed the element.
   element = FindElementByHandle(handle);
@@ -457,8 +494,23 @@ LResult DispatchEvent(ElementHandle handle, std::uint32_t code, WParam wParam, L
   return result;
 }
 
+LResult DispatchInput(ElementHandle handle, const InputEvent& input, std::uint32_t code, WParam wParam,
+                      LParam lParam) {
+  ExElement* element = FindElementByHandle(handle);
+  if (element == nullptr) return 0;
+  const bool used = element->Receive(input);
+  // Each step may have destroyed the element.
+  element = FindElementByHandle(handle);
+  if (element == nullptr) return used ? 0 : -1;
+  LResult result = element->HandleMessage(code, wParam, lParam);
+  if (used && result == -1) result = 0;
+  element = FindElementByHandle(handle);
+  if (element != nullptr) element->RunHandler(code, wParam, lParam);
+  return result;
+}
+
 LResult SendEventTo(ElementHandle handle, std::uint32_t code, WParam wParam, LParam lParam) {
-  ExElement* element = platform::CallOnUiThread([&] { return FindElementByHandle(handle); });
+  ExElement* element = FindElementByHandle(handle);
   return element != nullptr ? element->SendEvent(code, wParam, lParam) : 0;
 }
 

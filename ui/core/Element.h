@@ -4,9 +4,12 @@
 // animated transitions. The host composes the bitmaps (ExHostWindow).
 //
 // An element is known by its handle, a number that stays valid while the element is live and is never reused;
-// the tree holds handles. The object itself belongs to whoever declared it (the application, or the host for its
-// caption elements) and must not move while live. Operations called from another thread run on the host window's
-// thread and wait for it.
+// the tree holds handles. The object itself belongs to whoever declared it (the application, the host for its
+// caption elements, or a parent element that adopted it) and must not move while live.
+//
+// Destroying a live element must reach its class: every concrete class calls Destroy() in its own destructor, while
+// all of it still exists, so its WM_DESTROY clean-up runs (timers, access keys). The base checks that this happened. Elements are used on the UI thread only; another thread hands its
+// work over with platform::OnUiThread.
 #pragma once
 
 #include <QImage>
@@ -14,12 +17,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "ui/core/Events.h"
+#include "ui/core/InputEvents.h"
 #include "ui/platform/Types.h"
 
 namespace qingli::ui {
@@ -55,18 +60,29 @@ class ExElement {
   ExElement(const ExElement&) = delete;
   ExElement& operator=(const ExElement&) = delete;
 
-  // The class's reaction to an event; -1 leaves it alone (and asks for the default where the caller asks).
+  // The class's reaction to a numbered event; -1 leaves it alone (and asks for the default where the caller asks).
+  // Mouse and key events reach the On... handlers below first, as values.
   virtual LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam);
-  // Hooks around one paint pass (BeginElementPaint, EndElementPaint).
-  virtual void OnSnapshot(ElementPaintContext& context);
-  virtual void OnStateChange(ElementPaintContext& context);
 
   // Creates the element under `parent`: a framework window with a host (top level), or a live element of such a
   // window. Sends WM_CREATE then WM_PAINT. Returns the handle, or 0 when the parent is neither. On a live element
   // it does nothing and returns the handle.
   ElementHandle Create(std::uintptr_t parent, const QRectF& bounds, int kind, const ElementOptions& options = {});
-  // Takes the element and its subtree out of the host: hides, destroys the children, WM_DESTROY, unlinks.
+  // Takes the element and its subtree out of the host: hides, destroys the children, WM_DESTROY, unlinks, and
+  // frees the elements it adopted.
   void Destroy();
+
+  // Takes ownership of an element made at run time (a menu item, a drop-down list): it is destroyed and freed
+  // with this element, or earlier by DestroyChild. Others keep its handle to check that it is still live.
+  template <typename T>
+  T& Adopt(std::unique_ptr<T> child) {
+    T& adopted = *child;
+    owned_.push_back(std::move(child));
+    return adopted;
+  }
+  // Destroys and frees the adopted element with this handle; false when this element does not own it.
+  bool DestroyChild(ElementHandle child);
+  std::size_t AdoptedCount() const { return owned_.size(); }
 
   ElementHandle Handle() const { return handle_; }
   Hwnd Window() const { return window_; }
@@ -131,8 +147,26 @@ class ExElement {
   int CurrentAlpha() const { return alpha_; }
   int CurrentCursor() const { return cursor_; }
 
+ protected:
+  // The mouse and the keyboard, as values with the element-relative position and the real key state.
+  virtual void OnMouseDown(const MouseEvent& event);
+  virtual void OnMouseUp(const MouseEvent& event);
+  virtual void OnMouseMove(const MouseEvent& event);
+  // True when the element used the wheel, the key or the character; the event then answers 0.
+  virtual bool OnWheel(const MouseEvent& event);
+  virtual bool OnKey(const KeyEvent& event);
+  virtual bool OnChar(const KeyEvent& event);
+
+  // Draws the element's look into its bitmap; context.rect is the element in its own coordinates.
+  virtual void PaintContent(ElementPaintContext& context);
+  // One paint pass, run by the base: the bitmap is prepared (keeping the old look when a transition is set up),
+  // the class draws its content, and the new look goes to the host, at once or as a transition. `clear` false
+  // draws over the current look and hands nothing on (a frame drawn inside a running transition).
+  void Paint(bool clear = true);
+
  private:
   friend LResult DispatchEvent(ElementHandle, std::uint32_t, WParam, LParam);
+  friend LResult DispatchInput(ElementHandle, const InputEvent&, std::uint32_t, WParam, LParam);
   friend class ExHostWindow;
   friend bool BeginElementPaint(ExElement&, ElementPaintContext&, std::optional<QRectF>, bool);
   friend void EndElementPaint(ExElement&, ElementPaintContext&);
@@ -144,6 +178,7 @@ class ExElement {
   };
 
   void AddHandler(std::uint32_t code, HandlerRoutine routine);
+  bool Receive(const InputEvent& input);
   void LinkAtEnd();
   void LinkAtFront();
   void ShiftDescendants(double dx, double dy);
@@ -183,15 +218,21 @@ class ExElement {
   QRectF oldBounds_;
   int transitionFrames_ = 0;
   int transitionStyle_ = 0;
+  std::vector<std::unique_ptr<ExElement>> owned_;
 };
 
 // The live element with this handle, or nullptr.
 ExElement* FindElementByHandle(ElementHandle handle);
 
-// Runs the element's HandleMessage, then the first registered handler that matches the code (a handler for
-// WM_LBUTTONDBLCLK matches WM_LBUTTONDOWN with wparam kDoubleClickMark); returns HandleMessage's answer, 0 for a
-// dead element.
+// Runs the element's handler of a mouse or key event (with the value read from the numbers), its HandleMessage,
+// then the first registered handler that matches the code (a handler for WM_LBUTTONDBLCLK matches WM_LBUTTONDOWN
+// with wparam kDoubleClickMark); returns HandleMessage's answer (0 when it left alone an event the handler used),
+// 0 for a dead element.
 LResult DispatchEvent(ElementHandle element, std::uint32_t code, WParam wParam, LParam lParam);
+// DispatchEvent with the value the host built from the window's message, which knows more than the numbers the
+// element event carries (the key state of a captured press or of a double click).
+LResult DispatchInput(ElementHandle element, const InputEvent& input, std::uint32_t code, WParam wParam,
+                      LParam lParam);
 // SendEvent of the element with this handle; 0 for a dead one.
 LResult SendEventTo(ElementHandle element, std::uint32_t code, WParam wParam, LParam lParam);
 

@@ -36,12 +36,10 @@ bool BeginElementPaint(ExElement& element, ElementPaintContext& context, std::op
     context.painter->fillRect(context.rect, Qt::transparent);
     context.painter->restore();
   }
-  element.OnSnapshot(context);
   return true;
 }
 
 void EndElementPaint(ExElement& element, ElementPaintContext& context) {
-  element.OnStateChange(context);
   context.painter.reset();  // the bitmap is complete
   if (!context.cleared || !element.visible_ || !element.redrawEnabled_ || context.host == nullptr) return;
   if (element.transitionPeriod_ == 0 || element.transitionFrames_ == 0) {

@@ -1,6 +1,7 @@
-// One paint pass of an element: BeginElementPaint prepares its bitmap (keeping the previous look when a
-// transition is configured), the class draws with the context's painter, EndElementPaint hands the new look to the
-// host (composed at once, or run as a timed transition).
+// One paint pass of an element, run by ExElement::Paint: BeginElementPaint prepares its bitmap (keeping the
+// previous look when a transition is configured), the class draws its content with the context's painter,
+// EndElementPaint hands the new look to the host (composed at once, or run as a timed transition). Classes do not
+// call the two themselves; they override PaintContent.
 #pragma once
 
 #include <QPainter>

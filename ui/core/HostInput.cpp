@@ -64,7 +64,8 @@ ElementHandle ExHostWindow::HitTest(double x, double y) const { return HitChain(
 
 void ExHostWindow::MouseEnter(ElementHandle element, ElementHandle from, WParam wParam, LParam lParam) {
   DispatchEvent(element, EXM_MOUSEENTER, wParam, static_cast<LParam>(from));
-  if (element != 0) CallRoutine(onMouseEnter_, element, wParam, lParam, KindOf(element));
+  // Onto empty space too: the routine then hears element 0.
+  CallRoutine(onMouseEnter_, element, wParam, lParam, KindOf(element));
   SetTooltip(element);
 }
 
@@ -89,10 +90,14 @@ void ExHostWindow::OnMouse(std::uint32_t message, WParam wParam, LParam lParam) 
   if (frozen_ || ResizeBorderTest(message, lParam)) return;
   const int x = XFromLParam(lParam);
   const int y = YFromLParam(lParam);
+  // Element code gets the whole event: the numbered one below loses the key state where it carries the pressed
+  // element's handle or the double-click mark.
+  const bool marked = message == WM_LBUTTONDOWN && wParam == kDoubleClickMark;
+  const MouseEvent event(message, QPointF(x, y), marked ? doubleClickKeys_ : wParam, marked);
 
   if (pressing_) {
     // The pressed element hears the mouse until the button comes up.
-    DispatchEvent(pressed_, message, static_cast<WParam>(pressed_), lParam);
+    DispatchInput(pressed_, event, message, static_cast<WParam>(pressed_), lParam);
     if (message != WM_LBUTTONUP) return;
     CallRoutine(onLeftUp_, 0, wParam, lParam, 0);
     ReleaseCapture();
@@ -135,7 +140,7 @@ void ExHostWindow::OnMouse(std::uint32_t message, WParam wParam, LParam lParam) 
         const ElementHandle old = std::exchange(focus_, under);
         keyboardFocus_ = 0;
         DispatchEvent(old, EXM_KILLFOCUS, wParam, static_cast<LParam>(under));
-        if (old != 0) CallRoutine(onBlur_, old, wParam, lParam, KindOf(old));
+        CallRoutine(onBlur_, old, wParam, lParam, KindOf(old));  // element 0 when nothing had the focus
         DispatchEvent(under, EXM_SETFOCUS, wParam, static_cast<LParam>(old));
         CallRoutine(onFocus_, under, wParam, lParam, element->Kind());
       }
@@ -161,12 +166,11 @@ void ExHostWindow::OnMouse(std::uint32_t message, WParam wParam, LParam lParam) 
   } else if (message == WM_MOUSEMOVE && under != hover_) {
     MouseEnter(under, hover_, wParam, lParam);
   }
-  DispatchEvent(under, message, wParam, lParam);
+  DispatchInput(under, event, message, wParam, lParam);
   hover_ = under;
 }
 
 void ExHostWindow::SetFocus(ElementHandle element, bool byKeyboard) {
-  if (!IsUiThread()) return RunOnUiThread([&] { SetFocus(element, byKeyboard); });
   const ExElement* target = FindElementByHandle(element);
   if (!Usable(target) || !target->IsFocusable() || target->Kind() == kKindCaptionButton ||
       element == focus_) {

@@ -193,7 +193,6 @@ void ExHostWindow::Thaw() {
 
 void ExHostWindow::SetBackground(std::optional<std::span<const std::uint8_t>> imageData,
                                  std::optional<std::int64_t> colour, int transition, bool noPrepaint) {
-  if (!IsUiThread()) return RunOnUiThread([&] { SetBackground(imageData, colour, transition, noPrepaint); });
   if (window_ == 0) return;
   frozen_ = true;
   if (const ExHostWindow* source = HostOf(skinSource_); source != nullptr && source != this) {
@@ -268,7 +267,6 @@ void ExHostWindow::CrossFadeStep() {
 }
 
 void ExHostWindow::Show(std::optional<int> effect, int durationMs) {
-  if (!IsUiThread()) return RunOnUiThread([&] { Show(effect, durationMs); });
   ProcessPendingMessages();
   if (!effect || *effect == 0) {
     ShowWindow(window_, SW_SHOWNORMAL);

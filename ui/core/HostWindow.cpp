@@ -51,7 +51,6 @@ const Image& ExHostWindow::BackgroundImage() const {
 }
 
 int ExHostWindow::Create(Hwnd window, const HostOptions& options) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return Create(window, options); });
   if (!IsWindow(window) || window == window_) return 0;
   if (window_ != 0 && IsWindow(window_)) Detach();
 
@@ -169,14 +168,12 @@ int ExHostWindow::SetMnemonic(ElementHandle element, int character) {
 }
 
 LParam ExHostWindow::Park(std::uint32_t code, WParam wParam, LParam lParam, QRectF rect) {
-  const std::lock_guard lock(parkedMutex_);
   const LParam key = nextParked_++;
   parked_.emplace(key, Parked{code, wParam, lParam, rect});
   return key;
 }
 
 std::optional<ExHostWindow::Parked> ExHostWindow::Unpark(LParam key) {
-  const std::lock_guard lock(parkedMutex_);
   const auto found = parked_.find(key);
   if (found == parked_.end()) return std::nullopt;
   Parked parked = found->second;
@@ -288,18 +285,20 @@ LResult ExHostWindow::WindowProc(std::uint32_t message, WParam wParam, LParam lP
       OnMouse(message, wParam, lParam);
       return PassOn(message, wParam, lParam);
     case WM_LBUTTONDBLCLK:
+      doubleClickKeys_ = wParam;
       SendMessage(window_, WM_LBUTTONDOWN, kDoubleClickMark, lParam);
       return 0;
     case WM_MOUSELEAVE:
       trackingLeave_ = false;
       ReleaseCapture();
       if (hover_ != 0) {
-        const ElementHandle left = std::exchange(hover_, 0);
+        // The element and the routine hear the leave while the element is still the hover.
+        const ElementHandle left = hover_;
+        const ExElement* element = FindElementByHandle(left);
+        const int kind = element != nullptr ? element->Kind() : 0;
         DispatchEvent(left, EXM_MOUSELEAVE, wParam, lParam);
-        if (onMouseLeave_) {
-          const ExElement* element = FindElementByHandle(left);
-          onMouseLeave_(window_, left, 0, 0, element ? element->Kind() : 0);
-        }
+        if (onMouseLeave_) onMouseLeave_(window_, left, 0, 0, kind);
+        if (hover_ == left) hover_ = 0;
       }
       return PassOn(message, wParam, lParam);
     case EXM_SETFOCUS:
@@ -372,6 +371,7 @@ void ExHostWindow::Detach() {
     ReleaseCapture();
   }
   pressed_ = focus_ = hover_ = keyboardFocus_ = firstTop_ = lastTop_ = 0;
+  SetTooltipTool(window_, {}, {});  // the tooltip of an element that is gone
   styleFlags_ = 0;
   composition_ = background_ = oldLook_ = QImage();
   mnemonics_.clear();

@@ -13,7 +13,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -141,8 +140,8 @@ class ExHostWindow {
   const QImage& Composition() const { return composition_; }
   const std::vector<std::unique_ptr<ExCaptionButton>>& CaptionButtons() const { return captionButtons_; }
 
-  // Posted and sent element events wait here for the window's thread; lparam of EXM_DISPATCH and EXM_INVALIDATE
-  // carries the key. Any thread.
+  // Posted and sent element events wait here until the window procedure takes them; lparam of EXM_DISPATCH and
+  // EXM_INVALIDATE carries the key.
   LParam Park(std::uint32_t code, WParam wParam, LParam lParam, QRectF rect = {});
 
   // A repaint the window's thread could not do while frozen; done when the host thaws.
@@ -216,6 +215,7 @@ class ExHostWindow {
   QImage oldLook_;
   int crossFadeAlpha_ = 0;
   bool trackingLeave_ = false;
+  WParam doubleClickKeys_ = 0;  // the key state of the double click that the marked press stands for
   std::vector<std::pair<ElementHandle, int>> mnemonics_;
   std::vector<std::unique_ptr<ExCaptionButton>> captionButtons_;
   std::unique_ptr<CaptionIcon> iconElement_;
@@ -229,7 +229,6 @@ class ExHostWindow {
       onMouseLeave_, onFocus_, onBlur_;
   std::function<void(Hwnd, int, int)> onResize_;
 
-  std::mutex parkedMutex_;
   LParam nextParked_ = 1;
   std::map<LParam, Parked> parked_;
 };

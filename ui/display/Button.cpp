@@ -50,7 +50,6 @@ const Glass& GlassOf(int state, bool checked) {
 Button::Button() : TextElement(kKindButton) {}
 
 bool Button::Checked(std::optional<bool> checked) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return Checked(checked); });
   if (checked && *checked != checked_) {
     checked_ = *checked;
     Refresh();
@@ -89,21 +88,18 @@ bool Button::DrawBackground(ElementPaintContext& context, int state) {
 // The text and icon stay where TextElement puts them, and the focus rectangle is drawn.
 bool Button::AdjustLayout(QRectF&, QRectF&) { return false; }
 
-LResult Button::PreviewMessage(std::uint32_t code, WParam wParam, LParam lParam) {
-  const LResult hooked = HookEvent(code, wParam, lParam);
-  if (hooked != -1) return hooked;
+LResult Button::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) {
   switch (code) {
     case WM_DESTROY:
       checked_ = false;
-      return -1;
+      break;
     case EXM_SETFOCUS:
     case EXM_KILLFOCUS:
       return 0;  // no repaint: the focus rectangle follows with the next one
     default:
-      return -1;
+      break;
   }
+  return TextElement::HandleMessage(code, wParam, lParam);
 }
-
-LResult Button::HookEvent(std::uint32_t, WParam, LParam) { return -1; }
 
 }  // namespace qingli::ui

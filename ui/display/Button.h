@@ -13,22 +13,20 @@
 
 namespace qingli::ui {
 
-class Button : public TextElement {
+class Button final : public TextElement {
  public:
   Button();
+  ~Button() override { Destroy(); }
 
   // A checked button looks lit at rest. Setting a different value repaints the button at once. Answers whether it
   // is checked. A new button, and one that was destroyed, is not checked.
   bool Checked(std::optional<bool> checked = std::nullopt);
 
+  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
+
  protected:
   bool DrawBackground(ElementPaintContext& context, int state) override;
   bool AdjustLayout(QRectF& text, QRectF& icon) override;
-  LResult PreviewMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
-
-  // For buttons built on this one: sees every event before the button does; an answer other than -1 ends the
-  // event's handling with that answer.
-  virtual LResult HookEvent(std::uint32_t code, WParam wParam, LParam lParam);
 
  private:
   bool checked_ = false;

@@ -111,16 +111,17 @@ bool GlintButton::AdjustLayout(QRectF& text, QRectF& icon) {
   return true;
 }
 
-LResult GlintButton::PreviewMessage(std::uint32_t code, WParam, LParam) {
+LResult GlintButton::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) {
+  // Answers of its own end an event here; the rest goes on to TextElement.
   switch (code) {
     case WM_CREATE:
       GlintSkin::Get();
       glintDirection_ = 1;
-      return -1;
+      break;
     case WM_DESTROY:
       glintOn_ = false;
       StopGlintTimer();
-      return -1;
+      break;
     case EXM_SETFOCUS:
       glintOn_ = true;
       StartGlintTimer();
@@ -136,7 +137,7 @@ LResult GlintButton::PreviewMessage(std::uint32_t code, WParam, LParam) {
       if (!glintOn_) StopGlintTimer();
       StepGlint();
       Draw();
-      return -1;
+      break;
     case EXM_TRANSITIONPAINT:
       // The host composes a frame of a fade: the spot keeps running on the new look.
       if (glintOn_) {
@@ -144,20 +145,20 @@ LResult GlintButton::PreviewMessage(std::uint32_t code, WParam, LParam) {
         StepGlint();
         Draw(std::nullopt, false);
       }
-      return -1;
+      break;
     case EXM_TRANSITIONSTART:
       if (glintOn_) StopGlintTimer();
-      return -1;
+      break;
     case EXM_TRANSITIONDONE:
       if (glintOn_) StartGlintTimer();
-      return -1;
+      break;
     default:
-      return -1;
+      break;
   }
+  return TextElement::HandleMessage(code, wParam, lParam);
 }
 
 void GlintButton::StepGlint() {
-  if (!IsUiThread()) return RunOnUiThread([&] { StepGlint(); });
   const double right = Bounds().width() - 2;
   const double bottom = Bounds().height() - 4;
   double x = glintSpot_.x();

@@ -9,13 +9,16 @@
 
 namespace qingli::ui {
 
-class GlintButton : public TextElement {
+class GlintButton final : public TextElement {
  public:
   GlintButton();
+  ~GlintButton() override { Destroy(); }
 
   // Moves the spot one step: along the top to x = width - 2, down the right to y = height - 4, back along the
   // bottom to x = 0 and up the left to y = 0.
   void StepGlint();
+
+  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
 
   bool GlintOn() const { return glintOn_; }
   // 1 along the top, 2 down the right, 3 along the bottom, 4 up the left.
@@ -26,7 +29,6 @@ class GlintButton : public TextElement {
  protected:
   bool DrawBackground(ElementPaintContext& context, int state) override;
   bool AdjustLayout(QRectF& text, QRectF& icon) override;
-  LResult PreviewMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
 
  private:
   void StartGlintTimer();

@@ -12,12 +12,8 @@
 
 namespace qingli::ui {
 
-using platform::CallOnUiThread;
-using platform::IsUiThread;
-
 ElementHandle Label::Create(Hwnd window, int x, int y, int width, int height, const std::string& caption,
                             const LabelOptions& options) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return Create(window, x, y, width, height, caption, options); });
   if (IsLive()) return Handle();
 
   style_ = TextStyle{.font = TextStyle::RequestedFont(options.fontName, options.fontSize, options.fontStyle),
@@ -48,12 +44,10 @@ ElementHandle Label::Create(Hwnd window, int x, int y, int width, int height, co
   return ExElement::Create(window, QRectF(x, y, width, height), kKindLabel, element);
 }
 
-LResult Label::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) {
-  if (const LResult answer = PreviewMessage(code, wParam, lParam); answer != -1) return answer;
+LResult Label::HandleMessage(std::uint32_t code, WParam, LParam) {
   switch (code) {
     case platform::WM_CREATE:
       Measure();
-      CreatedHook();
       break;
     case platform::WM_DESTROY:
       text_.clear();
@@ -87,7 +81,6 @@ LResult Label::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) {
 }
 
 void Label::Measure() {
-  if (!IsUiThread()) return CallOnUiThread([&] { Measure(); });
   // No limit for a wrapped caption; one line of the label's width for a single one.
   const QRectF layout = wordWrap_ ? QRectF() : QRectF(0, 0, Bounds().width(), style_.LineHeight());
   const QRectF box = MeasureFormattedText(text_, style_.font, layout, format_);
@@ -96,13 +89,11 @@ void Label::Measure() {
 }
 
 std::string Label::Text(std::optional<std::string> caption, std::optional<LabelTransition> transition) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return Text(caption, transition); });
   if (caption) SetCaption(ToWide(*caption), transition);
   return ToNarrow(text_);
 }
 
 std::u16string Label::TextBytes(std::optional<std::u16string> caption, std::optional<LabelTransition> transition) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return TextBytes(caption, transition); });
   if (caption) SetCaption(caption->substr(0, caption->find(u'\0')), transition);
   return text_;
 }
@@ -124,7 +115,6 @@ void Label::SetCaption(std::u16string caption, const std::optional<LabelTransiti
 
 template <typename T>
 T Label::Property(T& field, const std::optional<T>& value, bool remeasure) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return Property(field, value, remeasure); });
   if (value && *value != field) {
     field = *value;
     if (remeasure) Measure();
@@ -163,7 +153,6 @@ int Label::FormatFlags(std::optional<int> flags) { return Property(format_.flags
 ui::StringFormat Label::StringFormat(std::optional<ui::StringFormat> format) { return Property(format_, format, true); }
 
 bool Label::WordWrap(std::optional<bool> on) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return WordWrap(on); });
   if (on && *on != wordWrap_) {
     wordWrap_ = *on;
     format_.flags = wordWrap_ ? kWrapFlags : kFormatNoWrap;
@@ -180,25 +169,21 @@ void Label::FontChanged() {
 }
 
 std::string Label::FontName(std::optional<std::string> name) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return FontName(name); });
   if (name && style_.SetFontName(*name)) FontChanged();
   return style_.FontName();
 }
 
 int Label::FontStyle(std::optional<int> style) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return FontStyle(style); });
   if (style && style_.SetFontStyle(*style)) FontChanged();
   return style_.FontStyle();
 }
 
 float Label::FontSize(std::optional<float> pixels) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return FontSize(pixels); });
   if (pixels && style_.SetFontSize(*pixels)) FontChanged();
   return style_.FontSize();
 }
 
 QFont Label::Font(std::optional<QFont> font) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return Font(font); });
   if (font && *font != style_.font) {
     style_.font = *font;
     FontChanged();
@@ -207,16 +192,27 @@ QFont Label::Font(std::optional<QFont> font) {
 }
 
 void Label::ReleaseFont() {
-  if (!IsUiThread()) return CallOnUiThread([&] { ReleaseFont(); });
   style_.font = TextStyle::DefaultFont();
   Measure();
 }
 
 void Label::Draw() {
-  if (!IsUiThread()) return CallOnUiThread([&] { Draw(); });
   if (transitionPending_) TransitionFrames(pendingFrames_, pendingInterval_);
-  ElementPaintContext context;
-  if (!BeginElementPaint(*this, context)) return;
+  Paint();
+}
+
+QRectF Label::TextRect(const QRectF& local) const {
+  const qreal w = local.width();
+  const qreal h = local.height();
+  // A wrapped caption flows from the top; the clip cuts what does not fit.
+  if (wordWrap_) {
+    const QRectF inset = CaptionInset(w, h);
+    return QRectF(inset.x(), inset.y(), inset.width(), h + style_.LineHeight() + 3);
+  }
+  return CaptionLineRect(w, h, textHeight_, verticalAlign_);
+}
+
+void Label::PaintContent(ElementPaintContext& context) {
   QPainter& painter = *context.painter;
   const QRectF& local = context.rect;
   const qreal w = local.width();
@@ -229,21 +225,11 @@ void Label::Draw() {
 
   if (!text_.empty()) {
     painter.save();
-    const QRectF inset = CaptionInset(w, h);
-    painter.setClipRect(inset);
-    // A wrapped caption flows from the top; the clip cuts what does not fit.
-    const QRectF textRect = wordWrap_ ? QRectF(inset.x(), inset.y(), inset.width(), h + style_.LineHeight() + 3)
-                                      : CaptionLineRect(w, h, textHeight_, verticalAlign_);
-    BeforeTextHook(textRect);
-    style_.DrawCaption(painter, textRect, text_, format_, style_.CaptionColour(Window(), Bounds()));
+    painter.setClipRect(CaptionInset(w, h));
+    style_.DrawCaption(painter, TextRect(local), text_, format_, style_.CaptionColour(Window(), Bounds()));
     painter.restore();
     if (context.host->KeyboardFocus() == Handle()) DrawBorder(painter, local, kBorderDashed);
   }
-  EndElementPaint(*this, context);
 }
-
-void Label::BeforeTextHook(const QRectF&) {}
-LResult Label::PreviewMessage(std::uint32_t, WParam, LParam) { return -1; }
-void Label::CreatedHook() {}
 
 }  // namespace qingli::ui

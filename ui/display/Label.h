@@ -6,7 +6,7 @@
 // The caption is measured when it, the font, the format or the size changes; a move that keeps the size neither
 // measures nor redraws (the host recomposes the old and new places from the same bitmap).
 //
-// Every operation may be called from any thread; it runs on the host window's thread.
+// Used on the UI thread only, like every element.
 #pragma once
 
 #include <QFont>
@@ -58,6 +58,7 @@ struct LabelTransition {
 
 class Label : public ExElement {
  public:
+  ~Label() override { Destroy(); }
   // Creates the label on a host window, not focusable. 0 when the window has no host. On a live label it
   // changes nothing and answers the handle.
   ElementHandle Create(Hwnd window, int x, int y, int width, int height, const std::string& caption = {},
@@ -114,12 +115,9 @@ class Label : public ExElement {
       kFormatNoFontFallback | kFormatMeasureTrailingSpaces | kFormatLineLimit | kFormatNoClip;
 
  protected:
-  // Called with the text rectangle just before the caption is drawn.
-  virtual void BeforeTextHook(const QRectF& textRect);
-  // Sees every event first; an answer other than -1 ends its handling with that answer.
-  virtual LResult PreviewMessage(std::uint32_t code, WParam wParam, LParam lParam);
-  // Called once the new label has measured its caption.
-  virtual void CreatedHook();
+  void PaintContent(ElementPaintContext& context) override;
+  // Where the caption goes in a label of `local` size (its own coordinates).
+  QRectF TextRect(const QRectF& local) const;
 
  private:
   template <typename T>

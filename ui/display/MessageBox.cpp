@@ -226,7 +226,6 @@ std::vector<std::unique_ptr<TextElement>> CreateButtons(Hwnd box, int width, int
 }  // namespace
 
 int ShowMessageBox(Hwnd owner, const std::string& text, const MessageBoxOptions& options) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return ShowMessageBox(owner, text, options); });
   if (!IsWindow(owner)) owner = 0;
   int result = kResultCancel;
 

@@ -76,7 +76,7 @@ struct MessageBoxOptions {
 // Shows the box over `owner` with `text` (GBK; "\r\n" breaks lines) and waits until it closes. Answers the code of
 // the button pressed (Enter or Space press the focused one, Alt with an underlined letter its button), or
 // kResultCancel when the box was closed otherwise (Escape, the caption's close button). A dead owner gives a box
-// centred on the work area in the default look. Called from another thread, it runs on the UI thread and waits.
+// centred on the work area in the default look. UI thread only.
 int ShowMessageBox(platform::Hwnd owner, const std::string& text, const MessageBoxOptions& options = {});
 
 }  // namespace qingli::ui

@@ -8,6 +8,4 @@ bool TextButton::DrawBackground(ElementPaintContext&, int) { return false; }
 
 bool TextButton::AdjustLayout(QRectF&, QRectF&) { return false; }
 
-LResult TextButton::PreviewMessage(std::uint32_t, WParam, LParam) { return -1; }
-
 }  // namespace qingli::ui

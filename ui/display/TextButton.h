@@ -9,11 +9,11 @@ namespace qingli::ui {
 class TextButton : public TextElement {
  public:
   TextButton();
+  ~TextButton() override { Destroy(); }
 
  protected:
   bool DrawBackground(ElementPaintContext& context, int state) override;
   bool AdjustLayout(QRectF& text, QRectF& icon) override;
-  LResult PreviewMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
 };
 
 }  // namespace qingli::ui

@@ -65,9 +65,6 @@ TextElement::TextElement(int kind) : createKind_(kind) {}
 
 ElementHandle TextElement::Create(Hwnd window, int x, int y, int width, int height, const std::string& caption,
                                   const TextElementOptions& options) {
-  if (!IsUiThread()) {
-    return CallOnUiThread([&] { return Create(window, x, y, width, height, caption, options); });
-  }
   if (IsLive()) return Handle();
   ExHostWindow* host = HostOf(window);
   if (host == nullptr) return 0;
@@ -96,9 +93,7 @@ ElementHandle TextElement::Create(Hwnd window, int x, int y, int width, int heig
   return ExElement::Create(window, QRectF(x, y, width, height), createKind_, base);
 }
 
-LResult TextElement::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) {
-  const LResult preview = PreviewMessage(code, wParam, lParam);
-  if (preview != -1) return preview;
+LResult TextElement::HandleMessage(std::uint32_t code, WParam, LParam) {
   switch (code) {
     case WM_CREATE:
       RegisterAccessKey(AccessKey(text_));
@@ -109,12 +104,6 @@ LResult TextElement::HandleMessage(std::uint32_t code, WParam wParam, LParam lPa
       break;
     case WM_PAINT:
       Draw();
-      break;
-    case WM_LBUTTONDOWN:
-      if (Focusable()) Draw(kStatePressed);
-      break;
-    case WM_LBUTTONUP:
-      if (Focusable()) Draw(kStateHover);
       break;
     case EXM_SETFOCUS:
       Draw(kStateFocused);
@@ -140,13 +129,20 @@ LResult TextElement::HandleMessage(std::uint32_t code, WParam wParam, LParam lPa
   return -1;
 }
 
+void TextElement::OnMouseDown(const MouseEvent& event) {
+  if (event.Button() == MouseButton::kLeft && Focusable()) Draw(kStatePressed);
+}
+
+void TextElement::OnMouseUp(const MouseEvent& event) {
+  if (event.Button() == MouseButton::kLeft && Focusable()) Draw(kStateHover);
+}
+
 void TextElement::RegisterAccessKey(int character) {
   if (IsLive()) SendMessage(Window(), EXM_SETMNEMONIC, Handle(), character);
 }
 
 template <typename T>
 T TextElement::Property(T& field, const std::optional<T>& value) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return Property(field, value); });
   if (value && !(*value == field)) {
     field = *value;
     Draw();
@@ -160,7 +156,6 @@ std::string TextElement::Text(std::optional<std::string> caption) {
 }
 
 std::u16string TextElement::TextBytes(std::optional<std::u16string> caption) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return TextBytes(caption); });
   if (caption) {
     std::u16string text = UpToNul(std::move(*caption));
     if (text != text_) {
@@ -190,33 +185,30 @@ std::vector<std::uint8_t> TextElement::Icon(std::optional<std::span<const std::u
 }
 
 std::string TextElement::FontName(std::optional<std::string> name) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return FontName(name); });
   if (name && style_.SetFontName(*name)) Draw();
   return style_.FontName();
 }
 
 int TextElement::FontStyle(std::optional<int> style) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return FontStyle(style); });
   if (style && style_.SetFontStyle(*style)) Draw();
   return style_.FontStyle();
 }
 
 float TextElement::FontSize(std::optional<float> pixels) {
-  if (!IsUiThread()) return CallOnUiThread([&] { return FontSize(pixels); });
   if (pixels && style_.SetFontSize(*pixels)) Draw();
   return style_.FontSize();
 }
 
 void TextElement::ReleaseFont() {
-  if (!IsUiThread()) return RunOnUiThread([&] { ReleaseFont(); });
   style_.font = TextStyle::DefaultFont();
 }
 
 void TextElement::Draw(std::optional<int> state, bool clear) {
-  if (!IsUiThread()) return RunOnUiThread([&] { Draw(state, clear); });
   if (state) state_ = *state;
-  ElementPaintContext context;
-  if (!BeginElementPaint(*this, context, std::nullopt, clear)) return;
+  Paint(clear);
+}
+
+void TextElement::PaintContent(ElementPaintContext& context) {
   QPainter& painter = *context.painter;
   const QRectF local = context.rect;
 
@@ -247,7 +239,6 @@ void TextElement::Draw(std::optional<int> state, bool clear) {
   if (!noFocusRectangle && context.host->KeyboardFocus() == Handle()) {
     DrawBorder(painter, QRectF(2, 2, local.width() - 4, local.height() - 5), kBorderDashed);
   }
-  EndElementPaint(*this, context);
 }
 
 void TextElement::DrawDefaultBackground(ElementPaintContext& context, int state) {

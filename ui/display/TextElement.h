@@ -3,11 +3,12 @@
 // short cross-fade when the mouse comes and goes or the focus leaves. The caption's "&" marks its access key,
 // which the element registers with its host.
 //
-// A class fills in three hooks: DrawBackground (its own background instead of the default one),
-// AdjustLayout (moves the text and icon, and may suppress the focus rectangle) and PreviewMessage (sees every
-// event first). TextButton leaves them empty; GlintButton and Button draw their own looks.
+// A class fills in two parts of the look: DrawBackground (its own background instead of the default one) and
+// AdjustLayout (moves the text and icon, and may suppress the focus rectangle), and overrides HandleMessage for
+// events of its own, passing the rest on. TextButton leaves them empty; GlintButton and Button draw their own
+// looks.
 //
-// Every operation may be called from any thread; it runs on the host window's thread.
+// Used on the UI thread only, like every element.
 #pragma once
 
 #include <QFont>
@@ -97,8 +98,10 @@ class TextElement : public ExElement {
   virtual bool DrawBackground(ElementPaintContext& context, int state) = 0;
   // May move the text and icon rectangles; true suppresses the focus rectangle.
   virtual bool AdjustLayout(QRectF& text, QRectF& icon) = 0;
-  // Sees every event first; an answer other than -1 ends its handling with that answer.
-  virtual LResult PreviewMessage(std::uint32_t code, WParam wParam, LParam lParam) = 0;
+
+  void OnMouseDown(const MouseEvent& event) override;
+  void OnMouseUp(const MouseEvent& event) override;
+  void PaintContent(ElementPaintContext& context) override;
 
  private:
   template <typename T>

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 #include "ui/platform/NativeWindow.h"
 #include "ui/platform/PlatformState.h"
@@ -96,7 +98,26 @@ ModalEnd RunModalLoop(Hwnd window) {
   return loop.quit ? ModalEnd::kQuit : ModalEnd::kWindowGone;
 }
 
-void RunOnUiThread(const std::function<void()>& task) { OnUiThread(task); }
+namespace detail {
+void RunAndWaitOnUiThread(const std::function<void()>& work) {
+  // A standard mutex and condition rather than Qt's blocking connection: the hand-back is then visible to the
+  // thread sanitizer, which does not see inside Qt's own locks.
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  QMetaObject::invokeMethod(
+      &S().dispatcher,
+      [&] {
+        work();
+        const std::lock_guard lock(mutex);
+        done = true;
+        finished.notify_one();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock lock(mutex);
+  finished.wait(lock, [&] { return done; });
+}
+}  // namespace detail
 
 void ProcessPendingMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 

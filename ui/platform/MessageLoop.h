@@ -1,8 +1,10 @@
 // Messages and message loops: sending, posting, quitting, nested modal loops and window timers.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <type_traits>
 
 #include "ui/platform/Types.h"
@@ -40,19 +42,26 @@ bool KillTimer(Hwnd window, std::uintptr_t id);
 
 bool IsUiThread();
 
-// Runs `task` on the UI thread and waits until it has run; on the UI thread it runs at once. The UI thread runs
-// it when it next handles messages (in any loop, nested ones included).
-void RunOnUiThread(const std::function<void()>& task);
+// Windows, elements and hosts live on the UI thread and are used only there; their operations assert it.
+inline void AssertUiThread() { assert(IsUiThread() && "a window or element used off the UI thread"); }
 
-// RunOnUiThread for a task with a result.
+namespace detail {
+void RunAndWaitOnUiThread(const std::function<void()>& work);
+}
+
+// The one way from another thread to the UI thread: runs `work` there (when the UI thread next handles messages,
+// in any loop, nested ones included), waits for it and returns its result. On the UI thread it runs at once. Hand
+// over a whole piece of work; nothing it touches on the UI side should leave it as a pointer.
 template <typename F>
-auto CallOnUiThread(F&& task) -> decltype(task()) {
-  if constexpr (std::is_void_v<decltype(task())>) {
-    RunOnUiThread(task);
+auto OnUiThread(F&& work) -> std::invoke_result_t<F&> {
+  using Result = std::invoke_result_t<F&>;
+  if (IsUiThread()) return work();
+  if constexpr (std::is_void_v<Result>) {
+    detail::RunAndWaitOnUiThread([&] { work(); });
   } else {
-    decltype(task()) result{};
-    RunOnUiThread([&] { result = task(); });
-    return result;
+    std::optional<Result> result;
+    detail::RunAndWaitOnUiThread([&] { result.emplace(work()); });
+    return std::move(*result);
   }
 }
 

@@ -113,20 +113,6 @@ struct Platform::State {
 using State = Platform::State;
 inline State& S() { return Platform::Current(); }
 
-// Runs `f` on the UI thread and returns its result; called from the UI thread it simply runs it.
-template <typename F>
-auto OnUiThread(F&& f) -> std::invoke_result_t<F&> {
-  using Result = std::invoke_result_t<F&>;
-  if (IsUiThread()) return f();
-  if constexpr (std::is_void_v<Result>) {
-    QMetaObject::invokeMethod(&S().dispatcher, [&] { f(); }, Qt::BlockingQueuedConnection);
-  } else {
-    Result result{};
-    QMetaObject::invokeMethod(&S().dispatcher, [&] { result = f(); }, Qt::BlockingQueuedConnection);
-    return result;
-  }
-}
-
 // Whether a modal loop drops this message for this window.
 bool DroppedByModalLoop(Hwnd window, std::uint32_t message);
 

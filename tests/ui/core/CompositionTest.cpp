@@ -71,6 +71,22 @@ TEST_F(CompositionTest, AHiddenElementLeavesTheSkin) {
   EXPECT_TRUE(Near(Composed(30, 30), QColor(Qt::white)));
 }
 
+TEST_F(CompositionTest, ATransitionFrameIsComposedOnlyWhileItsSnapshotExists) {
+  AttachPlain();
+  ProbeElement fading(Qt::blue);
+  fading.Create(window, QRectF(20, 20, 40, 40), kKindCaptionButton, {.transitionPeriod = 20, .transitionFrames = 4});
+  fading.SetColour(Qt::red);  // a new look, played as a transition
+  EXPECT_FALSE(fading.Snapshot().isNull()) << "the old look is kept while the transition runs";
+  ASSERT_TRUE(PumpUntil([&] { return fading.Count(EXM_TRANSITIONDONE) == 1; }));
+  // Done: no snapshot, step 0 of 4. Composing again shows the element as it is, not an empty frame 0.
+  ASSERT_TRUE(fading.Snapshot().isNull());
+  ASSERT_EQ(fading.TransitionStep(), 0);
+  const std::size_t framePaints = fading.Count(EXM_TRANSITIONPAINT);
+  host.ComposeRect(QRectF(0, 0, 300, 200), false);
+  EXPECT_TRUE(Near(Composed(40, 40), QColor(Qt::red)));
+  EXPECT_EQ(fading.Count(EXM_TRANSITIONPAINT), framePaints) << "no transition frame without a snapshot";
+}
+
 TEST_F(CompositionTest, ACrossFadeReskinReachesFullAlphaInFiveSteps) {
   AttachLayered(0xFFFFFF, 255, 0);
   ShowWindow(window, SW_SHOW);
@@ -83,7 +99,7 @@ TEST_F(CompositionTest, ACrossFadeReskinReachesFullAlphaInFiveSteps) {
     const int red = PresentedImage(window).pixelColor(150, 100).red();
     if (seen.empty() || seen.back() != red) seen.push_back(red);
     return !host.Frozen();
-  }));
+  }, 5000));
   // A layered window fades from its old look: white, then 51 more of the black at each of five ticks.
   ASSERT_EQ(seen.size(), 6u);
   const int expected[] = {254, 203, 153, 102, 51, 0};

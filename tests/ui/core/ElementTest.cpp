@@ -191,13 +191,15 @@ TEST_F(ElementTest, DestroyTakesTheSubtreeAndClearsTheHostsFocus) {
   child.Destroy();  // again: nothing
 }
 
-TEST_F(ElementTest, OperationsFromAWorkerRunOnTheWindowsThread) {
+TEST_F(ElementTest, WorkAWorkerHandsOverRunsOnTheWindowsThread) {
   testing::ProbeElement element;
   std::atomic<bool> done = false;
   std::thread worker([&] {
-    element.Create(window, QRectF(5, 5, 20, 20), kKindLabel);
-    element.Visible(false);
-    element.Move(7, 7);
+    platform::OnUiThread([&] {
+      element.Create(window, QRectF(5, 5, 20, 20), kKindLabel);
+      element.Visible(false);
+      element.Move(7, 7);
+    });
     done = true;
   });
   EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
@@ -208,6 +210,56 @@ TEST_F(ElementTest, OperationsFromAWorkerRunOnTheWindowsThread) {
   }
   EXPECT_EQ(element.Count(EXM_HIDDEN), 1u);
   EXPECT_EQ(element.Bounds().topLeft(), QPointF(7, 7));
+}
+
+#ifndef NDEBUG
+TEST_F(ElementTest, AnOperationOffTheUiThreadIsAProgrammingError) {
+  testing::ProbeElement element;
+  element.Create(window, QRectF(5, 5, 20, 20), kKindLabel);
+  EXPECT_DEATH(
+      {
+        std::thread worker([&] { element.Visible(false); });
+        worker.join();
+      },
+      "off the UI thread");
+}
+#endif
+
+// Counts the live objects of its kind, to see when an adopted element is freed.
+class CountedElement final : public testing::ProbeElement {
+ public:
+  explicit CountedElement(int& live) : live_(live) { ++live_; }
+  ~CountedElement() override {
+    Destroy();
+    --live_;
+  }
+
+ private:
+  int& live_;
+};
+
+TEST_F(ElementTest, AParentOwnsTheChildrenItAdoptsAtRunTime) {
+  int live = 0;
+  testing::ProbeElement parent;
+  parent.Create(window, QRectF(0, 0, 100, 100), kKindLabel);
+  std::vector<ElementHandle> rows;
+  for (int i = 0; i < 3; ++i) {
+    CountedElement& row = parent.Adopt(std::make_unique<CountedElement>(live));
+    rows.push_back(row.Create(parent.Handle(), QRectF(0, 10.0 * i, 100, 10), kKindMenuItem));
+  }
+  EXPECT_EQ(live, 3);
+  EXPECT_EQ(parent.FirstChild(), rows[0]);
+
+  EXPECT_TRUE(parent.DestroyChild(rows[1]));
+  EXPECT_EQ(live, 2);
+  EXPECT_EQ(FindElementByHandle(rows[1]), nullptr) << "the handle tells that it is gone";
+  EXPECT_EQ(parent.LastChild(), rows[2]);
+  EXPECT_FALSE(parent.DestroyChild(rows[1])) << "already gone";
+
+  parent.Destroy();
+  EXPECT_EQ(live, 0) << "the others go with their parent";
+  EXPECT_EQ(FindElementByHandle(rows[0]), nullptr);
+  EXPECT_EQ(parent.AdoptedCount(), 0u);
 }
 
 TEST_F(ElementTest, FindElementWalksOneChain) {

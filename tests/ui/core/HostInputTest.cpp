@@ -15,6 +15,7 @@ namespace {
 
 using namespace platform;
 using testing::ProbeElement;
+using testing::PumpFor;
 using testing::PumpUntil;
 
 class HostInputTest : public testing::HostTest {
@@ -57,6 +58,60 @@ TEST_F(HostInputTest, AClickIsAPressAndAReleaseOnTheSameElement) {
   EXPECT_EQ(Clicks(left), 1);
   EXPECT_EQ(routineClicks, std::vector<ElementHandle>{left.Handle()});
   EXPECT_EQ(GetCapture(), 0u);
+}
+
+TEST_F(HostInputTest, ElementCodeGetsTheMouseAsAValueInItsOwnCoordinatesWithTheRealKeys) {
+  Mouse(WM_MOUSEMOVE, 30, 50);
+  ASSERT_EQ(left.mouse.size(), 1u);
+  EXPECT_EQ(left.mouse[0].Position(), QPointF(10, 10));
+  EXPECT_EQ(left.mouse[0].WindowPosition(), QPointF(30, 50));
+  EXPECT_EQ(left.mouse[0].Button(), MouseButton::kNone);
+
+  Mouse(WM_LBUTTONDOWN, 30, 50, MK_LBUTTON | MK_SHIFT);
+  EXPECT_EQ(left.mouse.back().Button(), MouseButton::kLeft);
+  EXPECT_TRUE(left.mouse.back().LeftHeld() && left.mouse.back().Shift());
+  EXPECT_FALSE(left.mouse.back().DoubleClick());
+
+  // Held: the numbered event carries the pressed element's handle; the value keeps the keys.
+  Mouse(WM_MOUSEMOVE, 130, 50, MK_LBUTTON | MK_CONTROL);
+  EXPECT_EQ(left.heard.back().wParam, left.Handle());
+  EXPECT_EQ(left.mouse.back().Position(), QPointF(110, 10)) << "outside, still relative to the pressed element";
+  EXPECT_TRUE(left.mouse.back().Ctrl() && left.mouse.back().LeftHeld());
+  EXPECT_TRUE(right.mouse.empty());
+  Mouse(WM_LBUTTONUP, 40, 60, MK_SHIFT);
+  EXPECT_EQ(left.mouse.back().Button(), MouseButton::kLeft);
+  EXPECT_TRUE(left.mouse.back().Shift());
+
+  // A double click: the numbered press carries the mark, the value the keys and the double click.
+  Mouse(WM_LBUTTONDBLCLK, 30, 50, MK_LBUTTON | MK_CONTROL);
+  EXPECT_EQ(left.heard.back().wParam, kDoubleClickMark);
+  EXPECT_TRUE(left.mouse.back().DoubleClick());
+  EXPECT_TRUE(left.mouse.back().Ctrl());
+  Mouse(WM_LBUTTONUP, 30, 50);
+}
+
+TEST_F(HostInputTest, TheFocusedElementGetsTheWheelAtItsOwnPositionAndTheKeysAsValues) {
+  Mouse(WM_LBUTTONDOWN, 30, 50, MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, 30, 50);
+  ASSERT_EQ(host.Focus(), left.Handle());
+  left.mouse.clear();
+  const Point screen = ClientToScreen(window, {40, 60});
+  SendMessage(window, WM_MOUSEWHEEL, (static_cast<WParam>(static_cast<std::uint16_t>(-240)) << 16) | MK_CONTROL,
+              MakeLParam(screen.x, screen.y));
+  ASSERT_EQ(left.mouse.size(), 1u);
+  EXPECT_EQ(left.mouse[0].WheelDelta(), -240);
+  EXPECT_EQ(left.mouse[0].Position(), QPointF(20, 20)) << "from screen pixels to the element's own";
+  EXPECT_TRUE(left.mouse[0].Ctrl());
+
+  SendMessage(window, WM_CHAR, 'a', 1);
+  SendMessage(window, WM_KEYUP, VK_LEFT, 1);
+  ASSERT_EQ(left.keys.size(), 2u);
+  EXPECT_EQ(left.keys[0].Character(), u'a');
+  EXPECT_EQ(left.keys[0].Key(), 0);
+  EXPECT_EQ(left.keys[0].RepeatCount(), 1);
+  EXPECT_EQ(left.keys[1].Key(), VK_LEFT);
+  EXPECT_TRUE(left.keys[1].IsRelease());
+  EXPECT_EQ(left.Count(WM_CHAR), 1u) << "the numbered events still arrive";
 }
 
 TEST_F(HostInputTest, ReleasingOutsideThePressedElementIsNoClick) {
@@ -202,6 +257,51 @@ TEST_F(HostInputTest, CaptionButtonsClickWithTheMouse) {
   EXPECT_NE(host.Focus(), host.CaptionButtons()[0]->Handle()) << "but not the focus";
   Mouse(WM_LBUTTONUP, x, y);
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }));
+}
+
+TEST_F(HostInputTest, LeavingTheWindowIsHeardWhileTheElementIsStillTheHover) {
+  Mouse(WM_MOUSEMOVE, 30, 50);
+  ElementHandle hoverInEvent = 0, hoverInRoutine = 0, routineElement = 0;
+  left.AddEventHandler(EXM_MOUSELEAVE,
+                       EventHandler([&](ElementHandle, std::uint32_t, WParam, LParam) { hoverInEvent = host.Hover(); }));
+  host.SetOnMouseLeave([&](Hwnd, ElementHandle element, WParam, LParam, int) {
+    routineElement = element;
+    hoverInRoutine = host.Hover();
+  });
+  SendMessage(window, WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(hoverInEvent, left.Handle());
+  EXPECT_EQ(routineElement, left.Handle());
+  EXPECT_EQ(hoverInRoutine, left.Handle());
+  EXPECT_EQ(host.Hover(), 0u) << "cleared afterwards";
+}
+
+TEST_F(HostInputTest, TheRoutinesHearElementZeroForEmptySpaceAndNoPreviousFocus) {
+  std::vector<ElementHandle> entered, blurred;
+  host.SetOnMouseEnter([&](Hwnd, ElementHandle element, WParam, LParam, int) { entered.push_back(element); });
+  host.SetOnBlur([&](Hwnd, ElementHandle element, WParam, LParam, int) { blurred.push_back(element); });
+  Mouse(WM_MOUSEMOVE, 30, 50);
+  Mouse(WM_MOUSEMOVE, 100, 150);  // onto the window's background
+  EXPECT_EQ(entered, (std::vector<ElementHandle>{left.Handle(), 0}));
+  Mouse(WM_MOUSEMOVE, 30, 50);
+  Mouse(WM_LBUTTONDOWN, 30, 50, MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, 30, 50);
+  EXPECT_EQ(blurred, std::vector<ElementHandle>{0}) << "the first focus blurs element 0";
+}
+
+TEST_F(HostInputTest, DetachingTheHostTakesItsTooltipAway) {
+  left.Tooltip(Gbk("红色的元素"));
+  QWindow* qt = QtWindowForTesting(window);
+  PumpUntil([&] { return qt->isExposed(); });
+  QTest::mouseMove(qt, QPoint(30, 50));
+  QTest::mouseMove(qt, QPoint(31, 51));
+  ASSERT_TRUE(PumpUntil([] { return !VisibleTooltip().empty(); }));
+  const Hwnd other = CreateFrameworkWindow({.x = 100, .y = 100, .width = 100, .height = 100});
+  ASSERT_EQ(host.Create(other, {}), 1);  // the host leaves the first window
+  EXPECT_TRUE(PumpUntil([] { return VisibleTooltip().empty(); }));
+  QTest::mouseMove(qt, QPoint(32, 52));
+  PumpFor(800);
+  EXPECT_TRUE(VisibleTooltip().empty()) << "nothing comes back for the element that is gone";
+  DestroyWindow(other);
 }
 
 TEST_F(HostInputTest, TheTooltipFollowsTheElementUnderTheMouse) {

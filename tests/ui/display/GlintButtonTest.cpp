@@ -33,6 +33,20 @@ TEST_F(GlintButtonTest, IsAFocusableElementOfItsOwnKind) {
   EXPECT_FALSE(button.GlintOn());
 }
 
+TEST_F(GlintButtonTest, AFocusedButtonGoingOutOfScopeStopsItsTimer) {
+  ElementHandle handle = 0;
+  {
+    GlintButton focused;
+    focused.Create(window, 20, 60, 70, 26);
+    host.SetFocus(focused.Handle(), true);
+    ASSERT_TRUE(focused.GlintOn());
+    handle = focused.Handle();
+  }
+  EXPECT_EQ(FindElementByHandle(handle), nullptr);
+  EXPECT_FALSE(KillTimer(window, handle)) << "no timer is left ticking for the dead handle";
+  EXPECT_EQ(host.Focus(), 0u);
+}
+
 TEST_F(GlintButtonTest, EachStateShowsItsLookOfTheSkin) {
   const Image skin = LoadImageFromMemory(assets::GlintSkin(), true, false);
   ASSERT_EQ(skin.Bitmap().size(), QSize(55, 28));

@@ -32,7 +32,10 @@ class ProbeLabel : public Label {
   std::vector<QRectF> textRects;
 
  protected:
-  void BeforeTextHook(const QRectF& rect) override { textRects.push_back(rect); }
+  void PaintContent(ElementPaintContext& context) override {
+    Label::PaintContent(context);
+    if (!Text().empty()) textRects.push_back(TextRect(context.rect));
+  }
 };
 
 // Rows and columns that hold a pixel more opaque than `minAlpha`.
@@ -372,14 +375,16 @@ TEST_F(LabelTest, MovingByLeftKeepsTheBitmapAndShowsItAtTheNewPlace) {
   EXPECT_EQ(label.Bitmap().size(), QSize(120, 25));
 }
 
-TEST_F(LabelTest, AWorkerCreatesTextsAndMovesTheLabelOnTheWindowsThread) {
-  // As the client's announcement thread and marquee ticks do.
+TEST_F(LabelTest, AWorkerHandsOverCreatingTextsAndMovingTheLabel) {
+  // As the client's announcement thread does.
   ProbeLabel label;
   std::atomic<bool> done = false;
   std::thread worker([&] {
-    label.Create(window, 10, 50, 100, 25, "news", {.fontName = Gbk("微软雅黑")});
-    label.Text("more news");
-    for (int i = 0; i < 3; ++i) label.Left(label.Left() - 1);
+    platform::OnUiThread([&] {
+      label.Create(window, 10, 50, 100, 25, "news", {.fontName = Gbk("微软雅黑")});
+      label.Text("more news");
+      for (int i = 0; i < 3; ++i) label.Left(label.Left() - 1);
+    });
     done = true;
   });
   EXPECT_TRUE(PumpUntil([&] { return done.load(); }));

@@ -550,7 +550,7 @@ TEST_F(MessageBoxTest, AQuitRequestEndsTheBoxWithCancel) {
   EXPECT_TRUE(IsWindow(owner));
 }
 
-TEST_F(MessageBoxTest, ACallFromAnotherThreadRunsOnTheUiThread) {
+TEST_F(MessageBoxTest, ACallHandedOverFromAnotherThreadRunsOnTheUiThread) {
   const Hwnd timers = owner;
   bool onUiThread = false;
   SetTimer(timers, kAnswerTimer, 10, [&](Hwnd, std::uint32_t, std::uintptr_t, std::uint64_t) {
@@ -561,7 +561,7 @@ TEST_F(MessageBoxTest, ACallFromAnotherThreadRunsOnTheUiThread) {
     }
   });
   std::atomic<int> result = -1;
-  std::thread caller([&] { result = ShowMessageBox(owner, Gbk("问题"), ApplicationCall()); });
+  std::thread caller([&] { result = OnUiThread([&] { return ShowMessageBox(owner, Gbk("问题"), ApplicationCall()); }); });
   EXPECT_TRUE(PumpUntil([&] { return result != -1; }, 5000));
   if (result == -1) {
     if (const Hwnd box = OpenBox()) DestroyWindow(box);

@@ -175,6 +175,17 @@ TEST_F(TextElementTest, AltWithTheMarkedLetterClicksTheElementInEitherCase) {
   EXPECT_EQ(mnemonics.back(), (Mnemonic{handle, 0})) << "the host forgets the key with the element";
 }
 
+TEST_F(TextElementTest, AButtonGoingOutOfScopeTakesItsAccessKeyWithIt) {
+  ElementHandle handle = 0;
+  {
+    TextButton scoped;
+    scoped.Create(window, 10, 10, 100, 30, "&Scoped");
+    handle = scoped.Handle();
+    ASSERT_EQ(mnemonics.back(), (Mnemonic{handle, u'S'}));
+  }
+  EXPECT_EQ(mnemonics.back(), (Mnemonic{handle, 0})) << "the host forgets the key when the button goes";
+}
+
 TEST_F(TextElementTest, TheMarkedLetterIsUnderlinedAndTheAmpersandNotDrawn) {
   ProbeButton marked, plain;
   marked.bare = plain.bare = true;
@@ -373,13 +384,15 @@ TEST_F(TextElementTest, TheIconShowsAtItsSizeAndAnEmptyCaptionDrawsNoHalo) {
   EXPECT_TRUE(Ink(plain.Bitmap()).isEmpty()) << "bytes that do not decode show nothing";
 }
 
-TEST_F(TextElementTest, OperationsFromAWorkerRunOnTheWindowsThread) {
+TEST_F(TextElementTest, WorkAWorkerHandsOverRunsOnTheWindowsThread) {
   TextButton button;
   std::atomic<bool> done = false;
   std::thread worker([&] {
-    button.Create(window, 10, 10, 100, 30, "&Worker");
-    button.Text("&Again");
-    button.FontSize(16);
+    OnUiThread([&] {
+      button.Create(window, 10, 10, 100, 30, "&Worker");
+      button.Text("&Again");
+      button.FontSize(16);
+    });
     done = true;
   });
   EXPECT_TRUE(PumpUntil([&] { return done.load(); }));

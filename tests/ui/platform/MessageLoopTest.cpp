@@ -5,6 +5,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
+#include <string>
 #include <thread>
 
 #include "tests/support/WindowProbe.h"
@@ -38,6 +40,26 @@ TEST(SendMessage, FromAWorkerRunsOnTheWindowsThreadAndReturnsItsResult) {
   EXPECT_EQ(result, 42);
   EXPECT_EQ(handledOn, QThread::currentThread());
   EXPECT_EQ(SendMessage(probe.handle, kProbe, 5, 0), 10) << "on the window's own thread it runs at once";
+}
+
+TEST(OnUiThread, AWorkersWorkRunsOnTheUiThreadWhileTheWorkerWaitsForItsResult) {
+  QThread* ranOn = nullptr;
+  std::atomic<bool> returned = false;
+  std::atomic<int> result = 0;
+  std::thread worker([&] {
+    result = OnUiThread([&] {
+      ranOn = QThread::currentThread();
+      return 7;
+    });
+    returned = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_FALSE(returned) << "the worker waits until the UI thread handles messages";
+  EXPECT_TRUE(PumpUntil([&] { return returned.load(); }));
+  worker.join();
+  EXPECT_EQ(result, 7);
+  EXPECT_EQ(ranOn, QThread::currentThread());
+  EXPECT_EQ(OnUiThread([] { return std::string("at once"); }), "at once") << "on the UI thread it runs directly";
 }
 
 TEST(SendMessage, ToADeadWindowReturnsZero) {
