@@ -5,8 +5,7 @@
 #include <QInputMethod>
 #include <QToolTip>
 
-#include "common/Gbk.h"
-
+#include "common/GbkQString.h"
 #include "ui/platform/NativeWindow.h"
 #include "ui/platform/PlatformState.h"
 
@@ -127,14 +126,14 @@ void SetTooltipTool(Hwnd window, const Rect& area, const std::string& text) {
   OnUiThread([&] {
     WindowRecord* record = S().Find(window);
     if (record == nullptr) return;
-    const std::u16string wide = ToWide(text);
-    record->native->SetTool(QRect(area.x, area.y, area.width, area.height),
-                            QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size())));
+    record->native->SetTool(QRect(area.x, area.y, area.width, area.height), GbkToQString(text));
   });
 }
 
 std::string VisibleTooltip() {
-  return OnUiThread([] { return QToolTip::isVisible() ? ToNarrow(QToolTip::text().toStdU16String()) : std::string(); });
+  return OnUiThread([] {
+    return QToolTip::isVisible() ? QStringToGbk(QToolTip::text()).value_or(std::string()) : std::string();
+  });
 }
 
 std::string ImeResultString(Hwnd window) {

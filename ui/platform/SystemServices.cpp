@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QUrl>
 
-#include "common/Gbk.h"
+#include "common/GbkQString.h"
 #include "ui/platform/Messages.h"
 #include "ui/platform/NativeWindow.h"
 #include "ui/platform/PlatformState.h"
@@ -17,12 +17,10 @@
 namespace qingli::platform {
 namespace {
 
-QString ToQString(const std::string& gbk) {
-  const std::u16string wide = ToWide(gbk);
-  return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
+// A name GBK cannot hold counts as none.
+std::string FamilyName(QFontDatabase::SystemFont which) {
+  return QStringToGbk(QFontDatabase::systemFont(which).family()).value_or(std::string());
 }
-
-std::string ToGbk(const QString& text) { return ToNarrow(text.toStdU16String()); }
 
 }  // namespace
 
@@ -45,8 +43,8 @@ std::optional<SystemFontNames> SystemFonts() {
   return OnUiThread([]() -> std::optional<SystemFontNames> {
     State& state = S();
     if (state.systemFontsOverride) return *state.systemFontsOverride;
-    const std::string general = ToGbk(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
-    const std::string title = ToGbk(QFontDatabase::systemFont(QFontDatabase::TitleFont).family());
+    const std::string general = FamilyName(QFontDatabase::GeneralFont);
+    const std::string title = FamilyName(QFontDatabase::TitleFont);
     if (general.empty() && title.empty()) return std::nullopt;
     return SystemFontNames{general, title.empty() ? general : title, general};
   });
@@ -72,7 +70,7 @@ void OpenAddress(const std::string& address) {
     if (state.addressOpener) {
       state.addressOpener(address);
     } else {
-      QDesktopServices::openUrl(QUrl::fromUserInput(ToQString(address)));
+      QDesktopServices::openUrl(QUrl::fromUserInput(GbkToQString(address)));
     }
   });
 }
@@ -81,20 +79,20 @@ void SetAddressOpenerForTesting(std::function<void(const std::string&)> opener) 
   OnUiThread([&] { S().addressOpener = std::move(opener); });
 }
 
-std::string ClipboardText() {
-  return OnUiThread([] { return ToGbk(QGuiApplication::clipboard()->text()); });
+std::optional<std::string> ClipboardText() {
+  return OnUiThread([] { return QStringToGbk(QGuiApplication::clipboard()->text()); });
 }
 
 void SetClipboardText(const std::string& text) {
-  OnUiThread([&] { QGuiApplication::clipboard()->setText(ToQString(text)); });
+  OnUiThread([&] { QGuiApplication::clipboard()->setText(GbkToQString(text)); });
 }
 
 int SystemMessageBox(Hwnd owner, const std::string& text, const std::string& title, unsigned flags) {
   return OnUiThread([&] {
     QMessageBox box;
     box.setWindowModality(Qt::ApplicationModal);  // the whole task waits, as MB_TASKMODAL
-    box.setWindowTitle(title.empty() ? QString::fromUtf8("信息：") : ToQString(title));
-    box.setText(ToQString(text));
+    box.setWindowTitle(title.empty() ? QString::fromUtf8("信息：") : GbkToQString(title));
+    box.setText(GbkToQString(text));
     if (const WindowRecord* record = S().Find(owner)) {
       box.winId();
       box.windowHandle()->setTransientParent(record->native);

@@ -33,8 +33,9 @@ void SetClockForTesting(std::function<std::uint64_t()> clock);
 void OpenAddress(const std::string& address);
 void SetAddressOpenerForTesting(std::function<void(const std::string&)> opener);
 
-// The clipboard's text as GBK; empty when it holds none.
-std::string ClipboardText();
+// The clipboard's text as GBK; "" when it holds none, empty (no value) when it holds text GBK cannot hold, which
+// a paste refuses with a message.
+std::optional<std::string> ClipboardText();
 void SetClipboardText(const std::string& text);
 
 // The system message box, task-modal. `flags` are MB_* values (buttons in the low nibble, icon in the next);
