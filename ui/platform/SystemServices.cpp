@@ -11,6 +11,7 @@
 
 #include "common/GbkQString.h"
 #include "ui/platform/Messages.h"
+#include "ui/platform/ModalDialog.h"
 #include "ui/platform/NativeWindow.h"
 #include "ui/platform/PlatformState.h"
 
@@ -93,10 +94,6 @@ int SystemMessageBox(Hwnd owner, const std::string& text, const std::string& tit
     box.setWindowModality(Qt::ApplicationModal);  // the whole task waits, as MB_TASKMODAL
     box.setWindowTitle(title.empty() ? QString::fromUtf8("信息：") : GbkToQString(title));
     box.setText(GbkToQString(text));
-    if (const WindowRecord* record = S().Find(owner)) {
-      box.winId();
-      box.windowHandle()->setTransientParent(record->native);
-    }
     switch (flags & 0xF0) {
       case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
       case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
@@ -125,7 +122,7 @@ int SystemMessageBox(Hwnd owner, const std::string& text, const std::string& tit
     for (const Choice& choice : choices) buttons |= choice.button;
     box.setStandardButtons(buttons);
     box.setDefaultButton(choices.front().button);
-    const int pressed = box.exec();
+    const int pressed = RunModalDialog(owner, box);
     for (const Choice& choice : choices) {
       if (pressed == choice.button) return choice.result;
     }

@@ -195,7 +195,7 @@ bool DestroyWindow(Hwnd window) {
     state.SetLive(window, false);
     state.windows.erase(window);
     for (LoopRecord* loop : state.loops) {
-      if (loop->modalWindow == window) loop->loop.exit();
+      if (loop->modalWindow == window || loop->owner == window) loop->loop.exit();
     }
     return true;
   });
