@@ -143,12 +143,57 @@ std::string ImeResultString(Hwnd window) {
   });
 }
 
+ImeComposition ImeCompositionString(Hwnd window) {
+  return OnUiThread([&] {
+    const WindowRecord* record = S().Find(window);
+    return record ? record->imeComposition : ImeComposition();
+  });
+}
+
 void EnableInputMethod(Hwnd window, bool enable) {
   OnUiThread([&] {
     WindowRecord* record = S().Find(window);
     if (record == nullptr || record->imeEnabled == enable) return;
     record->imeEnabled = enable;
     QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+  });
+}
+
+bool CreateCaret(Hwnd window, int width, int height) {
+  return OnUiThread([&] {
+    WindowRecord* record = S().Find(window);
+    if (record == nullptr) return false;
+    record->caret = Rect{0, 0, width, height};
+    record->native->CaretMoved();
+    return true;
+  });
+}
+
+bool SetCaretPos(Hwnd window, Point position) {
+  return OnUiThread([&] {
+    WindowRecord* record = S().Find(window);
+    if (record == nullptr || !record->caret) return false;
+    record->caret->x = position.x;
+    record->caret->y = position.y;
+    record->native->CaretMoved();
+    return true;
+  });
+}
+
+bool DestroyCaret(Hwnd window) {
+  return OnUiThread([&] {
+    WindowRecord* record = S().Find(window);
+    if (record == nullptr || !record->caret) return false;
+    record->caret.reset();
+    record->native->CaretMoved();
+    return true;
+  });
+}
+
+std::optional<Rect> CaretRect(Hwnd window) {
+  return OnUiThread([&]() -> std::optional<Rect> {
+    const WindowRecord* record = S().Find(window);
+    return record ? record->caret : std::nullopt;
   });
 }
 

@@ -1,6 +1,7 @@
 #include "ui/platform/NativeWindow.h"
 
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,7 +9,10 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 #include "common/Gbk.h"
+#include "common/GbkQString.h"
 #include "ui/platform/Input.h"
 #include "ui/platform/PlatformState.h"
 
@@ -114,8 +118,9 @@ bool NativeWindow::event(QEvent* event) {
       return true;
     case QEvent::InputMethodQuery: {
       auto* query = static_cast<QInputMethodQueryEvent*>(event);
+      const Rect caret = record->caret.value_or(Rect{0, 0, 1, 16});
       query->setValue(Qt::ImEnabled, record->imeEnabled);
-      query->setValue(Qt::ImCursorRectangle, QRect(0, 0, 1, 16));
+      query->setValue(Qt::ImCursorRectangle, QRect(caret.x, caret.y, caret.width, caret.height));
       query->accept();
       return true;
     }
@@ -302,11 +307,52 @@ void NativeWindow::OnKey(QKeyEvent* event) {
   for (const char16_t unit : text) Send(WM_CHAR, unit, lParam);
 }
 
+void NativeWindow::CaretMoved() {
+  if (QGuiApplication::focusWindow() == this) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
 void NativeWindow::OnInputMethod(QInputMethodEvent* event) {
+  const WindowRecord* record = S().Find(handle_);
+  if (record == nullptr) return;
+  const bool enabled = record->imeEnabled;
+  ImeComposition composition;
+  if (enabled) {
+    composition.text = ToNarrow(event->preeditString().toStdU16String());
+    composition.cursor = static_cast<int>(event->preeditString().size());
+    for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+      if (attribute.type == QInputMethodEvent::Cursor) composition.cursor = attribute.start;
+    }
+  }
+  if (!event->commitString().isEmpty()) {
+    SetComposition({});  // the composed text goes away before its result arrives
+    OnCommit(event->commitString());
+  }
+  SetComposition(std::move(composition));
+}
+
+void NativeWindow::OnCommit(const QString& text) {
   WindowRecord* record = S().Find(handle_);
-  if (record == nullptr || event->commitString().isEmpty()) return;
-  record->imeResult = ToNarrow(event->commitString().toStdU16String());
-  Send(WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
+  if (record == nullptr) return;
+  const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+  if (ascii) {
+    // Input methods commit plain typing too; it reaches the window as typed characters.
+    for (const QChar c : text) {
+      if (S().Find(handle_) == nullptr) return;
+      Send(WM_CHAR, c.unicode(), 1);
+    }
+    return;
+  }
+  if (!record->imeEnabled) return;
+  const std::optional<std::string> gbk = QStringToGbk(text);
+  record->imeResult = gbk.value_or(std::string());
+  Send(WM_IME_COMPOSITION, 0, gbk ? GCS_RESULTSTR : kImeResultRefused);
+}
+
+void NativeWindow::SetComposition(ImeComposition composition) {
+  WindowRecord* record = S().Find(handle_);
+  if (record == nullptr || record->imeComposition == composition) return;
+  record->imeComposition = std::move(composition);
+  Send(WM_IME_COMPOSITION, 0, GCS_COMPSTR);
 }
 
 void NativeWindow::StartManualMove() {

@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "ui/platform/Input.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/Platform.h"
 #include "ui/platform/SystemServices.h"
@@ -52,6 +53,8 @@ struct WindowRecord {
   bool trackingLeave = false;
   bool imeEnabled = true;
   std::string imeResult;
+  ImeComposition imeComposition;
+  std::optional<Rect> caret;  // client pixels
   NativeWindow* native = nullptr;  // owned; deleted later, as it may be on the stack when the window dies
 };
 
