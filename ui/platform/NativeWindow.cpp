@@ -1,5 +1,6 @@
 #include "ui/platform/NativeWindow.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
@@ -8,6 +9,7 @@
 #include <QStyleHints>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -15,6 +17,7 @@
 #include "common/GbkQString.h"
 #include "ui/platform/Input.h"
 #include "ui/platform/PlatformState.h"
+#include "ui/platform/SystemServices.h"
 
 namespace qingli::platform {
 namespace {
@@ -59,6 +62,23 @@ int VirtualKey(int key) {
     case Qt::Key_Insert: return VK_INSERT;
     case Qt::Key_Delete: return VK_DELETE;
     default: return 0;
+  }
+}
+
+// Qt keeps a tooltip on the screen; this keeps it off the desktop's panels as well: inside the work area, and
+// above the pointer when there is no room below it.
+void KeepTooltipInWorkArea(QPoint cursor) {
+  const Rect area = WorkArea();
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() != QLatin1String("qtooltip_label") || !widget->isVisible()) continue;
+    const QRect tip = widget->frameGeometry();
+    int x = tip.x();
+    int y = tip.y();
+    if (y + tip.height() > area.Bottom()) y = cursor.y() - tip.height() - 4;
+    if (x + tip.width() > area.Right()) x = area.Right() - tip.width();
+    x = std::max(x, area.x);
+    y = std::max(y, area.y);
+    if (QPoint(x, y) != tip.topLeft()) widget->move(x, y);
   }
 }
 
@@ -214,6 +234,7 @@ void NativeWindow::timerEvent(QTimerEvent* event) {
   if (event->timerId() == toolTimer_) {
     killTimer(std::exchange(toolTimer_, 0));
     QToolTip::showText(lastCursor_ + QPoint(0, 20), toolText_);
+    KeepTooltipInWorkArea(lastCursor_);
     return;
   }
   WindowRecord* record = S().Find(handle_);

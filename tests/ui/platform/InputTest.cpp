@@ -1,14 +1,17 @@
 // Real Qt input events on a platform window, and the messages they become.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QTest>
+#include <QWidget>
 #include <QWindow>
 
 #include "common/Gbk.h"
 #include "tests/support/WindowProbe.h"
 #include "ui/platform/Input.h"
+#include "ui/platform/SystemServices.h"
 #include "ui/platform/Testing.h"
 
 namespace qingli::platform {
@@ -204,6 +207,42 @@ TEST_F(InputTest, TheInputMethodAsksForTheCaretAndWhetherItIsOn) {
   EXPECT_TRUE(DestroyCaret(probe.handle));
   EXPECT_EQ(CaretRect(probe.handle), std::nullopt);
   EXPECT_FALSE(CreateCaret(0, 1, 17));
+}
+
+TEST(Tooltip, StaysInsideAWorkAreaThatDoesNotStartAtTheOrigin) {
+  struct Case {
+    Rect workArea;
+    QPoint cursor;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{0, 0, 600, 400}, {590, 390}, "panels on the right and at the bottom: left of and above the pointer"},
+      {{100, 32, 700, 568}, {50, 10}, "panels on the left and at the top"},
+  };
+  WindowProbe probe({0, 0, 800, 600});
+  ShowWindow(probe.handle, SW_SHOW);
+  QWindow* window = QtWindowForTesting(probe.handle);
+  ASSERT_TRUE(PumpUntil([&] { return window->isExposed(); }));
+  for (const Case& c : cases) {
+    SetWorkAreaForTesting(c.workArea);
+    SetTooltipTool(probe.handle, {0, 0, 800, 600}, Gbk("一条相当长的提示文字，青砾资源社区"));
+    QTest::mouseMove(window, c.cursor - window->position());
+    ASSERT_TRUE(PumpUntil([] { return !VisibleTooltip().empty(); })) << c.why;
+    QWidget* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible()) tip = widget;
+    }
+    ASSERT_NE(tip, nullptr);
+    const QRect shown = tip->frameGeometry();
+    const Rect& area = c.workArea;
+    EXPECT_TRUE(QRect(area.x, area.y, area.width, area.height).contains(shown)) << c.why;
+    if (c.cursor.y() + 20 + shown.height() > area.Bottom()) {
+      EXPECT_LT(shown.bottom(), c.cursor.y()) << c.why;
+    }
+    SetTooltipTool(probe.handle, {}, "");
+    ASSERT_TRUE(PumpUntil([] { return VisibleTooltip().empty(); }));
+  }
+  SetWorkAreaForTesting(std::nullopt);
 }
 
 TEST_F(InputTest, LeaveIsReportedOnceAfterTrackingIsAsked) {
