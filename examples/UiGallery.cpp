@@ -3,9 +3,9 @@
 // elements drawn by the primitives, a row of text and glint buttons (Alt with the underlined letter clicks them;
 // the last one has the keyboard focus, so its glint runs), two glass buttons like the main window's action
 // buttons (a click checks one and unchecks the other) and a clock driven by a window timer; a click (or --modal)
-// opens a modal framework window that Escape or a click closes.
+// opens a modal framework window that Escape or a click closes; --brown-after puts on the dark brown skin.
 //
-//   ui-gallery [--modal] [--quit-after MILLISECONDS]
+//   ui-gallery [--modal] [--quit-after MILLISECONDS] [--brown-after MILLISECONDS]
 
 #include <QBuffer>
 #include <QPainter>
@@ -44,6 +44,7 @@ using gallery::PaintedElement;
 
 constexpr std::uintptr_t kClockTimer = 1;
 constexpr std::uintptr_t kQuitTimer = 2;
+constexpr std::uintptr_t kReskinTimer = 3;
 constexpr std::uint32_t kOpenModal = WM_USER + 1;
 
 QFont Font(const char* face, float size, int style = 0) {
@@ -188,9 +189,11 @@ void OpenModal(Hwnd owner) {
 int main(int argc, char** argv) {
   bool modalAtStart = false;
   int quitAfter = 0;
+  int brownAfter = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--modal") == 0) modalAtStart = true;
     if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) quitAfter = std::atoi(argv[++i]);
+    if (std::strcmp(argv[i], "--brown-after") == 0 && i + 1 < argc) brownAfter = std::atoi(argv[++i]);
   }
 
   Platform platform(argc, argv);
@@ -231,6 +234,13 @@ int main(int argc, char** argv) {
   if (quitAfter > 0) {
     SetTimer(main, kQuitTimer, static_cast<unsigned>(quitAfter),
              [](Hwnd, std::uint32_t, std::uintptr_t, std::uint64_t) { PostQuitMessage(0); });
+  }
+  if (brownAfter > 0) {
+    SetTimer(main, kReskinTimer, static_cast<unsigned>(brownAfter),
+             [&host](Hwnd window, std::uint32_t, std::uintptr_t, std::uint64_t) {
+               KillTimer(window, kReskinTimer);
+               host.SetBackground(assets::BackgroundBrown(), std::nullopt, 0);
+             });
   }
   if (modalAtStart) PostMessage(main, kOpenModal, 0, 0);
   return RunMessageLoop();

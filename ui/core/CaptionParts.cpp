@@ -1,8 +1,9 @@
 #include "ui/core/CaptionParts.h"
 
+#include <cmath>
+
 #include "common/Gbk.h"
 #include "ui/core/ElementPaint.h"
-#include "ui/core/Framework.h"
 #include "ui/core/Graphics.h"
 #include "ui/core/Primitives.h"
 #include "ui/platform/Messages.h"
@@ -35,6 +36,14 @@ void CaptionIcon::Draw() {
 
 ElementHandle CaptionTitle::Create(Hwnd window, const QRectF& bounds, std::string caption) {
   caption_ = std::move(caption);
+  style_ = TextStyle{.font = TextStyle::DefaultFont(),
+                     .textColor = ToArgb(0xFFFFFF, 250),
+                     .effect = kTextEffectGlow,
+                     .effectColor = 0,
+                     .autoContrast = true};
+  format_ = StringFormat{};
+  format_.flags = kFormatNoWrap;
+  format_.trimming = kTrimmingEllipsisCharacter;
   ElementOptions options;
   options.focusable = false;
   return ExElement::Create(window, bounds, kKindLabel, options);
@@ -43,26 +52,47 @@ ElementHandle CaptionTitle::Create(Hwnd window, const QRectF& bounds, std::strin
 void CaptionTitle::SetCaption(const std::string& caption) {
   if (caption == caption_) return;
   caption_ = caption;
+  Measure();
   Draw();
 }
 
 LResult CaptionTitle::HandleMessage(std::uint32_t code, WParam, LParam) {
-  if (code == WM_PAINT || code == EXM_RESIZED) Draw();
+  switch (code) {
+    case WM_CREATE:
+    case EXM_RESIZED:
+      Measure();
+      break;
+    case WM_PAINT:
+      Draw();
+      break;
+    case EXM_PREPAINT:
+      // The skin under the title may have changed.
+      if (style_.autoContrast) Draw();
+      break;
+    default:
+      break;
+  }
   return -1;
+}
+
+void CaptionTitle::Measure() {
+  const QRectF oneLine(0, 0, Bounds().width(), style_.LineHeight());
+  const QRectF box = MeasureFormattedText(ToWide(caption_), style_.font, oneLine, format_);
+  textHeight_ = static_cast<int>(std::lround(box.height()));
 }
 
 void CaptionTitle::Draw() {
   ElementPaintContext context;
   if (!BeginElementPaint(*this, context)) return;
-  const std::optional<QFont> font = Framework::Globals().defaultFont;
-  if (font && !caption_.empty()) {
-    StringFormat format;
-    format.flags = kFormatNoWrap;
-    format.trimming = kTrimmingEllipsisCharacter;
-    format.lineAlign = kAlignCenter;
-    const bool dark = IsBackgroundDark(Window(), Bounds());
-    const std::uint32_t colour = dark ? ToArgb(0xFFFFFF, 250) : ToArgb(0x333333, 250);
-    DrawTextWithEffect(*context.painter, context.rect, ToWide(caption_), *font, colour, format, 3);
+  if (!caption_.empty()) {
+    const qreal w = context.rect.width();
+    const qreal h = context.rect.height();
+    QPainter& painter = *context.painter;
+    painter.save();
+    painter.setClipRect(CaptionInset(w, h));
+    style_.DrawCaption(painter, CaptionLineRect(w, h, textHeight_, kLineCentre), ToWide(caption_), format_,
+                       style_.CaptionColour(Window(), Bounds()));
+    painter.restore();
   }
   EndElementPaint(*this, context);
 }

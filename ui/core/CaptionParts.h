@@ -6,6 +6,8 @@
 #include <string>
 
 #include "ui/core/Element.h"
+#include "ui/core/StringFormat.h"
+#include "ui/core/TextStyle.h"
 
 namespace qingli::ui {
 
@@ -20,7 +22,9 @@ class CaptionIcon : public ExElement {
   QImage icon_;
 };
 
-// The window's title: white with a soft glow, dark where the skin under it is light, cut with an ellipsis.
+// The window's title, drawn as a label draws one line: 2 pixels inside its bounds, centred vertically, cut with an
+// ellipsis, with a glow, white at alpha 250 over a dark skin and black over a light one. Each repaint of the whole
+// window (a new skin) picks the colour again.
 class CaptionTitle : public ExElement {
  public:
   ElementHandle Create(Hwnd window, const QRectF& bounds, std::string caption);
@@ -30,8 +34,12 @@ class CaptionTitle : public ExElement {
   LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
 
  private:
+  void Measure();
   void Draw();
   std::string caption_;
+  TextStyle style_;
+  StringFormat format_;
+  int textHeight_ = 0;
 };
 
 }  // namespace qingli::ui

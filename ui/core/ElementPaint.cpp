@@ -3,6 +3,7 @@
 #include "ui/core/Graphics.h"
 #include "ui/core/HostWindow.h"
 #include "ui/core/Primitives.h"
+#include "ui/core/Skin.h"
 #include "ui/platform/MessageLoop.h"
 
 namespace qingli::ui {
@@ -57,17 +58,7 @@ bool IsBackgroundDark(Hwnd window, const QRectF& rect) {
   if (host == nullptr) return false;
   const QImage& image = host->BackgroundImage().Bitmap();
   if (image.isNull()) return IsDarkColor(ToArgb(host->BackgroundColour()));
-  int dark = 0;
-  for (const double fx : {0.2, 0.5, 0.8}) {
-    for (const double fy : {0.2, 0.5, 0.8}) {
-      const int x = static_cast<int>(rect.x() + fx * rect.width());
-      const int y = static_cast<int>(rect.y() + fy * rect.height());
-      if (!image.valid(x, y)) continue;
-      const QRgb pixel = image.pixel(x, y);
-      if (IsDarkColor(0xFF000000u | (pixel & 0xFFFFFFu))) ++dark;
-    }
-  }
-  return dark > 4;
+  return IsImageDarkUnder(image, rect);
 }
 
 }  // namespace qingli::ui

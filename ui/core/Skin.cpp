@@ -213,6 +213,20 @@ std::uint32_t ImageAverageColour(const Image& image) {
          static_cast<std::uint32_t>(blue / count) << 16;
 }
 
+bool IsImageDarkUnder(const QImage& image, const QRectF& rect) {
+  int dark = 0;
+  for (const double fx : {0.2, 0.5, 0.8}) {
+    for (const double fy : {0.2, 0.5, 0.8}) {
+      const int x = static_cast<int>(rect.x() + fx * rect.width());
+      const int y = static_cast<int>(rect.y() + fy * rect.height());
+      if (!image.valid(x, y)) continue;
+      // pixelColor un-premultiplies; pixel() would answer a translucent white as grey.
+      if (IsDarkColor(0xFF000000u | (image.pixelColor(x, y).rgba() & 0xFFFFFFu))) ++dark;
+    }
+  }
+  return dark > 4;
+}
+
 void EdgeBlend(QPainter& painter, QRectF rect, std::uint32_t colorref, int sides) {
   constexpr int kShift = 6;
   const int bandH = rect.height() > 100 ? 100 : static_cast<int>(rect.height() / 2);

@@ -37,6 +37,12 @@ QPainterPath RoundRectClipPath(int left, int top, int right, int bottom, int ell
 // (the first column and row are left out of the sums but not of the divisor width x height). 0 for an empty image.
 std::uint32_t ImageAverageColour(const Image& image);
 
+// Whether `image` is dark under `rect` (image pixels): more than four of nine samples, at 0.2, 0.5 and 0.8 of the
+// rectangle's width crossed with the same of its height (truncated), have a dark colour (IsDarkColor). A sample
+// reads the colour itself, not weighted by its alpha, so a translucent white is light; a sample outside the image
+// counts as light.
+bool IsImageDarkUnder(const QImage& image, const QRectF& rect);
+
 // Sides of EdgeBlend.
 inline constexpr int kEdgeTop = 1;
 inline constexpr int kEdgeLeft = 2;

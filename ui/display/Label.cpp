@@ -1,12 +1,9 @@
 #include "ui/display/Label.h"
 
-#include <QFontInfo>
-
 #include <cmath>
 
 #include "common/Gbk.h"
 #include "ui/core/ElementPaint.h"
-#include "ui/core/Framework.h"
 #include "ui/core/Graphics.h"
 #include "ui/core/HostWindow.h"
 #include "ui/core/Primitives.h"
@@ -18,26 +15,16 @@ namespace qingli::ui {
 using platform::CallOnUiThread;
 using platform::IsUiThread;
 
-namespace {
-
-constexpr float kDefaultFontPixels = 12.0f;
-
-QFont FrameworkFont() { return Framework::Globals().defaultFont.value_or(QFont()); }
-
-}  // namespace
-
 ElementHandle Label::Create(Hwnd window, int x, int y, int width, int height, const std::string& caption,
                             const LabelOptions& options) {
   if (!IsUiThread()) return CallOnUiThread([&] { return Create(window, x, y, width, height, caption, options); });
   if (IsLive()) return Handle();
 
-  font_ = FrameworkFont();
-  if (options.fontName || options.fontSize || options.fontStyle) {
-    const std::string family = options.fontName.value_or(FontFaceName(font_));
-    if (auto font = MakeFont(family, options.fontSize.value_or(kDefaultFontPixels), options.fontStyle.value_or(0))) {
-      font_ = *font;
-    }
-  }
+  style_ = TextStyle{.font = TextStyle::RequestedFont(options.fontName, options.fontSize, options.fontStyle),
+                     .textColor = options.textColor.value_or(kDefaultTextColour),
+                     .effect = options.effect,
+                     .effectColor = options.effectColor,
+                     .autoContrast = options.autoContrast};
   StringFormatObject builder;
   builder.Create(options.wordWrap ? kWrapFlags : kFormatNoWrap, 0, false);
   builder.Align(options.alignment);
@@ -47,14 +34,10 @@ ElementHandle Label::Create(Hwnd window, int x, int y, int width, int height, co
 
   verticalAlign_ = kLabelCentre;
   text_ = ToWide(caption);
-  textColor_ = options.textColor.value_or(ToArgb(0x000000, 210));
   gradientMode_ = options.gradientMode;
   gradientStart_ = options.gradientStart;
   gradientEnd_ = options.gradientEnd;
   wordWrap_ = options.wordWrap;
-  autoContrast_ = options.autoContrast;
-  effect_ = options.effect;
-  effectColor_ = options.effectColor;
   border_ = options.border;
   transitionPending_ = false;
   pendingFrames_ = pendingInterval_ = 0;
@@ -74,7 +57,7 @@ LResult Label::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) {
       break;
     case platform::WM_DESTROY:
       text_.clear();
-      effectColor_ = 0;
+      style_.effectColor = 0;
       ReleaseFont();
       format_ = ui::StringFormat{};
       break;
@@ -90,7 +73,7 @@ LResult Label::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) {
       break;
     case EXM_PREPAINT:
       // The background under the label may have changed.
-      if (autoContrast_) Draw();
+      if (style_.autoContrast) Draw();
       break;
     case EXM_TRANSITIONDONE:
       transitionPending_ = false;
@@ -103,18 +86,11 @@ LResult Label::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) {
   return -1;
 }
 
-// One line of the font as the text engine lays lines out.
-qreal Label::LineHeight() const {
-  ui::StringFormat oneLine;
-  oneLine.flags = kFormatNoWrap;
-  return MeasureFormattedText(u"0", font_, QRectF(), oneLine).height();
-}
-
 void Label::Measure() {
   if (!IsUiThread()) return CallOnUiThread([&] { Measure(); });
   // No limit for a wrapped caption; one line of the label's width for a single one.
-  const QRectF layout = wordWrap_ ? QRectF() : QRectF(0, 0, Bounds().width(), LineHeight());
-  const QRectF box = MeasureFormattedText(text_, font_, layout, format_);
+  const QRectF layout = wordWrap_ ? QRectF() : QRectF(0, 0, Bounds().width(), style_.LineHeight());
+  const QRectF box = MeasureFormattedText(text_, style_.font, layout, format_);
   textWidth_ = static_cast<int>(std::lround(box.width()));
   textHeight_ = static_cast<int>(std::lround(box.height()));
 }
@@ -157,14 +133,14 @@ T Label::Property(T& field, const std::optional<T>& value, bool remeasure) {
   return field;
 }
 
-std::uint32_t Label::TextColor(std::optional<std::uint32_t> argb) { return Property(textColor_, argb); }
-std::uint32_t Label::EffectColor(std::optional<std::uint32_t> argb) { return Property(effectColor_, argb); }
+std::uint32_t Label::TextColor(std::optional<std::uint32_t> argb) { return Property(style_.textColor, argb); }
+std::uint32_t Label::EffectColor(std::optional<std::uint32_t> argb) { return Property(style_.effectColor, argb); }
 std::uint32_t Label::GradientStart(std::optional<std::uint32_t> argb) { return Property(gradientStart_, argb); }
 std::uint32_t Label::GradientEnd(std::optional<std::uint32_t> argb) { return Property(gradientEnd_, argb); }
 int Label::GradientMode(std::optional<int> mode) { return Property(gradientMode_, mode); }
-int Label::TextEffect(std::optional<int> effect) { return Property(effect_, effect); }
+int Label::TextEffect(std::optional<int> effect) { return Property(style_.effect, effect); }
 std::uint32_t Label::Border(std::optional<std::uint32_t> styleOrArgb) { return Property(border_, styleOrArgb); }
-bool Label::AutoContrast(std::optional<bool> on) { return Property(autoContrast_, on); }
+bool Label::AutoContrast(std::optional<bool> on) { return Property(style_.autoContrast, on); }
 
 int Label::VerticalAlign(std::optional<int> align) {
   if (align && (*align < kLabelTop || *align > kLabelBottom)) align.reset();
@@ -197,63 +173,43 @@ bool Label::WordWrap(std::optional<bool> on) {
   return wordWrap_;
 }
 
-float Label::PixelSize() const {
-  const int pixels = font_.pixelSize() > 0 ? font_.pixelSize() : QFontInfo(font_).pixelSize();
-  return static_cast<float>(pixels);
-}
-
-int Label::CurrentFontStyle() const {
-  return (font_.bold() ? kFontBold : 0) | (font_.italic() ? kFontItalic : 0) |
-         (font_.underline() ? kFontUnderline : 0) | (font_.strikeOut() ? kFontStrikeout : 0);
-}
-
-void Label::SetFont(const QFont& font) {
-  if (font == font_) return;
-  font_ = font;
+// A new font changes the caption's measure and look.
+void Label::FontChanged() {
   Measure();
   Draw();
 }
 
 std::string Label::FontName(std::optional<std::string> name) {
   if (!IsUiThread()) return CallOnUiThread([&] { return FontName(name); });
-  if (name) {
-    if (auto font = MakeFont(*name, PixelSize(), CurrentFontStyle())) SetFont(*font);
-  }
-  return FontFaceName(font_);
+  if (name && style_.SetFontName(*name)) FontChanged();
+  return style_.FontName();
 }
 
 int Label::FontStyle(std::optional<int> style) {
   if (!IsUiThread()) return CallOnUiThread([&] { return FontStyle(style); });
-  if (style) {
-    if (auto font = MakeFont(FontFaceName(font_), PixelSize(), *style)) SetFont(*font);
-  }
-  return CurrentFontStyle();
+  if (style && style_.SetFontStyle(*style)) FontChanged();
+  return style_.FontStyle();
 }
 
 float Label::FontSize(std::optional<float> pixels) {
   if (!IsUiThread()) return CallOnUiThread([&] { return FontSize(pixels); });
-  if (pixels) {
-    if (auto font = MakeFont(FontFaceName(font_), *pixels, CurrentFontStyle())) SetFont(*font);
-  }
-  return PixelSize();
+  if (pixels && style_.SetFontSize(*pixels)) FontChanged();
+  return style_.FontSize();
 }
 
 QFont Label::Font(std::optional<QFont> font) {
   if (!IsUiThread()) return CallOnUiThread([&] { return Font(font); });
-  if (font) SetFont(*font);
-  return font_;
+  if (font && *font != style_.font) {
+    style_.font = *font;
+    FontChanged();
+  }
+  return style_.font;
 }
 
 void Label::ReleaseFont() {
   if (!IsUiThread()) return CallOnUiThread([&] { ReleaseFont(); });
-  font_ = FrameworkFont();
+  style_.font = TextStyle::DefaultFont();
   Measure();
-}
-
-std::uint32_t Label::CaptionColour() {
-  if (!autoContrast_) return textColor_;
-  const std::uint32_t rgb = IsBackgroundDark(Window(), Bounds()) ? 0xFFFFFFu : 0x000000u;
-  return (textColor_ & 0xFF000000u) | rgb;
 }
 
 void Label::Draw() {
@@ -266,26 +222,20 @@ void Label::Draw() {
   const qreal w = local.width();
   const qreal h = local.height();
 
-  // The border goes over the background, which would otherwise cover half of its edge pixels.
+  // The border first; the background goes over it and covers the inner half of its edge pixels.
+  if (border_ != kBorderNone) DrawBorder(painter, local, border_);
   if (gradientMode_ != kLabelNoBackground)
     FillGradientRect(painter, local, gradientStart_, gradientEnd_, gradientMode_);
-  if (border_ != kBorderNone) DrawBorder(painter, local, border_);
 
   if (!text_.empty()) {
     painter.save();
-    painter.setClipRect(QRectF(2, 2, w - 4, h - 4));
-    QRectF textRect;
-    if (wordWrap_) {
-      // The caption flows from the top; the clip cuts what does not fit.
-      textRect = QRectF(2, 2, w - 4, h + LineHeight() + 3);
-    } else {
-      const qreal y = verticalAlign_ == kLabelTop      ? 4
-                      : verticalAlign_ == kLabelBottom ? h - textHeight_ - 4
-                                                       : std::trunc(2 + (h - 4 - textHeight_) / 2);
-      textRect = QRectF(2, y, w - 4, textHeight_);
-    }
+    const QRectF inset = CaptionInset(w, h);
+    painter.setClipRect(inset);
+    // A wrapped caption flows from the top; the clip cuts what does not fit.
+    const QRectF textRect = wordWrap_ ? QRectF(inset.x(), inset.y(), inset.width(), h + style_.LineHeight() + 3)
+                                      : CaptionLineRect(w, h, textHeight_, verticalAlign_);
     BeforeTextHook(textRect);
-    DrawTextWithEffect(painter, textRect, text_, font_, CaptionColour(), format_, effect_, effectColor_);
+    style_.DrawCaption(painter, textRect, text_, format_, style_.CaptionColour(Window(), Bounds()));
     painter.restore();
     if (context.host->KeyboardFocus() == Handle()) DrawBorder(painter, local, kBorderDashed);
   }

@@ -18,15 +18,16 @@
 
 #include "ui/core/Element.h"
 #include "ui/core/StringFormat.h"
+#include "ui/core/TextStyle.h"
 
 namespace qingli::ui {
 
 // Background modes besides the gradient modes 0 (horizontal) to 3 (backward diagonal) of FillGradientRect.
 inline constexpr int kLabelNoBackground = -1;
 // Vertical alignment of a single-line caption.
-inline constexpr int kLabelTop = 0;
-inline constexpr int kLabelCentre = 1;
-inline constexpr int kLabelBottom = 2;
+inline constexpr int kLabelTop = kLineTop;
+inline constexpr int kLabelCentre = kLineCentre;
+inline constexpr int kLabelBottom = kLineBottom;
 
 struct LabelOptions {
   std::optional<std::uint32_t> textColor{};  // ARGB; default black at alpha 210
@@ -38,7 +39,7 @@ struct LabelOptions {
   // Without any of the three the label draws with the framework's DefaultFont; with one, the others default to
   // the DefaultFont's family, 12 pixels and regular.
   std::optional<std::string> fontName{};  // GBK
-  std::optional<float> fontSize{};        // pixels
+  std::optional<float> fontSize{};        // pixels; one not above 0 counts as not given
   std::optional<int> fontStyle{};         // kFontBold | kFontItalic | kFontUnderline | kFontStrikeout
   int alignment = kAlignNear;             // horizontal
   int trimming = kTrimmingNone;
@@ -124,24 +125,16 @@ class Label : public ExElement {
   template <typename T>
   T Property(T& field, const std::optional<T>& value, bool remeasure = false);
   void SetCaption(std::u16string caption, const std::optional<LabelTransition>& transition);
-  std::uint32_t CaptionColour();
-  qreal LineHeight() const;
-  float PixelSize() const;
-  int CurrentFontStyle() const;
-  void SetFont(const QFont& font);
+  void FontChanged();
 
-  QFont font_;
+  TextStyle style_;
   std::u16string text_;
-  std::uint32_t textColor_ = 0;
   int gradientMode_ = 0;
   std::uint32_t gradientStart_ = 0;
   std::uint32_t gradientEnd_ = 0;
   bool wordWrap_ = false;
   int verticalAlign_ = kLabelCentre;
-  int effect_ = 0;
   std::uint32_t border_ = 0;
-  bool autoContrast_ = false;
-  std::uint32_t effectColor_ = 0;
   ui::StringFormat format_;
   int textWidth_ = 0;
   int textHeight_ = 0;

@@ -18,6 +18,7 @@
 #include "ui/display/TextButton.h"
 #include "ui/platform/Input.h"
 #include "ui/platform/MessageLoop.h"
+#include "ui/platform/SystemServices.h"
 #include "ui/platform/Window.h"
 
 namespace qingli::ui {
@@ -296,6 +297,7 @@ int ShowMessageBox(Hwnd owner, const std::string& text, const MessageBoxOptions&
   message.Create(box, textRect.x(), textRect.y(), textRect.width(), textRect.height(), text, wrapped);
 
   if (options.onCreated) options.onCreated(box, width, height);
+  if (options.icon != kIconNone && options.beep) MessageBeep(static_cast<unsigned>(options.icon));
   if (options.closeAnimation) host.CloseAnimation(*options.closeAnimation);
   host.Show(options.showEffect);
   platform::SetFocus(box);

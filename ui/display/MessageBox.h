@@ -50,7 +50,7 @@ struct MessageBoxOptions {
   int icon = kIconNone;
   // Called with (box window, box width, box height) just before the box is shown.
   std::function<void(platform::Hwnd, int, int)> onCreated{};
-  bool beep = true;            // there is no system beep here; kept for callers
+  bool beep = true;            // with an icon: the desktop's alert sound for it as the box opens
   bool centreOnOwner = false;  // otherwise centred on the desktop's work area
   int styleFlags = 6;          // the host's caption bits: title and close
   // Captions in position order instead of the set's; the result codes still follow the set.

@@ -1,12 +1,9 @@
 #include "ui/display/TextElement.h"
 
-#include <QFontInfo>
-
 #include <algorithm>
 
 #include "common/Gbk.h"
 #include "ui/core/ElementPaint.h"
-#include "ui/core/Framework.h"
 #include "ui/core/Graphics.h"
 #include "ui/core/HostWindow.h"
 #include "ui/core/Primitives.h"
@@ -21,7 +18,6 @@ namespace {
 
 constexpr int kTransitionPeriod = 60;
 constexpr int kFadeFrames = 4;
-constexpr float kDefaultFontSize = 12;
 
 // The default background of one state: fill, the alphas the host's background colour fades between from top to
 // bottom, outer and inner border, and the line along the bottom row.
@@ -53,21 +49,6 @@ Palette PaletteOf(int state) {
   }
 }
 
-QFont DefaultFontOrAny() { return Framework::Globals().defaultFont.value_or(QFont()); }
-
-int StyleBits(const QFont& font) {
-  return (font.bold() ? kFontBold : 0) | (font.italic() ? kFontItalic : 0) | (font.underline() ? kFontUnderline : 0) |
-         (font.strikeOut() ? kFontStrikeout : 0);
-}
-
-// The font's size in pixels, also for a font sized in points.
-float PixelSize(const QFont& font) { return static_cast<float>(QFontInfo(font).pixelSize()); }
-
-// A font made by MakeFont; the DefaultFont when it cannot make one (a size not above 0).
-QFont MakeFontOrDefault(const std::string& face, float pixels, int style) {
-  return MakeFont(face, pixels, style).value_or(DefaultFontOrAny());
-}
-
 std::u16string UpToNul(std::u16string text) {
   text.resize(std::min(text.size(), text.find(u'\0')));
   return text;
@@ -76,12 +57,8 @@ std::u16string UpToNul(std::u16string text) {
 }  // namespace
 
 int AccessKey(const std::u16string& caption) {
-  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != u'&') continue;
-    if (caption[i + 1] != u'&') return caption[i + 1];
-    ++i;  // "&&" is a plain "&"
-  }
-  return 0;
+  const std::size_t mark = caption.find(u'&');
+  return mark == std::u16string::npos || mark + 1 >= caption.size() ? 0 : caption[mark + 1];
 }
 
 TextElement::TextElement(int kind) : createKind_(kind) {}
@@ -102,15 +79,11 @@ ElementHandle TextElement::Create(Hwnd window, int x, int y, int width, int heig
   format.HotkeyPrefix(kHotkeyShow);
   format_ = format.Handle();
 
-  if (!options.fontName && !options.fontSize && !options.fontStyle) {
-    font_ = DefaultFontOrAny();
-  } else {
-    font_ = MakeFontOrDefault(options.fontName.value_or(FontFaceName(DefaultFontOrAny())),
-                              options.fontSize.value_or(kDefaultFontSize), options.fontStyle.value_or(0));
-  }
-  textColor_ = options.textColor.value_or(ToArgb(kBlack, 210));
-  effect_ = options.effect;
-  effectColor_ = options.effectColor;
+  style_ = TextStyle{.font = TextStyle::RequestedFont(options.fontName, options.fontSize, options.fontStyle),
+                     .textColor = options.textColor.value_or(kDefaultTextColour),
+                     .effect = options.effect,
+                     .effectColor = options.effectColor,
+                     .autoContrast = false};
   text_ = UpToNul(ToWide(caption));
   rounded_ = options.rounded.value_or(host->FrameStyle());
   state_ = kStateNormal;
@@ -199,16 +172,16 @@ std::u16string TextElement::TextBytes(std::optional<std::u16string> caption) {
   return text_;
 }
 
-std::uint32_t TextElement::TextColor(std::optional<std::uint32_t> argb) { return Property(textColor_, argb); }
-int TextElement::TextEffect(std::optional<int> effect) { return Property(effect_, effect); }
-std::uint32_t TextElement::EffectColor(std::optional<std::uint32_t> argb) { return Property(effectColor_, argb); }
+std::uint32_t TextElement::TextColor(std::optional<std::uint32_t> argb) { return Property(style_.textColor, argb); }
+int TextElement::TextEffect(std::optional<int> effect) { return Property(style_.effect, effect); }
+std::uint32_t TextElement::EffectColor(std::optional<std::uint32_t> argb) { return Property(style_.effectColor, argb); }
 int TextElement::Rounded(std::optional<int> rounded) { return Property(rounded_, rounded); }
-bool TextElement::AutoContrast(std::optional<bool> on) { return Property(autoContrast_, on); }
+bool TextElement::AutoContrast(std::optional<bool> on) { return Property(style_.autoContrast, on); }
 int TextElement::IconLayout(std::optional<int> layout) { return Property(iconLayout_, layout); }
 int TextElement::OffsetX(std::optional<int> offset) { return Property(offsetX_, offset); }
 int TextElement::OffsetY(std::optional<int> offset) { return Property(offsetY_, offset); }
 int TextElement::IconGap(std::optional<int> gap) { return Property(iconGap_, gap); }
-QFont TextElement::Font(std::optional<QFont> font) { return Property(font_, font); }
+QFont TextElement::Font(std::optional<QFont> font) { return Property(style_.font, font); }
 ui::StringFormat TextElement::StringFormat(std::optional<ui::StringFormat> format) { return Property(format_, format); }
 
 std::vector<std::uint8_t> TextElement::Icon(std::optional<std::span<const std::uint8_t>> bytes) {
@@ -218,25 +191,25 @@ std::vector<std::uint8_t> TextElement::Icon(std::optional<std::span<const std::u
 
 std::string TextElement::FontName(std::optional<std::string> name) {
   if (!IsUiThread()) return CallOnUiThread([&] { return FontName(name); });
-  if (name) Font(MakeFontOrDefault(*name, PixelSize(font_), StyleBits(font_)));
-  return FontFaceName(font_);
+  if (name && style_.SetFontName(*name)) Draw();
+  return style_.FontName();
 }
 
 int TextElement::FontStyle(std::optional<int> style) {
   if (!IsUiThread()) return CallOnUiThread([&] { return FontStyle(style); });
-  if (style) Font(MakeFontOrDefault(FontFaceName(font_), PixelSize(font_), *style));
-  return StyleBits(font_);
+  if (style && style_.SetFontStyle(*style)) Draw();
+  return style_.FontStyle();
 }
 
 float TextElement::FontSize(std::optional<float> pixels) {
   if (!IsUiThread()) return CallOnUiThread([&] { return FontSize(pixels); });
-  if (pixels) Font(MakeFontOrDefault(FontFaceName(font_), *pixels, StyleBits(font_)));
-  return PixelSize(font_);
+  if (pixels && style_.SetFontSize(*pixels)) Draw();
+  return style_.FontSize();
 }
 
 void TextElement::ReleaseFont() {
   if (!IsUiThread()) return RunOnUiThread([&] { ReleaseFont(); });
-  font_ = DefaultFontOrAny();
+  style_.font = TextStyle::DefaultFont();
 }
 
 void TextElement::Draw(std::optional<int> state, bool clear) {
@@ -254,7 +227,7 @@ void TextElement::Draw(std::optional<int> state, bool clear) {
   Image icon = icon_.empty() ? Image() : LoadImageFromMemory(icon_, false, false);
   const QSizeF iconSize(ImageWidth(icon), ImageHeight(icon));
   const QSizeF textSize =
-      MeasureTextBounds(text_, font_, format_, 0, static_cast<int>(text_.size()), local.adjusted(1, 1, -1, -1))
+      MeasureTextBounds(text_, style_.font, format_, 0, static_cast<int>(text_.size()), local.adjusted(1, 1, -1, -1))
           .value_or(QRectF())
           .size();
   IconTextLayout placed = LayoutIconText(iconSize, iconLayout_, local, textSize, static_cast<float>(offsetX_),
@@ -267,7 +240,7 @@ void TextElement::Draw(std::optional<int> state, bool clear) {
   DrawImageNatural(painter, icon, placed.icon, true);
   ReleaseImage(icon);
   if (!text_.empty()) {
-    DrawTextWithEffect(painter, placed.text, text_, font_, CaptionColour(), format_, effect_, effectColor_);
+    style_.DrawCaption(painter, placed.text, text_, format_, style_.CaptionColour(Window(), Bounds()));
   }
   painter.restore();
 
@@ -275,12 +248,6 @@ void TextElement::Draw(std::optional<int> state, bool clear) {
     DrawBorder(painter, QRectF(2, 2, local.width() - 4, local.height() - 5), kBorderDashed);
   }
   EndElementPaint(*this, context);
-}
-
-std::uint32_t TextElement::CaptionColour() {
-  if (!autoContrast_) return textColor_;
-  const std::uint32_t alpha = textColor_ & 0xFF000000u;
-  return IsBackgroundDark(Window(), Bounds()) ? alpha | 0xFFFFFFu : alpha;
 }
 
 void TextElement::DrawDefaultBackground(ElementPaintContext& context, int state) {

@@ -21,6 +21,7 @@
 
 #include "ui/core/Element.h"
 #include "ui/core/StringFormat.h"
+#include "ui/core/TextStyle.h"
 
 namespace qingli::ui {
 
@@ -38,7 +39,7 @@ struct TextElementOptions {
   // Without any of the three the element draws with the framework's DefaultFont; with one, the others default to
   // the DefaultFont's family, 12 pixels and regular.
   std::optional<std::string> fontName{};  // GBK
-  std::optional<float> fontSize{};        // pixels
+  std::optional<float> fontSize{};        // pixels; one not above 0 counts as not given
   std::optional<int> fontStyle{};         // kFontBold | kFontItalic | kFontUnderline | kFontStrikeout
   int effect = 0;                         // kTextEffectGlow, kTextEffectOutline, other: none
   std::uint32_t effectColor = 0;          // ARGB; 0: automatic
@@ -66,7 +67,7 @@ class TextElement : public ExElement {
   std::string FontName(std::optional<std::string> name = std::nullopt);
   // Style bits (kFontBold ...), keeping family and size.
   int FontStyle(std::optional<int> style = std::nullopt);
-  // Size in pixels, keeping family and style.
+  // Size in pixels, keeping family and style; a size that is not above 0 is refused.
   float FontSize(std::optional<float> pixels = std::nullopt);
   QFont Font(std::optional<QFont> font = std::nullopt);
   ui::StringFormat StringFormat(std::optional<ui::StringFormat> format = std::nullopt);
@@ -104,18 +105,13 @@ class TextElement : public ExElement {
   T Property(T& field, const std::optional<T>& value);
   void RegisterAccessKey(int character);
   void DrawDefaultBackground(ElementPaintContext& context, int state);
-  std::uint32_t CaptionColour();
 
   int createKind_;
   int state_ = kStateNormal;
   std::u16string text_;
-  QFont font_;
-  int effect_ = 0;
-  std::uint32_t textColor_ = 0;
+  TextStyle style_;
   int rounded_ = 0;
   ui::StringFormat format_;
-  std::uint32_t effectColor_ = 0;
-  bool autoContrast_ = false;
   std::vector<std::uint8_t> icon_;
   int iconLayout_ = 0;
   int offsetX_ = 0;
@@ -123,8 +119,7 @@ class TextElement : public ExElement {
   int iconGap_ = 0;
 };
 
-// The access key a caption marks: the character after its first "&" that is not part of "&&" (which shows one
-// "&"), as the text engine underlines it; 0 for none.
+// The access key a caption marks: the character after its first "&" (also a second "&"); 0 for none.
 int AccessKey(const std::u16string& caption);
 
 }  // namespace qingli::ui

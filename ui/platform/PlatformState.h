@@ -90,6 +90,7 @@ struct Platform::State {
   std::optional<std::optional<SystemFontNames>> systemFontsOverride;
   std::function<std::uint64_t()> clockOverride;
   std::function<void(const std::string&)> addressOpener;
+  std::function<void(unsigned)> beep;
 
   // Live handles, readable from any thread (PostMessage).
   mutable std::mutex liveMutex;

@@ -80,6 +80,21 @@ void SetAddressOpenerForTesting(std::function<void(const std::string&)> opener) 
   OnUiThread([&] { S().addressOpener = std::move(opener); });
 }
 
+void MessageBeep(unsigned type) {
+  OnUiThread([&] {
+    State& state = S();
+    if (state.beep) {
+      state.beep(type);
+    } else {
+      QApplication::beep();  // the desktop has one alert sound for every type
+    }
+  });
+}
+
+void SetBeepForTesting(std::function<void(unsigned)> beep) {
+  OnUiThread([&] { S().beep = std::move(beep); });
+}
+
 std::optional<std::string> ClipboardText() {
   return OnUiThread([] { return QStringToGbk(QGuiApplication::clipboard()->text()); });
 }

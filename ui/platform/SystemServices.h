@@ -33,6 +33,10 @@ void SetClockForTesting(std::function<std::uint64_t()> clock);
 void OpenAddress(const std::string& address);
 void SetAddressOpenerForTesting(std::function<void(const std::string&)> opener);
 
+// The desktop's alert sound for a message of `type` (an MB_ICON* value), as MessageBeep plays it.
+void MessageBeep(unsigned type);
+void SetBeepForTesting(std::function<void(unsigned)> beep);
+
 // The clipboard's text as GBK; "" when it holds none, empty (no value) when it holds text GBK cannot hold, which
 // a paste refuses with a message.
 std::optional<std::string> ClipboardText();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QPainter>
 
 #include <vector>
 
@@ -144,6 +145,38 @@ TEST(ImageAverageColourTest, LeavesOutTheFirstRowAndColumnButDividesByEveryPixel
 
 // EdgeBlend on a transparent 400 x 400 surface over (0, 0, 300, 300): bands of 100 pixels, the top and left ones
 // from the colour at the rectangle's edge, the bottom and right ones shifted by 6 pixels.
+// Nine samples decide, each by its own colour: alpha does not darken it.
+TEST(IsImageDarkUnderTest, ReadsEachSampleStraightNotWeightedByItsAlpha) {
+  struct Case {
+    const char* name;
+    QRgb colour;
+    bool dark;
+  } const cases[] = {
+      {"opaque white", qRgba(255, 255, 255, 255), false},
+      {"translucent white", qRgba(255, 255, 255, 60), false},
+      {"translucent black", qRgba(0, 0, 0, 60), true},
+      {"translucent light grey", qRgba(200, 200, 200, 100), false},
+      {"opaque grey 191", qRgba(191, 191, 191, 255), true},
+  };
+  for (const Case& c : cases) {
+    const Image image = Solid(50, 50, c.colour);
+    EXPECT_EQ(IsImageDarkUnder(image.Bitmap(), QRectF(0, 0, 50, 50)), c.dark) << c.name;
+  }
+  // Four dark samples of nine are not enough; five are. The samples are at 10, 25 and 40 either way.
+  for (const auto& [samples, dark] : {std::pair{4, false}, std::pair{5, true}}) {
+    QImage picture(50, 50, QImage::Format_ARGB32);
+    picture.fill(qRgba(255, 255, 255, 80));
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(0, 0, 30, 30, QColor(0, 0, 0, 80));  // (10, 10), (25, 10), (10, 25), (25, 25)
+    if (samples == 5) painter.fillRect(40, 10, 1, 1, QColor(0, 0, 0, 80));
+    painter.end();
+    EXPECT_EQ(IsImageDarkUnder(LoadPng(picture).Bitmap(), QRectF(0, 0, 50, 50)), dark) << samples;
+  }
+  EXPECT_FALSE(IsImageDarkUnder(Solid(10, 10, qRgb(0, 0, 0)).Bitmap(), QRectF(100, 100, 20, 20)))
+      << "samples outside the image count as light";
+}
+
 TEST(EdgeBlendTest, EachSideIsABandFromTheColourToNothing) {
   struct Case {
     int side;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
 #include <atomic>
 #include <set>
 #include <thread>
@@ -218,6 +220,7 @@ TEST_F(LabelTest, BackgroundAndBorderPixels) {
   const LabelOptions transparent{.gradientMode = 0};
   const LabelOptions none{.gradientMode = kLabelNoBackground, .gradientStart = red, .gradientEnd = red};
   const LabelOptions boxed{.gradientMode = 1, .gradientStart = blue, .gradientEnd = blue, .border = green};
+  const LabelOptions framed{.gradientMode = kLabelNoBackground, .border = green};
   const LabelOptions sunken{.border = kBorderSunken};
   struct Case {
     const char* name;
@@ -229,8 +232,11 @@ TEST_F(LabelTest, BackgroundAndBorderPixels) {
       {"gradient end", redToBlue, {38, 10}, QColor(0, 0, 255, 254)},
       {"both colours 0", transparent, {20, 10}, QColor(0, 0, 0, 0)},
       {"no background", none, {20, 10}, QColor(0, 0, 0, 0)},
-      {"border colour over the background", boxed, {0, 10}, QColor(0, 255, 0, 254)},
+      // The border is drawn first; the background covers the inner half of its edge pixels.
+      {"border under the background", boxed, {0, 10}, QColor(0, 127, 127, 254)},
+      {"border under the background, right", boxed, {39, 10}, QColor(0, 127, 127, 254)},
       {"inside the border", boxed, {20, 10}, QColor(0, 0, 255, 254)},
+      {"border alone", framed, {0, 10}, QColor(0, 255, 0, 254)},
       {"sunken border", sunken, {0, 10}, QColor(0, 0, 0, 160)},
   };
   for (const Case& c : cases) {
@@ -242,9 +248,10 @@ TEST_F(LabelTest, BackgroundAndBorderPixels) {
   }
   // What the window shows.
   Label label;
-  label.Create(window, 20, 20, 40, 20, {}, {.gradientMode = 1, .gradientStart = blue, .gradientEnd = blue});
+  label.Create(window, 20, 20, 40, 20, {}, boxed);
   PumpFor(30);
   EXPECT_TRUE(Near(Composed(40, 30), QColor(0, 0, 255), 4));
+  EXPECT_TRUE(Near(Composed(20, 30), QColor(0, 127, 127), 24)) << "half border, half background";
 }
 
 TEST_F(LabelTest, AutoContrastDrawsWhiteOverADarkBackgroundAndKeepsTheAlpha) {
@@ -267,6 +274,50 @@ TEST_F(LabelTest, AutoContrastDrawsWhiteOverADarkBackgroundAndKeepsTheAlpha) {
     for (int x = 20; x < 140; ++x) brightest = std::max(brightest, qGray(host.Composition().pixel(x, y)));
   }
   EXPECT_GT(brightest, 150);
+}
+
+// A translucent skin is as light or dark as its colour: a translucent white is light.
+TEST_F(LabelTest, AutoContrastJudgesATranslucentSkinByItsColour) {
+  struct Case {
+    const char* name;
+    QColor skin;
+    bool whiteInk;
+  } const cases[] = {{"translucent white", QColor(255, 255, 255, 60), false},
+                     {"translucent black", QColor(0, 0, 0, 60), true}};
+  for (const Case& c : cases) {
+    QImage picture(300, 200, QImage::Format_ARGB32);
+    picture.fill(c.skin);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    HostOptions options;
+    options.backgroundImage =
+        std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), static_cast<std::size_t>(png.size()));
+    options.layeredAlpha = 255;
+    options.styleFlags = 0;
+    options.frameStyle = 1;  // the picture is the window
+    platform::DestroyWindow(window);
+    Attach(options);
+
+    Label label;
+    label.Create(window, 20, 20, 120, 30, Gbk("青砾"), {.autoContrast = true, .fontSize = 20});
+    PumpFor(30);
+    const QColor ink = StrongestInk(label.Bitmap());
+    EXPECT_EQ(ink.value() > 200, c.whiteInk) << c.name << ": " << ink.name().toStdString();
+    EXPECT_EQ(ink.value() < 30, !c.whiteInk) << c.name << ": " << ink.name().toStdString();
+    // The window shows that ink over the skin: its opaque pixels are the ink's.
+    int inked = 0;
+    int otherwise = 0;
+    for (int y = 20; y < 50; ++y) {
+      for (int x = 20; x < 140; ++x) {
+        const QColor shown = host.Composition().pixelColor(x, y);
+        if (shown.alpha() > 150) ++((shown.value() > 128) == c.whiteInk ? inked : otherwise);
+      }
+    }
+    EXPECT_GT(inked, 20) << c.name;
+    EXPECT_EQ(otherwise, 0) << c.name;
+  }
 }
 
 TEST_F(LabelTest, ACaptionTransitionRunsItsFramesThenLaterChangesPaintAtOnce) {
@@ -350,7 +401,18 @@ TEST_F(LabelTest, FontPropertiesKeepEachOtherAndMeasureAgain) {
   EXPECT_EQ(label.FontSize(), 20.0f);
   EXPECT_EQ(label.FontName(Gbk("没有这种字体")), family) << "an unknown family falls back";
   EXPECT_EQ(label.FontStyle(), kFontBold | kFontItalic);
-  EXPECT_EQ(label.FontSize(0), 20.0f) << "refused";
+  const qint64 look = label.Bitmap().cacheKey();
+  for (const float refused : {0.0f, -3.0f}) {
+    EXPECT_EQ(label.FontSize(refused), 20.0f) << "refused";
+    EXPECT_EQ(label.FontStyle(), kFontBold | kFontItalic);
+  }
+  EXPECT_EQ(label.Bitmap().cacheKey(), look) << "nothing to draw again";
+  // At creation it counts as not given: 12 pixels of the family and style asked for.
+  Label unsized;
+  unsized.Create(window, 10, 60, 200, 40, "Hg", {.fontName = Gbk("微软雅黑"), .fontSize = 0, .fontStyle = kFontBold});
+  EXPECT_EQ(unsized.FontName(), Gbk("微软雅黑"));
+  EXPECT_EQ(unsized.FontSize(), 12.0f);
+  EXPECT_EQ(unsized.FontStyle(), kFontBold);
   label.ReleaseFont();
   EXPECT_EQ(label.Font(), *Framework::Globals().defaultFont);
 }

@@ -18,6 +18,7 @@
 #include "ui/display/MessageBox.h"
 #include "ui/display/TextElement.h"
 #include "ui/platform/Input.h"
+#include "ui/platform/SystemServices.h"
 
 namespace qingli::ui {
 namespace {
@@ -180,6 +181,34 @@ TEST_F(MessageBoxTest, TheApplicationsCallShowsOneFocusedOkButton) {
     EXPECT_TRUE(labels[0]->WordWrap());
     Key(box, VK_ESCAPE);
   });
+}
+
+TEST_F(MessageBoxTest, ABoxWithAnIconBeepsItsTypeUnlessTheBeepIsOff) {
+  std::vector<unsigned> beeps;
+  SetBeepForTesting([&](unsigned type) { beeps.push_back(type); });
+  struct Case {
+    const char* name;
+    int icon;
+    bool beep;
+    std::vector<unsigned> heard;
+  } const cases[] = {{"the application's call", kIconInformation, true, {MB_ICONINFORMATION}},
+                     {"an error", kIconError, true, {MB_ICONERROR}},
+                     {"no icon", kIconNone, true, {}},
+                     {"the beep off", kIconWarning, false, {}}};
+  for (const Case& c : cases) {
+    beeps.clear();
+    MessageBoxOptions options;
+    options.icon = c.icon;
+    options.beep = c.beep;
+    std::size_t beepsWhenOpen = 0;
+    Show("余额不足", options, [&](Hwnd box) {
+      beepsWhenOpen = beeps.size();
+      Key(box, VK_ESCAPE);
+    });
+    EXPECT_EQ(beeps, c.heard) << c.name;
+    EXPECT_EQ(beepsWhenOpen, c.heard.size()) << c.name << ": the beep comes as the box opens";
+  }
+  SetBeepForTesting(nullptr);
 }
 
 struct Answer {

@@ -123,6 +123,19 @@ TEST_F(TextElementTest, FontPropertiesKeepTheOtherTwo) {
   button.FontName("NoSuchFace");
   EXPECT_EQ(button.FontName(), family) << "a missing family falls back to the DefaultFont's";
   EXPECT_EQ(button.FontSize(), 20);
+  // A size not above 0 is refused, as a label refuses it: the font stays.
+  button.FontName(Gbk("微软雅黑"));
+  for (const float refused : {0.0f, -3.0f}) {
+    EXPECT_EQ(button.FontSize(refused), 20) << refused;
+    EXPECT_EQ(button.FontName(), Gbk("微软雅黑")) << refused;
+    EXPECT_EQ(button.FontStyle(), kFontBold | kFontItalic) << refused;
+  }
+  // At creation it counts as not given: 12 pixels of the family and style asked for.
+  TextButton unsized;
+  unsized.Create(window, 0, 30, 80, 24, "Aa", {.fontName = Gbk("微软雅黑"), .fontSize = 0, .fontStyle = kFontBold});
+  EXPECT_EQ(unsized.FontName(), Gbk("微软雅黑"));
+  EXPECT_EQ(unsized.FontSize(), 12);
+  EXPECT_EQ(unsized.FontStyle(), kFontBold);
   button.ReleaseFont();
   EXPECT_EQ(button.Font(), *Framework::Globals().defaultFont);
 }
@@ -132,8 +145,9 @@ TEST_F(TextElementTest, AnAmpersandRegistersTheNextCharacterWithTheHost) {
     const char* caption;
     char16_t key;
   };
-  const Case cases[] = {{"&Open", u'O'}, {"Save", 0},  {"Save && E&xit", u'x'},
-                        {"A && B", 0},   {"Tail&", 0}, {"确定(&Y)", u'Y'}};
+  // The character after the first "&", even a second "&".
+  const Case cases[] = {{"&Open", u'O'},  {"Save", 0},  {"Save && E&xit", u'&'}, {"A && B", u'&'},
+                        {"&&Tail", u'&'}, {"Tail&", 0}, {"确定(&Y)", u'Y'},      {"&&", u'&'}};
   for (const Case& c : cases) {
     mnemonics.clear();
     TextButton button;
