@@ -5,6 +5,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace qingli {
 namespace {
@@ -50,13 +51,14 @@ class Iconv {
   iconv_t handle_;
 };
 
-// Converts `input` between two encodings; a character that cannot be converted becomes `replacement`.
-std::string Convert(const char* to, const char* from, std::string_view input, std::string_view replacement,
-                    UnitLength unitLength) {
+// Converts `input` between two encodings. A character that cannot be converted becomes `replacement`; without a
+// replacement the whole conversion fails instead.
+std::optional<std::string> Convert(const char* to, const char* from, std::string_view input,
+                                   std::optional<std::string_view> replacement, UnitLength unitLength) {
   std::string output;
   if (input.empty()) return output;
   const Iconv converter(to, from);
-  if (!converter.Valid()) return output;
+  if (!converter.Valid()) return replacement ? std::optional<std::string>(output) : std::nullopt;
 
   output.resize(input.size() * 2 + 16);
   std::size_t written = 0;
@@ -73,15 +75,20 @@ std::string Convert(const char* to, const char* from, std::string_view input, st
       continue;
     }
     // EILSEQ or EINVAL: a character that has no form in the target, or an unfinished one at the end.
-    if (output.size() - written < replacement.size()) output.resize(output.size() * 2 + replacement.size());
-    std::memcpy(output.data() + written, replacement.data(), replacement.size());
-    written += replacement.size();
+    if (!replacement) return std::nullopt;
+    if (output.size() - written < replacement->size()) output.resize(output.size() * 2 + replacement->size());
+    std::memcpy(output.data() + written, replacement->data(), replacement->size());
+    written += replacement->size();
     const std::size_t skip = std::min(inLeft, unitLength(std::string_view(in, inLeft)));
     in += skip;
     inLeft -= skip;
   }
   output.resize(written);
   return output;
+}
+
+std::string_view AsBytes(std::u16string_view wide) {
+  return {reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(char16_t)};
 }
 
 std::string Utf16Replacement() {
@@ -92,19 +99,20 @@ std::string Utf16Replacement() {
 }  // namespace
 
 std::u16string ToWide(std::string_view gbk) {
-  const std::string bytes = Convert(kUtf16, kGbk, gbk, Utf16Replacement(), OneByte);
+  const std::string bytes = *Convert(kUtf16, kGbk, gbk, Utf16Replacement(), OneByte);
   std::u16string wide(bytes.size() / 2, u'\0');
   std::memcpy(wide.data(), bytes.data(), wide.size() * 2);
   return wide;
 }
 
-std::string ToNarrow(std::u16string_view wide) {
-  const std::string_view bytes(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(char16_t));
-  return Convert(kGbk, kUtf16, bytes, "?", Utf16Unit);
+std::string ToNarrow(std::u16string_view wide) { return *Convert(kGbk, kUtf16, AsBytes(wide), "?", Utf16Unit); }
+
+std::optional<std::string> ToGbkExactly(std::u16string_view wide) {
+  return Convert(kGbk, kUtf16, AsBytes(wide), std::nullopt, Utf16Unit);
 }
 
-std::string Gbk(std::string_view utf8) { return Convert(kGbk, kUtf8, utf8, "?", Utf8Unit); }
+std::string Gbk(std::string_view utf8) { return *Convert(kGbk, kUtf8, utf8, "?", Utf8Unit); }
 
-std::string GbkToUtf8(std::string_view gbk) { return Convert(kUtf8, kGbk, gbk, "\xEF\xBF\xBD", OneByte); }
+std::string GbkToUtf8(std::string_view gbk) { return *Convert(kUtf8, kGbk, gbk, "\xEF\xBF\xBD", OneByte); }
 
 }  // namespace qingli

@@ -27,5 +27,13 @@ TEST(Gbk, ReplacesWhatTheOtherSideCannotHold) {
   EXPECT_EQ(Gbk("x\xE9y"), "x?y");               // broken UTF-8
 }
 
+TEST(Gbk, ExactConversionRefusesWhatGbkCannotHold) {
+  EXPECT_EQ(ToGbkExactly(u"青砾 coin"), Gbk("青砾 coin"));
+  EXPECT_EQ(ToGbkExactly(u""), std::string());
+  EXPECT_EQ(ToGbkExactly(u"a😀b"), std::nullopt);
+  EXPECT_EQ(ToGbkExactly(u"가"), std::nullopt);  // Hangul has no GBK form
+  EXPECT_EQ(ToGbkExactly(u"a\xD800"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace qingli

@@ -10,14 +10,13 @@
 #include <mutex>
 
 #include "common/Gbk.h"
+#include "common/GbkQString.h"
 #include "ui/platform/SystemServices.h"
 
 namespace qingli::ui {
 namespace {
 
 constexpr float kDefaultFontPixels = 12.0f;
-
-QString FromGbk(std::string_view gbk) { return QString::fromStdU16String(ToWide(gbk)); }
 
 bool FamilyInstalled(const QString& family) {
   RegisterFontSubstitutions();
@@ -52,22 +51,22 @@ void RegisterFontSubstitutions() {
   });
 }
 
-bool FontInstalled(std::string_view gbkFace) { return FamilyInstalled(FromGbk(gbkFace)); }
+bool FontInstalled(std::string_view gbkFace) { return FamilyInstalled(GbkToQString(gbkFace)); }
 
 std::optional<QFont> MakeFont(std::string_view gbkFace, float pixelSize, int style) {
   if (!(pixelSize > 0.0f) || !std::isfinite(pixelSize)) return std::nullopt;
-  const QString family = FromGbk(gbkFace);
+  const QString family = GbkToQString(gbkFace);
   if (FamilyInstalled(family)) return BuildFont(family, pixelSize, style);
   const std::optional<QFont> fallback = DefaultFont();
   if (!fallback) return std::nullopt;
   return BuildFont(fallback->family(), pixelSize, style);
 }
 
-std::string FontFaceName(const QFont& font) { return ToNarrow(font.family().toStdU16String()); }
+std::string FontFaceName(const QFont& font) { return QStringToGbk(font.family()).value_or(std::string()); }
 
 std::optional<QFont> DefaultFont() {
-  QString family = FromGbk(Gbk("宋体"));
-  if (!FamilyInstalled(family)) family = FromGbk(SystemFontFace(2));
+  QString family = GbkToQString(Gbk("宋体"));
+  if (!FamilyInstalled(family)) family = GbkToQString(SystemFontFace(2));
   if (!FamilyInstalled(family)) return std::nullopt;
   return BuildFont(family, kDefaultFontPixels, 0);
 }

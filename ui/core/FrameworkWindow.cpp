@@ -24,8 +24,9 @@ bool RegisterFrameworkClass(FrameworkClassOptions options) {
 
 Hwnd CreateFrameworkWindow(const FrameworkWindowOptions& options) {
   const Rect area = WorkArea();
-  const int x = options.x.value_or((area.width - area.x - options.width) / 2);
-  const int y = options.y.value_or((area.height - area.y - options.height) / 2);
+  // Centred on the work area wherever it starts (a panel on the left or at the top moves its origin).
+  const int x = options.x.value_or(area.x + (area.width - options.width) / 2);
+  const int y = options.y.value_or(area.y + (area.height - options.height) / 2);
   const Hwnd window = CreateWindowEx(options.exStyle, options.className, options.title,
                                      options.style.value_or(kFrameworkWindowStyle), x, y, options.width,
                                      options.height, options.parent);

@@ -64,8 +64,8 @@ int IconCellLeft(std::intptr_t icon) {
   }
 }
 
-// The rectangle the box is centred in, as left, top, right and bottom. For the work area its width and height
-// stand where the right and bottom edges would, so the box is centred when the work area starts at (0, 0).
+// The rectangle the box is centred in, as left, top, right and bottom: the owner's or the work area's, wherever
+// the work area starts.
 struct Reference {
   int left = 0;
   int top = 0;
@@ -79,7 +79,7 @@ Reference ReferenceOf(Hwnd owner, bool centreOnOwner) {
     return {rect.x, rect.y, rect.Right(), rect.Bottom()};
   }
   const Rect area = WorkArea();
-  return {area.x, area.y, area.width, area.height};
+  return {area.x, area.y, area.Right(), area.Bottom()};
 }
 
 int Centre(int nearEdge, int farEdge, int size) { return nearEdge + (farEdge - nearEdge - size) / 2; }

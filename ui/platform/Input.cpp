@@ -5,8 +5,7 @@
 #include <QInputMethod>
 #include <QToolTip>
 
-#include "common/Gbk.h"
-
+#include "common/GbkQString.h"
 #include "ui/platform/NativeWindow.h"
 #include "ui/platform/PlatformState.h"
 
@@ -127,14 +126,14 @@ void SetTooltipTool(Hwnd window, const Rect& area, const std::string& text) {
   OnUiThread([&] {
     WindowRecord* record = S().Find(window);
     if (record == nullptr) return;
-    const std::u16string wide = ToWide(text);
-    record->native->SetTool(QRect(area.x, area.y, area.width, area.height),
-                            QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size())));
+    record->native->SetTool(QRect(area.x, area.y, area.width, area.height), GbkToQString(text));
   });
 }
 
 std::string VisibleTooltip() {
-  return OnUiThread([] { return QToolTip::isVisible() ? ToNarrow(QToolTip::text().toStdU16String()) : std::string(); });
+  return OnUiThread([] {
+    return QToolTip::isVisible() ? QStringToGbk(QToolTip::text()).value_or(std::string()) : std::string();
+  });
 }
 
 std::string ImeResultString(Hwnd window) {
@@ -144,12 +143,57 @@ std::string ImeResultString(Hwnd window) {
   });
 }
 
+ImeComposition ImeCompositionString(Hwnd window) {
+  return OnUiThread([&] {
+    const WindowRecord* record = S().Find(window);
+    return record ? record->imeComposition : ImeComposition();
+  });
+}
+
 void EnableInputMethod(Hwnd window, bool enable) {
   OnUiThread([&] {
     WindowRecord* record = S().Find(window);
     if (record == nullptr || record->imeEnabled == enable) return;
     record->imeEnabled = enable;
     QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+  });
+}
+
+bool CreateCaret(Hwnd window, int width, int height) {
+  return OnUiThread([&] {
+    WindowRecord* record = S().Find(window);
+    if (record == nullptr) return false;
+    record->caret = Rect{0, 0, width, height};
+    record->native->CaretMoved();
+    return true;
+  });
+}
+
+bool SetCaretPos(Hwnd window, Point position) {
+  return OnUiThread([&] {
+    WindowRecord* record = S().Find(window);
+    if (record == nullptr || !record->caret) return false;
+    record->caret->x = position.x;
+    record->caret->y = position.y;
+    record->native->CaretMoved();
+    return true;
+  });
+}
+
+bool DestroyCaret(Hwnd window) {
+  return OnUiThread([&] {
+    WindowRecord* record = S().Find(window);
+    if (record == nullptr || !record->caret) return false;
+    record->caret.reset();
+    record->native->CaretMoved();
+    return true;
+  });
+}
+
+std::optional<Rect> CaretRect(Hwnd window) {
+  return OnUiThread([&]() -> std::optional<Rect> {
+    const WindowRecord* record = S().Find(window);
+    return record ? record->caret : std::nullopt;
   });
 }
 

@@ -2,6 +2,7 @@
 // method's committed text.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "ui/platform/Types.h"
@@ -35,9 +36,32 @@ void SetTooltipTool(Hwnd window, const Rect& area, const std::string& text);
 // The text of the tooltip on screen now; empty when none shows.
 std::string VisibleTooltip();
 
-// The input method's committed text of the last WM_IME_COMPOSITION (GBK).
+// The input method's committed text of the last WM_IME_COMPOSITION with GCS_RESULTSTR (GBK); it always holds
+// a character outside ASCII, as an ASCII commit arrives as WM_CHAR.
 std::string ImeResultString(Hwnd window);
-// Whether the window takes input-method text (ImmAssociateContext).
+
+// The composition (preedit) text the member is composing, to be shown at the caret until it is committed or
+// cancelled (GBK; it is only shown, so a character GBK cannot hold shows as '?'), with the cursor inside it
+// counted in characters. Empty when nothing is being composed. Each change arrives as WM_IME_COMPOSITION with
+// GCS_COMPSTR; a commit first clears it.
+struct ImeComposition {
+  std::string text;
+  int cursor = 0;
+  friend bool operator==(const ImeComposition&, const ImeComposition&) = default;
+};
+ImeComposition ImeCompositionString(Hwnd window);
+
+// Whether the window takes input-method text (ImmAssociateContext). While it does not, the input method is off:
+// no composition and no committed text beyond plain ASCII, which still arrives as WM_CHAR.
 void EnableInputMethod(Hwnd window, bool enable);
+
+// The window's system caret: never drawn (the framework draws its own), it tells the input method where the text
+// cursor is, so that it puts its candidate window there. One per window, in client pixels. False for a dead
+// window; SetCaretPos also for a window without a caret.
+bool CreateCaret(Hwnd window, int width, int height);
+bool SetCaretPos(Hwnd window, Point position);
+bool DestroyCaret(Hwnd window);
+// The caret's rectangle; empty when the window has none.
+std::optional<Rect> CaretRect(Hwnd window);
 
 }  // namespace qingli::platform

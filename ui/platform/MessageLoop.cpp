@@ -32,7 +32,8 @@ void EndInnermostLoop(int exitCode) {
   loop->loop.exit();
 }
 
-// Runs `loop` as the innermost loop until it is told to end.
+}  // namespace
+
 void Run(LoopRecord& loop) {
   State& state = S();
   state.loops.push_back(&loop);
@@ -40,11 +41,9 @@ void Run(LoopRecord& loop) {
   state.loops.erase(std::find(state.loops.begin(), state.loops.end(), &loop));
 }
 
-}  // namespace
-
 bool DroppedByModalLoop(Hwnd window, std::uint32_t message) {
-  const Hwnd modal = S().ModalWindow();
-  return modal != 0 && window != modal && IsInput(message);
+  const LoopRecord* loop = S().Innermost();
+  return loop != nullptr && loop->modal && window != loop->modalWindow && IsInput(message);
 }
 
 LResult Deliver(Hwnd window, std::uint32_t message, WParam wParam, LParam lParam) {
@@ -93,6 +92,7 @@ ModalEnd RunModalLoop(Hwnd window) {
     return ModalEnd::kQuit;
   }
   LoopRecord loop;
+  loop.modal = true;
   loop.modalWindow = window;
   Run(loop);
   return loop.quit ? ModalEnd::kQuit : ModalEnd::kWindowGone;

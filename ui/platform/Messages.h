@@ -91,8 +91,13 @@ inline constexpr std::uintptr_t MK_RBUTTON = 2;
 inline constexpr std::uintptr_t MK_SHIFT = 4;
 inline constexpr std::uintptr_t MK_CONTROL = 8;
 
-// WM_IME_COMPOSITION lparam bit: the committed text is ready.
+// WM_IME_COMPOSITION lparam bits: the composition (preedit) text changed (ImeComposition); the committed text is
+// ready (ImeResultString). A commit of plain ASCII arrives as WM_CHAR instead, one message per character.
+inline constexpr std::intptr_t GCS_COMPSTR = 0x8;
 inline constexpr std::intptr_t GCS_RESULTSTR = 0x800;
+// Not a Win32 bit: the input method committed text GBK cannot hold. It was dropped (ImeResultString is empty), so
+// that the window can tell the member instead of storing the text with '?' in it.
+inline constexpr std::intptr_t kImeResultRefused = 0x10000;
 
 // WM_GETICON / WM_SETICON
 inline constexpr std::uintptr_t ICON_SMALL = 0;

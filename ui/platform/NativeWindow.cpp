@@ -1,16 +1,23 @@
 #include "ui/platform/NativeWindow.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleHints>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <QWidget>
+
+#include <algorithm>
 
 #include "common/Gbk.h"
+#include "common/GbkQString.h"
 #include "ui/platform/Input.h"
 #include "ui/platform/PlatformState.h"
+#include "ui/platform/SystemServices.h"
 
 namespace qingli::platform {
 namespace {
@@ -55,6 +62,23 @@ int VirtualKey(int key) {
     case Qt::Key_Insert: return VK_INSERT;
     case Qt::Key_Delete: return VK_DELETE;
     default: return 0;
+  }
+}
+
+// Qt keeps a tooltip on the screen; this keeps it off the desktop's panels as well: inside the work area, and
+// above the pointer when there is no room below it.
+void KeepTooltipInWorkArea(QPoint cursor) {
+  const Rect area = WorkArea();
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() != QLatin1String("qtooltip_label") || !widget->isVisible()) continue;
+    const QRect tip = widget->frameGeometry();
+    int x = tip.x();
+    int y = tip.y();
+    if (y + tip.height() > area.Bottom()) y = cursor.y() - tip.height() - 4;
+    if (x + tip.width() > area.Right()) x = area.Right() - tip.width();
+    x = std::max(x, area.x);
+    y = std::max(y, area.y);
+    if (QPoint(x, y) != tip.topLeft()) widget->move(x, y);
   }
 }
 
@@ -114,8 +138,9 @@ bool NativeWindow::event(QEvent* event) {
       return true;
     case QEvent::InputMethodQuery: {
       auto* query = static_cast<QInputMethodQueryEvent*>(event);
+      const Rect caret = record->caret.value_or(Rect{0, 0, 1, 16});
       query->setValue(Qt::ImEnabled, record->imeEnabled);
-      query->setValue(Qt::ImCursorRectangle, QRect(0, 0, 1, 16));
+      query->setValue(Qt::ImCursorRectangle, QRect(caret.x, caret.y, caret.width, caret.height));
       query->accept();
       return true;
     }
@@ -209,6 +234,7 @@ void NativeWindow::timerEvent(QTimerEvent* event) {
   if (event->timerId() == toolTimer_) {
     killTimer(std::exchange(toolTimer_, 0));
     QToolTip::showText(lastCursor_ + QPoint(0, 20), toolText_);
+    KeepTooltipInWorkArea(lastCursor_);
     return;
   }
   WindowRecord* record = S().Find(handle_);
@@ -302,11 +328,52 @@ void NativeWindow::OnKey(QKeyEvent* event) {
   for (const char16_t unit : text) Send(WM_CHAR, unit, lParam);
 }
 
+void NativeWindow::CaretMoved() {
+  if (QGuiApplication::focusWindow() == this) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
 void NativeWindow::OnInputMethod(QInputMethodEvent* event) {
+  const WindowRecord* record = S().Find(handle_);
+  if (record == nullptr) return;
+  const bool enabled = record->imeEnabled;
+  ImeComposition composition;
+  if (enabled) {
+    composition.text = ToNarrow(event->preeditString().toStdU16String());
+    composition.cursor = static_cast<int>(event->preeditString().size());
+    for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+      if (attribute.type == QInputMethodEvent::Cursor) composition.cursor = attribute.start;
+    }
+  }
+  if (!event->commitString().isEmpty()) {
+    SetComposition({});  // the composed text goes away before its result arrives
+    OnCommit(event->commitString());
+  }
+  SetComposition(std::move(composition));
+}
+
+void NativeWindow::OnCommit(const QString& text) {
   WindowRecord* record = S().Find(handle_);
-  if (record == nullptr || event->commitString().isEmpty()) return;
-  record->imeResult = ToNarrow(event->commitString().toStdU16String());
-  Send(WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
+  if (record == nullptr) return;
+  const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+  if (ascii) {
+    // Input methods commit plain typing too; it reaches the window as typed characters.
+    for (const QChar c : text) {
+      if (S().Find(handle_) == nullptr) return;
+      Send(WM_CHAR, c.unicode(), 1);
+    }
+    return;
+  }
+  if (!record->imeEnabled) return;
+  const std::optional<std::string> gbk = QStringToGbk(text);
+  record->imeResult = gbk.value_or(std::string());
+  Send(WM_IME_COMPOSITION, 0, gbk ? GCS_RESULTSTR : kImeResultRefused);
+}
+
+void NativeWindow::SetComposition(ImeComposition composition) {
+  WindowRecord* record = S().Find(handle_);
+  if (record == nullptr || record->imeComposition == composition) return;
+  record->imeComposition = std::move(composition);
+  Send(WM_IME_COMPOSITION, 0, GCS_COMPSTR);
 }
 
 void NativeWindow::StartManualMove() {

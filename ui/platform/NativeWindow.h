@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 
+#include "ui/platform/Input.h"
 #include "ui/platform/Types.h"
 
 namespace qingli::platform {
@@ -28,6 +29,9 @@ class NativeWindow : public QWindow {
 
   int StartQtTimer(int milliseconds) { return startTimer(milliseconds, Qt::PreciseTimer); }
   void StopQtTimer(int id) { killTimer(id); }
+
+  // Tells the input method that the caret moved, when this window has the keyboard.
+  void CaretMoved();
 
   // The tooltip tool (see SetTooltipTool).
   void SetTool(const QRect& area, const QString& text);
@@ -50,6 +54,8 @@ class NativeWindow : public QWindow {
   void OnWheel(QWheelEvent* event);
   void OnKey(QKeyEvent* event);
   void OnInputMethod(QInputMethodEvent* event);
+  void OnCommit(const QString& text);
+  void SetComposition(ImeComposition composition);
   bool OnManualDrag(QMouseEvent* event);
   bool IsDoubleClick(Qt::MouseButton button, QPoint position);
   void TrackTool(QEvent::Type type, QPoint position);

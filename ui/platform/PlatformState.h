@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "ui/platform/Input.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/Platform.h"
 #include "ui/platform/SystemServices.h"
@@ -52,13 +53,18 @@ struct WindowRecord {
   bool trackingLeave = false;
   bool imeEnabled = true;
   std::string imeResult;
+  ImeComposition imeComposition;
+  std::optional<Rect> caret;  // client pixels
   NativeWindow* native = nullptr;  // owned; deleted later, as it may be on the stack when the window dies
 };
 
 // One running message loop.
 struct LoopRecord {
   QEventLoop loop;
-  Hwnd modalWindow = 0;  // 0: the main loop
+  // A modal loop drops input for every platform window but modalWindow (for a dialog's loop: for all of them).
+  bool modal = false;
+  Hwnd modalWindow = 0;  // the loop ends when it goes
+  Hwnd owner = 0;        // a dialog's owner: the loop ends when it goes
   bool quit = false;
   int exitCode = 0;
 };
@@ -106,12 +112,15 @@ struct Platform::State {
     const auto found = windows.find(handle);
     return found == windows.end() ? nullptr : found->second.get();
   }
-  // The window whose input a modal loop lets through, or 0 when no modal loop is the innermost.
-  Hwnd ModalWindow() const { return loops.empty() ? 0 : loops.back()->modalWindow; }
+  // The innermost loop, nullptr when none runs.
+  const LoopRecord* Innermost() const { return loops.empty() ? nullptr : loops.back(); }
 };
 
 using State = Platform::State;
 inline State& S() { return Platform::Current(); }
+
+// Runs `loop` as the innermost loop until it is told to end.
+void Run(LoopRecord& loop);
 
 // Whether a modal loop drops this message for this window.
 bool DroppedByModalLoop(Hwnd window, std::uint32_t message);

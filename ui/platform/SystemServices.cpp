@@ -9,20 +9,19 @@
 #include <QScreen>
 #include <QUrl>
 
-#include "common/Gbk.h"
+#include "common/GbkQString.h"
 #include "ui/platform/Messages.h"
+#include "ui/platform/ModalDialog.h"
 #include "ui/platform/NativeWindow.h"
 #include "ui/platform/PlatformState.h"
 
 namespace qingli::platform {
 namespace {
 
-QString ToQString(const std::string& gbk) {
-  const std::u16string wide = ToWide(gbk);
-  return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
+// A name GBK cannot hold counts as none.
+std::string FamilyName(QFontDatabase::SystemFont which) {
+  return QStringToGbk(QFontDatabase::systemFont(which).family()).value_or(std::string());
 }
-
-std::string ToGbk(const QString& text) { return ToNarrow(text.toStdU16String()); }
 
 }  // namespace
 
@@ -45,8 +44,8 @@ std::optional<SystemFontNames> SystemFonts() {
   return OnUiThread([]() -> std::optional<SystemFontNames> {
     State& state = S();
     if (state.systemFontsOverride) return *state.systemFontsOverride;
-    const std::string general = ToGbk(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
-    const std::string title = ToGbk(QFontDatabase::systemFont(QFontDatabase::TitleFont).family());
+    const std::string general = FamilyName(QFontDatabase::GeneralFont);
+    const std::string title = FamilyName(QFontDatabase::TitleFont);
     if (general.empty() && title.empty()) return std::nullopt;
     return SystemFontNames{general, title.empty() ? general : title, general};
   });
@@ -72,7 +71,7 @@ void OpenAddress(const std::string& address) {
     if (state.addressOpener) {
       state.addressOpener(address);
     } else {
-      QDesktopServices::openUrl(QUrl::fromUserInput(ToQString(address)));
+      QDesktopServices::openUrl(QUrl::fromUserInput(GbkToQString(address)));
     }
   });
 }
@@ -96,24 +95,20 @@ void SetBeepForTesting(std::function<void(unsigned)> beep) {
   OnUiThread([&] { S().beep = std::move(beep); });
 }
 
-std::string ClipboardText() {
-  return OnUiThread([] { return ToGbk(QGuiApplication::clipboard()->text()); });
+std::optional<std::string> ClipboardText() {
+  return OnUiThread([] { return QStringToGbk(QGuiApplication::clipboard()->text()); });
 }
 
 void SetClipboardText(const std::string& text) {
-  OnUiThread([&] { QGuiApplication::clipboard()->setText(ToQString(text)); });
+  OnUiThread([&] { QGuiApplication::clipboard()->setText(GbkToQString(text)); });
 }
 
 int SystemMessageBox(Hwnd owner, const std::string& text, const std::string& title, unsigned flags) {
   return OnUiThread([&] {
     QMessageBox box;
     box.setWindowModality(Qt::ApplicationModal);  // the whole task waits, as MB_TASKMODAL
-    box.setWindowTitle(title.empty() ? QString::fromUtf8("信息：") : ToQString(title));
-    box.setText(ToQString(text));
-    if (const WindowRecord* record = S().Find(owner)) {
-      box.winId();
-      box.windowHandle()->setTransientParent(record->native);
-    }
+    box.setWindowTitle(title.empty() ? QString::fromUtf8("信息：") : GbkToQString(title));
+    box.setText(GbkToQString(text));
     switch (flags & 0xF0) {
       case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
       case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
@@ -142,7 +137,7 @@ int SystemMessageBox(Hwnd owner, const std::string& text, const std::string& tit
     for (const Choice& choice : choices) buttons |= choice.button;
     box.setStandardButtons(buttons);
     box.setDefaultButton(choices.front().button);
-    const int pressed = box.exec();
+    const int pressed = RunModalDialog(owner, box);
     for (const Choice& choice : choices) {
       if (pressed == choice.button) return choice.result;
     }

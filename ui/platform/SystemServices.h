@@ -37,12 +37,13 @@ void SetAddressOpenerForTesting(std::function<void(const std::string&)> opener);
 void MessageBeep(unsigned type);
 void SetBeepForTesting(std::function<void(unsigned)> beep);
 
-// The clipboard's text as GBK; empty when it holds none.
-std::string ClipboardText();
+// The clipboard's text as GBK; "" when it holds none, empty (no value) when it holds text GBK cannot hold, which
+// a paste refuses with a message.
+std::optional<std::string> ClipboardText();
 void SetClipboardText(const std::string& text);
 
-// The system message box, task-modal. `flags` are MB_* values (buttons in the low nibble, icon in the next);
-// an empty title shows "信息：". Returns the ID* value of the button pressed.
+// The system message box, task-modal, run as RunModalDialog over `owner`. `flags` are MB_* values (buttons in the
+// low nibble, icon in the next); an empty title shows "信息：". Returns the ID* value of the button pressed.
 int SystemMessageBox(Hwnd owner, const std::string& text, const std::string& title, unsigned flags);
 
 }  // namespace qingli::platform

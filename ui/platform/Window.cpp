@@ -4,18 +4,13 @@
 
 #include <cstring>
 
-#include "common/Gbk.h"
+#include "common/GbkQString.h"
 #include "ui/platform/Input.h"
 #include "ui/platform/NativeWindow.h"
 #include "ui/platform/PlatformState.h"
 
 namespace qingli::platform {
 namespace {
-
-QString ToQString(std::string_view gbk) {
-  const std::u16string wide = ToWide(gbk);
-  return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
-}
 
 Qt::WindowFlags FlagsFor(std::uint32_t style, std::uint32_t exStyle) {
   Qt::WindowFlags flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
@@ -155,7 +150,7 @@ Hwnd CreateWindowEx(std::uint32_t exStyle, std::string_view className, std::stri
     record->native = new NativeWindow(handle);
     NativeWindow* native = record->native;
     native->setFlags(FlagsFor(style, exStyle));
-    native->setTitle(ToQString(title));
+    native->setTitle(GbkToQString(title));
     native->setGeometry(x, y, std::max(1, width), std::max(1, height));
     if (record->parent != 0) native->setTransientParent(state.Find(record->parent)->native);
     native->setCursor(QCursor(Qt::ArrowCursor));
@@ -200,7 +195,7 @@ bool DestroyWindow(Hwnd window) {
     state.SetLive(window, false);
     state.windows.erase(window);
     for (LoopRecord* loop : state.loops) {
-      if (loop->modalWindow == window) loop->loop.exit();
+      if (loop->modalWindow == window || loop->owner == window) loop->loop.exit();
     }
     return true;
   });
@@ -241,7 +236,7 @@ LResult DefWindowProc(Hwnd window, std::uint32_t message, WParam wParam, LParam 
     case WM_SETTEXT: {
       const char* text = reinterpret_cast<const char*>(lParam);
       record->title = text != nullptr ? text : "";
-      record->native->setTitle(ToQString(record->title));
+      record->native->setTitle(GbkToQString(record->title));
       return 1;
     }
     case WM_GETTEXT:

@@ -74,6 +74,15 @@ TEST_F(FrameworkWindowTest, AWindowWithoutAPositionIsCentredOnTheWorkArea) {
   EXPECT_FALSE(IsWindowVisible(window));
   DestroyWindow(window);
 
+  // Work areas that do not start at the origin: a panel at the top, a panel on the left.
+  for (const auto& [area, expected] : {std::pair{Rect{0, 32, 1280, 768}, Rect{450, 291, 380, 250}},
+                                       std::pair{Rect{100, 0, 1180, 800}, Rect{500, 275, 380, 250}}}) {
+    SetWorkAreaForTesting(area);
+    const Hwnd centred = CreateFrameworkWindow({});
+    EXPECT_EQ(GetWindowRect(centred), expected);
+    DestroyWindow(centred);
+  }
+
   const Hwnd placed = CreateFrameworkWindow({.x = 10, .y = 20, .width = 100, .height = 60, .show = true});
   EXPECT_EQ(GetWindowRect(placed), (Rect{10, 20, 100, 60}));
   EXPECT_TRUE(IsWindowVisible(placed));

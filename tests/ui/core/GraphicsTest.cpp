@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "common/Gbk.h"
+#include "common/GbkQString.h"
 
 namespace qingli::ui {
 namespace {
@@ -81,7 +82,7 @@ QImage DrawText(const std::string& gbk, const QFont& font) {
   EXPECT_TRUE(BeginSurfacePainting(painter, surface));
   painter.setFont(font);
   painter.setPen(Qt::black);
-  painter.drawText(QRectF(0, 0, 40, 24), Qt::AlignLeft | Qt::AlignTop, QString::fromStdU16String(ToWide(gbk)));
+  painter.drawText(QRectF(0, 0, 40, 24), Qt::AlignLeft | Qt::AlignTop, GbkToQString(gbk));
   painter.end();
   return surface;
 }

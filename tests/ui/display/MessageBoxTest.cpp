@@ -464,6 +464,19 @@ TEST_F(MessageBoxTest, ADeadOwnerGivesTheDefaultLookOnTheWorkArea) {
   EXPECT_EQ(result, kResultOk);
 }
 
+TEST_F(MessageBoxTest, IsCentredOnAWorkAreaThatDoesNotStartAtTheOrigin) {
+  for (const auto& [area, expected] : {std::pair{Rect{0, 32, 1280, 768}, Rect{480, 341, 320, 150}},
+                                       std::pair{Rect{100, 0, 1180, 800}, Rect{530, 325, 320, 150}}}) {
+    SetWorkAreaForTesting(area);
+    Rect shown;
+    Show("问题", ApplicationCall(), [&shown](Hwnd box) {
+      shown = GetWindowRect(box);
+      ClickButton(box, 1);
+    });
+    EXPECT_EQ(shown, expected);
+  }
+}
+
 TEST_F(MessageBoxTest, AnOwnLookTakesTheGivenSkin) {
   MessageBoxOptions options = ApplicationCall();
   options.ownLook = true;

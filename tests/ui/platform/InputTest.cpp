@@ -1,14 +1,17 @@
 // Real Qt input events on a platform window, and the messages they become.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QTest>
+#include <QWidget>
 #include <QWindow>
 
 #include "common/Gbk.h"
 #include "tests/support/WindowProbe.h"
 #include "ui/platform/Input.h"
+#include "ui/platform/SystemServices.h"
 #include "ui/platform/Testing.h"
 
 namespace qingli::platform {
@@ -106,13 +109,140 @@ TEST_F(InputTest, ShiftAndControlAreReadableWhileDown) {
   EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
 }
 
-TEST_F(InputTest, CommittedInputMethodTextIsReadableAsGbk) {
-  QInputMethodEvent event;
-  event.setCommitString(QString::fromUtf8("青砾"));
+// What the window received for one input-method event: typed characters, and the lparams of the composition
+// messages.
+struct ImeTrace {
+  std::u16string chars;
+  std::vector<LParam> compositions;
+  friend bool operator==(const ImeTrace&, const ImeTrace&) = default;
+};
+
+ImeTrace Trace(const WindowProbe& probe) {
+  ImeTrace trace;
+  for (const auto& r : probe.Of(WM_CHAR)) trace.chars += static_cast<char16_t>(r.wParam);
+  for (const auto& r : probe.Of(WM_IME_COMPOSITION)) trace.compositions.push_back(r.lParam);
+  return trace;
+}
+
+void SendInputMethodEvent(QWindow* window, const QString& preedit, const QString& commit, int cursor = -1) {
+  QList<QInputMethodEvent::Attribute> attributes;
+  if (cursor >= 0) attributes.append({QInputMethodEvent::Cursor, cursor, 1});
+  QInputMethodEvent event(preedit, attributes);
+  event.setCommitString(commit);
   QGuiApplication::sendEvent(window, &event);
-  ASSERT_EQ(probe.Of(WM_IME_COMPOSITION).size(), 1u);
-  EXPECT_EQ(probe.Of(WM_IME_COMPOSITION)[0].lParam & GCS_RESULTSTR, GCS_RESULTSTR);
-  EXPECT_EQ(ImeResultString(probe.handle), Gbk("青砾"));
+}
+
+TEST_F(InputTest, ACommitOfPlainAsciiIsTypedAndAnyOtherIsTheResultString) {
+  struct Case {
+    const char* commit;
+    ImeTrace expected;
+    std::string result;  // UTF-8
+  };
+  const Case cases[] = {
+      {"abc", {u"abc", {}}, ""},
+      {"中文", {u"", {GCS_RESULTSTR}}, "中文"},
+      {"a中", {u"", {GCS_RESULTSTR}}, "a中"},
+      {"好😀", {u"", {kImeResultRefused}}, ""},  // refused, not stored as "好?"
+  };
+  for (const Case& c : cases) {
+    probe.received.clear();
+    SendInputMethodEvent(window, QString(), QString::fromUtf8(c.commit));
+    EXPECT_EQ(Trace(probe), c.expected) << c.commit;
+    if (!c.expected.compositions.empty()) {
+      EXPECT_EQ(ImeResultString(probe.handle), Gbk(c.result)) << c.commit;
+    }
+  }
+}
+
+TEST_F(InputTest, TheCompositionIsReportedAsItChangesAndClearedBeforeItsResult) {
+  SendInputMethodEvent(window, QString::fromUtf8("zhong"), QString(), 5);
+  EXPECT_EQ(Trace(probe), (ImeTrace{u"", {GCS_COMPSTR}}));
+  EXPECT_EQ(ImeCompositionString(probe.handle), (ImeComposition{"zhong", 5}));
+
+  probe.received.clear();
+  SendInputMethodEvent(window, QString::fromUtf8("中文"), QString(), 1);
+  EXPECT_EQ(ImeCompositionString(probe.handle), (ImeComposition{Gbk("中文"), 1}));
+  SendInputMethodEvent(window, QString::fromUtf8("中文"), QString(), 1);
+  EXPECT_EQ(Trace(probe), (ImeTrace{u"", {GCS_COMPSTR}})) << "an unchanged composition is not reported again";
+
+  probe.received.clear();
+  std::vector<ImeComposition> seen;
+  probe.hook = [&](std::uint32_t message, WParam, LParam) -> LResult {
+    if (message == WM_IME_COMPOSITION) seen.push_back(ImeCompositionString(probe.handle));
+    return -1;
+  };
+  SendInputMethodEvent(window, QString(), QString::fromUtf8("中文"));
+  EXPECT_EQ(Trace(probe), (ImeTrace{u"", {GCS_COMPSTR, GCS_RESULTSTR}}));
+  EXPECT_EQ(seen, (std::vector<ImeComposition>{{}, {}})) << "the composition is gone when the result arrives";
+
+  probe.received.clear();
+  SendInputMethodEvent(window, QString::fromUtf8("wen"), QString());
+  SendInputMethodEvent(window, QString(), QString());
+  EXPECT_EQ(Trace(probe), (ImeTrace{u"", {GCS_COMPSTR, GCS_COMPSTR}})) << "composed, then cancelled";
+  EXPECT_EQ(ImeCompositionString(probe.handle), ImeComposition{});
+}
+
+TEST_F(InputTest, TheInputMethodAsksForTheCaretAndWhetherItIsOn) {
+  const auto query = [&](Qt::InputMethodQuery what) {
+    QInputMethodQueryEvent event(what);
+    QGuiApplication::sendEvent(window, &event);
+    return event.value(what);
+  };
+  EXPECT_FALSE(SetCaretPos(probe.handle, {1, 1})) << "no caret yet";
+  EXPECT_EQ(CaretRect(probe.handle), std::nullopt);
+  ASSERT_TRUE(CreateCaret(probe.handle, 1, 17));
+  ASSERT_TRUE(SetCaretPos(probe.handle, {40, 12}));
+  EXPECT_EQ(CaretRect(probe.handle), (Rect{40, 12, 1, 17}));
+  EXPECT_EQ(query(Qt::ImCursorRectangle).toRect(), QRect(40, 12, 1, 17));
+  EXPECT_TRUE(query(Qt::ImEnabled).toBool());
+
+  EnableInputMethod(probe.handle, false);
+  EXPECT_FALSE(query(Qt::ImEnabled).toBool());
+  SendInputMethodEvent(window, QString::fromUtf8("zhong"), QString());
+  SendInputMethodEvent(window, QString(), QString::fromUtf8("中文"));
+  SendInputMethodEvent(window, QString(), QString::fromUtf8("ok"));
+  EXPECT_EQ(Trace(probe), (ImeTrace{u"ok", {}})) << "with the input method off only plain typing arrives";
+  EnableInputMethod(probe.handle, true);
+
+  EXPECT_TRUE(DestroyCaret(probe.handle));
+  EXPECT_EQ(CaretRect(probe.handle), std::nullopt);
+  EXPECT_FALSE(CreateCaret(0, 1, 17));
+}
+
+TEST(Tooltip, StaysInsideAWorkAreaThatDoesNotStartAtTheOrigin) {
+  struct Case {
+    Rect workArea;
+    QPoint cursor;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{0, 0, 600, 400}, {590, 390}, "panels on the right and at the bottom: left of and above the pointer"},
+      {{100, 32, 700, 568}, {50, 10}, "panels on the left and at the top"},
+  };
+  WindowProbe probe({0, 0, 800, 600});
+  ShowWindow(probe.handle, SW_SHOW);
+  QWindow* window = QtWindowForTesting(probe.handle);
+  ASSERT_TRUE(PumpUntil([&] { return window->isExposed(); }));
+  for (const Case& c : cases) {
+    SetWorkAreaForTesting(c.workArea);
+    SetTooltipTool(probe.handle, {0, 0, 800, 600}, Gbk("一条相当长的提示文字，青砾资源社区"));
+    QTest::mouseMove(window, c.cursor - window->position());
+    ASSERT_TRUE(PumpUntil([] { return !VisibleTooltip().empty(); })) << c.why;
+    QWidget* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->objectName() == QLatin1String("qtooltip_label") && widget->isVisible()) tip = widget;
+    }
+    ASSERT_NE(tip, nullptr);
+    const QRect shown = tip->frameGeometry();
+    const Rect& area = c.workArea;
+    EXPECT_TRUE(QRect(area.x, area.y, area.width, area.height).contains(shown)) << c.why;
+    if (c.cursor.y() + 20 + shown.height() > area.Bottom()) {
+      EXPECT_LT(shown.bottom(), c.cursor.y()) << c.why;
+    }
+    SetTooltipTool(probe.handle, {}, "");
+    ASSERT_TRUE(PumpUntil([] { return VisibleTooltip().empty(); }));
+  }
+  SetWorkAreaForTesting(std::nullopt);
 }
 
 TEST_F(InputTest, LeaveIsReportedOnceAfterTrackingIsAsked) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -81,6 +82,10 @@ TEST(SystemServices, TestsCanReplaceTheWorkAreaTheAddressOpenerAndTheClock) {
 TEST(SystemServices, TheClipboardCarriesGbkText) {
   SetClipboardText(Gbk("复制的青砾币"));
   EXPECT_EQ(ClipboardText(), Gbk("复制的青砾币"));
+  QGuiApplication::clipboard()->setText(QString::fromUtf8("复制😀"));
+  EXPECT_EQ(ClipboardText(), std::nullopt) << "text GBK cannot hold is refused, not turned into '?'";
+  QGuiApplication::clipboard()->clear();
+  EXPECT_EQ(ClipboardText(), std::string()) << "no text";
 }
 
 // A borderless window moves and sizes with the mouse once its procedure asks for it, also where the desktop

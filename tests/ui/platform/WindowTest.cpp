@@ -136,6 +136,15 @@ TEST(Window, MaximizeTakesTheSizeThatGetMinMaxInfoGivesAndRestoreReturns) {
   SetWorkAreaForTesting(std::nullopt);
 }
 
+TEST(Window, MaximizeCoversAWorkAreaThatDoesNotStartAtTheOrigin) {
+  SetWorkAreaForTesting(Rect{100, 32, 1180, 768});  // panels on the left and at the top
+  WindowProbe probe({300, 300, 300, 200});
+  ShowWindow(probe.handle, SW_SHOW);
+  SendMessage(probe.handle, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  EXPECT_EQ(GetWindowRect(probe.handle), (Rect{100, 32, 1180, 768}));
+  SetWorkAreaForTesting(std::nullopt);
+}
+
 TEST(Window, CloseDestroysByDefault) {
   WindowProbe probe;
   PostMessage(probe.handle, WM_CLOSE, 0, 0);
