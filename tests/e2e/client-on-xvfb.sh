@@ -6,16 +6,21 @@
 #     the desktop's browser, and the client ends with code 0;
 #  3. the server stopped: the member is told, Enter dismisses it, the client ends with a non-zero code and opens
 #     nothing.
-# Usage: client-on-xvfb.sh <qingli> <work folder>. Needs the private server running (scripts/db-server start).
+# Usage: client-on-xvfb.sh <qingli> <work folder>. Needs the private server running (scripts/db-server start);
+# QINGLI_DB_HOST, _PORT, _USER, _PASSWORD and _NAME name the database the client was built for (CTest sets them).
 set -euo pipefail
 client=$1
 work=$2
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+: "${QINGLI_DB_HOST:=127.0.0.1}" "${QINGLI_DB_PORT:=3306}" "${QINGLI_DB_USER:=qingli}" "${QINGLI_DB_NAME:=qingli_db}"
+: "${QINGLI_DB_PASSWORD:?the database password}"
+export QINGLI_DB_PORT  # scripts/db-server restarts the server on the client's port
 mkdir -p "$work"
 rm -f "$work"/*.png "$work/opened.txt"
 
 sql() {
-  mariadb --no-defaults --default-character-set=utf8mb4 -h127.0.0.1 -P3306 -uqingli -p804937kqm qingli_db -N -B -e "$1"
+  mariadb --no-defaults --default-character-set=utf8mb4 -h"$QINGLI_DB_HOST" -P"$QINGLI_DB_PORT" -u"$QINGLI_DB_USER" \
+    -p"$QINGLI_DB_PASSWORD" "$QINGLI_DB_NAME" -N -B -e "$1"
 }
 fail() { echo "FAIL: $*"; exit 1; }
 
