@@ -27,5 +27,16 @@ TEST(Gbk, ReplacesWhatTheOtherSideCannotHold) {
   EXPECT_EQ(Gbk("x\xE9y"), "x?y");               // broken UTF-8
 }
 
+TEST(IsUtf8, TellsWellFormedUtf8FromGbk) {
+  EXPECT_TRUE(IsUtf8(""));
+  EXPECT_TRUE(IsUtf8("plain [ascii]"));
+  EXPECT_TRUE(IsUtf8("当前 IP：[5.6.7.8] 😀"));
+  EXPECT_FALSE(IsUtf8(Gbk("当前 IP：[5.6.7.8]")));
+  EXPECT_FALSE(IsUtf8("\xC0\xAF")) << "an overlong form";
+  EXPECT_FALSE(IsUtf8("\xED\xA0\x80")) << "a surrogate";
+  EXPECT_FALSE(IsUtf8("\xF4\x90\x80\x80")) << "past U+10FFFF";
+  EXPECT_FALSE(IsUtf8("\xE5\xBD")) << "cut short";
+}
+
 }  // namespace
 }  // namespace qingli
