@@ -40,11 +40,11 @@ MainWindow::~MainWindow() { JoinThreads(); }
 
 int MainWindow::Run() {
   const Hwnd window = CreateFrameworkWindow({.title = Gbk(kTitle),
-                                            .x = 50,
-                                            .y = 50,
-                                            .width = 494,
-                                            .height = 441,
-                                            .style = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN});
+                                             .x = 50,
+                                             .y = 50,
+                                             .width = 494,
+                                             .height = 441,
+                                             .style = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN});
   if (window == 0) return 1;
   // The form's own procedure: closing the window ends the client.
   SetWindowProc(window, [](Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) -> LResult {

@@ -70,7 +70,7 @@ void CreateAnnouncement(AppState& state) {
   LabelOptions options;
   options.fontName = Gbk(kFont);
   state.Label(1).Create(state.mainWindow, kMarqueeStart, 408, 512, 25, JoinText(Gbk("公告："), state.announcement),
-                         options);
+                        options);
 }
 
 }  // namespace qingli

@@ -15,9 +15,7 @@ MonthDay LocalMonthDay() {
   return MonthDay{local.tm_mon + 1, local.tm_mday};
 }
 
-std::string DateText(MonthDay date) {
-  return JoinText(NumberToText(date.month), Gbk("月"), NumberToText(date.day));
-}
+std::string DateText(MonthDay date) { return JoinText(NumberToText(date.month), Gbk("月"), NumberToText(date.day)); }
 
 std::string ReportUsage(std::string_view siteId, DbConnection& statistics, const UsageReportOptions& options) {
   statistics = DbConnect(options.database);

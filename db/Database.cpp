@@ -39,14 +39,29 @@ std::string EscapeWithoutConnection(std::string_view value) {
       continue;
     }
     switch (value[i]) {
-      case '\0': escaped += "\\0"; break;
-      case '\n': escaped += "\\n"; break;
-      case '\r': escaped += "\\r"; break;
-      case '\x1a': escaped += "\\Z"; break;
-      case '\\': escaped += "\\\\"; break;
-      case '\'': escaped += "\\'"; break;
-      case '"': escaped += "\\\""; break;
-      default: escaped += value[i];
+      case '\0':
+        escaped += "\\0";
+        break;
+      case '\n':
+        escaped += "\\n";
+        break;
+      case '\r':
+        escaped += "\\r";
+        break;
+      case '\x1a':
+        escaped += "\\Z";
+        break;
+      case '\\':
+        escaped += "\\\\";
+        break;
+      case '\'':
+        escaped += "\\'";
+        break;
+      case '"':
+        escaped += "\\\"";
+        break;
+      default:
+        escaped += value[i];
     }
   }
   return escaped;
@@ -256,9 +271,7 @@ bool DbReadField(const DbResult& result, std::string_view field, std::string& va
   return ReadText(result, result.Column(field), variable);
 }
 
-bool DbReadField(const DbResult& result, int index, std::string& variable) {
-  return ReadText(result, index, variable);
-}
+bool DbReadField(const DbResult& result, int index, std::string& variable) { return ReadText(result, index, variable); }
 
 bool DbReadField(const DbResult& result, std::string_view field, std::int64_t& variable) {
   std::string text;

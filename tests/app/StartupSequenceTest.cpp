@@ -37,7 +37,8 @@ class StartupSequenceTest : public ::testing::Test {
     ASSERT_TRUE(DbExecute(admin, JoinText("insert into ", kSettingsCopy, " select * from ", settings)));
     settingsSaved = true;
     ClearScratchSite();
-    ASSERT_TRUE(DbInsert(admin, Gbk("统计状态"), JoinText("SID='", kScratchSite, "',", DbField(admin, Gbk("状态"), Gbk("正常")))));
+    ASSERT_TRUE(DbInsert(admin, Gbk("统计状态"),
+                         JoinText("SID='", kScratchSite, "',", DbField(admin, Gbk("状态"), Gbk("正常")))));
     ASSERT_TRUE(DbInsert(admin, Gbk("柯澜账号数据"), JoinText("SID='", kScratchSite, "',PV='7',IP='1.2.3.4'")));
     demoViews = DemoViews();
 
@@ -74,11 +75,11 @@ class StartupSequenceTest : public ::testing::Test {
 
   // Publishes `version` with notes and an address.
   void Publish(const std::string& version) {
-    ASSERT_TRUE(DbUpdate(admin, Gbk("青砾盒子设置"),
-                         JoinText(DbField(admin, Gbk("版本"), version), ",",
-                                  DbField(admin, Gbk("更新内容"), Gbk("1. 更快\r\n2. 更稳")), ",",
-                                  DbField(admin, Gbk("下载地址"), "https://qingli.example/new")),
-                         Gbk("语句='0'")));
+    ASSERT_TRUE(DbUpdate(
+        admin, Gbk("青砾盒子设置"),
+        JoinText(DbField(admin, Gbk("版本"), version), ",", DbField(admin, Gbk("更新内容"), Gbk("1. 更快\r\n2. 更稳")),
+                 ",", DbField(admin, Gbk("下载地址"), "https://qingli.example/new")),
+        Gbk("语句='0'")));
   }
 
   void MakeUnreachable() {
@@ -102,8 +103,7 @@ TEST_F(StartupSequenceTest, ThePublishedVersionGoesOnQuietlyAndCountsTheView) {
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(state.programVersion, "1.5");
   EXPECT_EQ(state.publishedVersion, "1.5");
-  EXPECT_EQ(state.announcement,
-            QueryOne(admin, Gbk("select 公告 from 青砾盒子设置 where 语句='0'")));
+  EXPECT_EQ(state.announcement, QueryOne(admin, Gbk("select 公告 from 青砾盒子设置 where 语句='0'")));
   EXPECT_FALSE(state.announcement.empty());
   EXPECT_TRUE(*state.mainConnection.Take()) << "the main connection stays open";
   EXPECT_TRUE(state.statisticsConnection) << "the statistics connection stays open";

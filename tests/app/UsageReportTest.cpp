@@ -21,13 +21,13 @@ constexpr const char* kTestSite = "Kelan99990001";
 
 struct Case {
   const char* what;
-  std::optional<const char*> state;    // 统计状态 row, or none
-  std::optional<const char*> views;    // 柯澜账号数据 row (PV; IP 1.2.3.4), or none
-  int httpStatus;                      // 0: nothing listens
+  std::optional<const char*> state;  // 统计状态 row, or none
+  std::optional<const char*> views;  // 柯澜账号数据 row (PV; IP 1.2.3.4), or none
+  int httpStatus;                    // 0: nothing listens
   const char* page;
   // What a report leaves behind.
-  const char* expectedViews;           // "<none>" when there is no row
-  const char* expectedLoggedAddress;   // "<none>" when no row is logged
+  const char* expectedViews;          // "<none>" when there is no row
+  const char* expectedLoggedAddress;  // "<none>" when no row is logged
   int expectedDownloads;
 };
 
@@ -65,9 +65,8 @@ class UsageReportFixture : public ::testing::Test {
 
   // The logged rows as address@date, or "<none>".
   std::string LoggedAddresses() {
-    const std::string logged =
-        QueryOne(admin, JoinText("select group_concat(concat(IP,'@',", Gbk("日期"), ")) from ", Gbk("柯澜IP数据库"),
-                                 " where SID='", kTestSite, "'"));
+    const std::string logged = QueryOne(admin, JoinText("select group_concat(concat(IP,'@',", Gbk("日期"), ")) from ",
+                                                        Gbk("柯澜IP数据库"), " where SID='", kTestSite, "'"));
     return logged.empty() ? "<none>" : logged;
   }
 
@@ -79,10 +78,12 @@ class UsageReportTest : public UsageReportFixture, public ::testing::WithParamIn
 TEST_P(UsageReportTest, CountsTheViewAndLogsANewAddress) {
   const Case& c = GetParam();
   if (c.state) {
-    ASSERT_TRUE(DbInsert(admin, Gbk("统计状态"), JoinText("SID='", kTestSite, "',", Gbk("状态"), "='", Gbk(*c.state), "'")));
+    ASSERT_TRUE(
+        DbInsert(admin, Gbk("统计状态"), JoinText("SID='", kTestSite, "',", Gbk("状态"), "='", Gbk(*c.state), "'")));
   }
   if (c.views) {
-    ASSERT_TRUE(DbInsert(admin, Gbk("柯澜账号数据"), JoinText("SID='", kTestSite, "',PV='", *c.views, "',IP='1.2.3.4'")));
+    ASSERT_TRUE(
+        DbInsert(admin, Gbk("柯澜账号数据"), JoinText("SID='", kTestSite, "',PV='", *c.views, "',IP='1.2.3.4'")));
   }
   testing::LocalHttpServer server;
   server.Serve(c.httpStatus, Gbk(c.page));
@@ -108,23 +109,24 @@ TEST_P(UsageReportTest, CountsTheViewAndLogsANewAddress) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UsageReportTest,
-    ::testing::Values(
-        Case{"a new address", "正常", "41", 200, "您的IP是：[5.6.7.8] 来自：北京", "42", "5.6.7.8", 1},
-        Case{"the stored address", "正常", "41", 200, "您的IP是：[1.2.3.4] 来自：北京", "42", "<none>", 1},
-        Case{"counting off", "停用", "41", 200, "[5.6.7.8]", "41", "<none>", 0},
-        Case{"no switch row", std::nullopt, "41", 200, "[5.6.7.8]", "41", "<none>", 0},
-        Case{"the page fails", "正常", "41", 500, "[5.6.7.8]", "42", "<none>", 1},
-        Case{"nothing answers", "正常", "41", 0, "", "42", "<none>", 0},
-        Case{"a page without an address", "正常", "41", 200, "busy", "42", "<none>", 1},
-        Case{"a bracketed text that is no address", "正常", "41", 200, "[请稍候]", "42", "<none>", 1},
-        Case{"no site row", "正常", std::nullopt, 200, "[5.6.7.8]", "<none>", "5.6.7.8", 1}),
+    ::testing::Values(Case{"a new address", "正常", "41", 200, "您的IP是：[5.6.7.8] 来自：北京", "42", "5.6.7.8", 1},
+                      Case{"the stored address", "正常", "41", 200, "您的IP是：[1.2.3.4] 来自：北京", "42", "<none>",
+                           1},
+                      Case{"counting off", "停用", "41", 200, "[5.6.7.8]", "41", "<none>", 0},
+                      Case{"no switch row", std::nullopt, "41", 200, "[5.6.7.8]", "41", "<none>", 0},
+                      Case{"the page fails", "正常", "41", 500, "[5.6.7.8]", "42", "<none>", 1},
+                      Case{"nothing answers", "正常", "41", 0, "", "42", "<none>", 0},
+                      Case{"a page without an address", "正常", "41", 200, "busy", "42", "<none>", 1},
+                      Case{"a bracketed text that is no address", "正常", "41", 200, "[请稍候]", "42", "<none>", 1},
+                      Case{"no site row", "正常", std::nullopt, 200, "[5.6.7.8]", "<none>", "5.6.7.8", 1}),
     CaseName);
 
 class UsageReportPageTest : public UsageReportFixture {
  protected:
   void SetUp() override {
     UsageReportFixture::SetUp();
-    ASSERT_TRUE(DbInsert(admin, Gbk("统计状态"), JoinText("SID='", kTestSite, "',", Gbk("状态"), "='", Gbk("正常"), "'")));
+    ASSERT_TRUE(
+        DbInsert(admin, Gbk("统计状态"), JoinText("SID='", kTestSite, "',", Gbk("状态"), "='", Gbk("正常"), "'")));
     ASSERT_TRUE(DbInsert(admin, Gbk("柯澜账号数据"), JoinText("SID='", kTestSite, "',PV='41',IP='1.2.3.4'")));
     options.ipEchoUrl = server.Url("/ic.asp");
     options.today = [] { return MonthDay{12, 9}; };

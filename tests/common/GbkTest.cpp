@@ -20,11 +20,13 @@ TEST(Gbk, WideAndNarrowRoundTrip) {
 }
 
 TEST(Gbk, ReplacesWhatTheOtherSideCannotHold) {
-  EXPECT_EQ(ToNarrow(u"a😀b"), "a?b");         // outside GBK, a surrogate pair gives one '?'
-  EXPECT_EQ(ToNarrow(u"a\xD800"), "a?");        // a lone surrogate at the end
-  EXPECT_EQ(ToWide("a\xFF" "b"), u"a\uFFFDb");   // not a GBK byte
-  EXPECT_EQ(ToWide("a\xC7"), u"a\uFFFD");        // a lead byte cut off at the end
-  EXPECT_EQ(Gbk("x\xE9y"), "x?y");               // broken UTF-8
+  EXPECT_EQ(ToNarrow(u"a😀b"), "a?b");     // outside GBK, a surrogate pair gives one '?'
+  EXPECT_EQ(ToNarrow(u"a\xD800"), "a?");  // a lone surrogate at the end
+  EXPECT_EQ(ToWide("a\xFF"
+                   "b"),
+            u"a\uFFFDb");                  // not a GBK byte
+  EXPECT_EQ(ToWide("a\xC7"), u"a\uFFFD");  // a lead byte cut off at the end
+  EXPECT_EQ(Gbk("x\xE9y"), "x?y");         // broken UTF-8
 }
 
 TEST(IsUtf8, TellsWellFormedUtf8FromGbk) {

@@ -27,9 +27,7 @@ DbParams ShortTimeouts() {
   return params;
 }
 
-milliseconds Since(Clock::time_point start) {
-  return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
-}
+milliseconds Since(Clock::time_point start) { return std::chrono::duration_cast<milliseconds>(Clock::now() - start); }
 
 class DbTimeoutTest : public ::testing::Test {
  protected:

@@ -138,7 +138,8 @@ TEST_F(TransactionTest, ADeadlockIsRecognisedAsALockConflict) {
   ASSERT_TRUE(DbSelectForUpdate(first, "select * from tx_coins where account='a'"));
   ASSERT_TRUE(DbSelectForUpdate(second, "select * from tx_coins where account='b'"));
   std::atomic<bool> firstGot = false;
-  std::thread waiter([&] { firstGot = static_cast<bool>(DbSelectForUpdate(first, "select * from tx_coins where account='b'")); });
+  std::thread waiter(
+      [&] { firstGot = static_cast<bool>(DbSelectForUpdate(first, "select * from tx_coins where account='b'")); });
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the first now waits for the second's lock
   const bool secondGot = static_cast<bool>(DbSelectForUpdate(second, "select * from tx_coins where account='a'"));
   if (secondGot) DbRollback(second);  // the first was chosen; let it go on
@@ -202,8 +203,8 @@ std::array<int, 2> MoveInOppositeDirectionsAtOnce(bool fixedOrder, int attempts)
       const char* from = direction == 0 ? "a" : "b";
       const char* to = direction == 0 ? "b" : "a";
       for (int i = 0; i < kMovements; ++i) {
-        committed[direction] +=
-            DbRunTransaction(c, [&](DbConnection& t) { return MoveOne(t, from, to, fixedOrder); }, attempts);
+        committed[direction] += DbRunTransaction(
+            c, [&](DbConnection& t) { return MoveOne(t, from, to, fixedOrder); }, attempts);
       }
     });
   }
