@@ -117,11 +117,14 @@ class DbConnectionAccess {
  public:
   // A new client handle connected with `params`, or none.
   static DbConnection Open(const DbParams& params) {
-    // mysql_init starts the client library on first use, which is not safe to do from two threads at once.
-    static std::mutex connectLock;
-    const std::lock_guard lock(connectLock);
-
-    MYSQL* mysql = mysql_init(nullptr);
+    MYSQL* mysql = nullptr;
+    {
+      // mysql_init starts the client library on first use, which is not safe to do from two threads at once. The
+      // connect itself runs outside the lock: a connect that waits for a silent server must not hold up others.
+      static std::mutex initLock;
+      const std::lock_guard lock(initLock);
+      mysql = mysql_init(nullptr);
+    }
     if (mysql == nullptr) return {};
     DbConnection connection;
     connection.mysql_.reset(mysql);

@@ -97,7 +97,8 @@ class DbResult {
 
 // Opens a connection (character set gbk, so GBK texts travel unchanged) with the time-outs of `params`. An empty
 // text is passed as "not given"; port 0 is the library's default. An update's affected rows count the rows it
-// matched. Serialised by a process-wide lock. Empty on failure.
+// matched. The client library's start is serialised by a process-wide lock; connects run side by side. Empty on
+// failure.
 DbConnection DbConnect(std::string_view host, std::string_view user, std::string_view password,
                        std::string_view database, unsigned port = 0);
 DbConnection DbConnect(const DbParams& params);

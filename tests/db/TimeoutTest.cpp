@@ -8,6 +8,7 @@
 #include "db/Database.h"
 #include "tests/support/DbServerProcess.h"
 #include "tests/support/DbTestSupport.h"
+#include "tests/support/LocalHttpServer.h"
 
 namespace qingli {
 namespace {
@@ -99,6 +100,30 @@ TEST_F(DbTimeoutTest, AConnectionLostInsideATransactionDoesNotReconnectUntilTheT
   DbRollback(connection);
   EXPECT_FALSE(connection.InTransaction());
   EXPECT_EQ(testing::QueryOne(connection, "select 1"), "1") << "after the transaction the next statement reconnects";
+}
+
+// A server that accepts the connection and never sends its greeting.
+TEST(DbConnectTimeout, ASilentServerFailsTheConnectInTimeAndHoldsUpNoOtherConnect) {
+  testing::LocalHttpServer silent;
+  silent.Stall();
+  DbParams params = ShortTimeouts();
+  params.port = static_cast<unsigned>(silent.Port());
+
+  Clock::time_point otherDone{};
+  std::thread other([&] {
+    std::this_thread::sleep_for(milliseconds(200));  // while the silent connect waits
+    const DbConnection connection = DbConnect(CompiledDbParams());
+    EXPECT_TRUE(connection);
+    otherDone = Clock::now();
+  });
+  const Clock::time_point start = Clock::now();
+  EXPECT_FALSE(DbConnect(params));
+  const milliseconds took = Since(start);
+  other.join();
+  EXPECT_GE(took, milliseconds(kTimeoutSeconds * 1000 - 100));
+  EXPECT_LE(took, milliseconds(kTimeoutSeconds * 1000) + kSlack);
+  EXPECT_LT(otherDone - start, milliseconds(kTimeoutSeconds * 1000) - milliseconds(500))
+      << "the other connect finished while the silent one still waited";
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ class LocalHttpServer {
 
   // http://127.0.0.1:<port><path>
   std::string Url(const std::string& path) const;
+  int Port() const { return port_; }
   int Requests() const { return requests_; }
   // The request line of the last request ("GET /ic.asp HTTP/1.1").
   std::string LastRequestLine() const;
