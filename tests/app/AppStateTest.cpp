@@ -31,8 +31,8 @@ TEST_F(AppStateTest, ReleaseDestroysTheLiveElementsAndTheMainWindow) {
   Compose(state);
   const platform::Hwnd window = state.mainWindow;
   ASSERT_TRUE(state.Label(1).IsLive() && state.Button(7).IsLive());
-  state.announcement = "a";
-  state.coinBalance = "41";
+  state.announcement = std::string("a");  // (a literal trips GCC 12's -Wrestrict at -O3)
+  state.coinBalance = std::string("41");
 
   state.Release();
 
