@@ -115,8 +115,9 @@ std::uint64_t DbAffectedRows(const DbConnection& connection);
 // A transaction on the connection. DbBegin is refused inside a transaction. DbCommit and DbRollback end the
 // transaction whatever their outcome (a transaction whose connection was lost is over on the server too); DbCommit
 // answers whether the server confirmed the commit (when the connection was lost during the commit, whether it was
-// kept cannot be known, so the work must not simply be run again). While one is open, the holder of a shared connection keeps it (one Hold of a
-// GuardedConnection for the whole transaction) and waits for nothing else: no message box, no nested loop.
+// kept cannot be known, so the work must not simply be run again). While one is open, the holder of a shared connection
+// keeps it (one Hold of a GuardedConnection for the whole transaction) and waits for nothing else: no message box, no
+// nested loop.
 bool DbBegin(DbConnection& connection);
 bool DbCommit(DbConnection& connection);
 bool DbRollback(DbConnection& connection);
