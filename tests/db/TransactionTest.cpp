@@ -191,42 +191,49 @@ TEST_F(TransactionTest, ALockConflictRunsTheWorkAgainAndThenReportsFailure) {
   EXPECT_EQ(Coins("b"), "101");
 }
 
-// Two members send each other coins at the same moment, many times; answers how many movements of each direction
-// were committed.
-std::array<int, 2> MoveInOppositeDirectionsAtOnce(bool fixedOrder, int attempts) {
+// Two members send each other coins at the same moment, many times.
+struct Movements {
+  std::array<int, 2> committed;  // per direction
+  int runs;                      // of the work, retries included
+};
+
+Movements MoveInOppositeDirectionsAtOnce(bool fixedOrder, int attempts) {
   constexpr int kMovements = 25;
   std::array<std::atomic<int>, 2> committed{};
+  std::atomic<int> runs = 0;
   std::array<std::thread, 2> movers;
   for (int direction = 0; direction < 2; ++direction) {
-    movers[direction] = std::thread([&committed, direction, fixedOrder, attempts] {
+    movers[direction] = std::thread([&, direction] {
       DbConnection c = Connect();
       const char* from = direction == 0 ? "a" : "b";
       const char* to = direction == 0 ? "b" : "a";
       for (int i = 0; i < kMovements; ++i) {
         committed[direction] += DbRunTransaction(
-            c, [&](DbConnection& t) { return MoveOne(t, from, to, fixedOrder); }, attempts);
+            c, [&](DbConnection& t) { return ++runs, MoveOne(t, from, to, fixedOrder); }, attempts);
       }
     });
   }
   for (std::thread& mover : movers) mover.join();
-  return {committed[0].load(), committed[1].load()};
+  return {{committed[0].load(), committed[1].load()}, runs.load()};
 }
 
 TEST_F(TransactionTest, MovementsInOppositeDirectionsWithLocksInAFixedOrderAllFinish) {
-  const std::array<int, 2> committed = MoveInOppositeDirectionsAtOnce(true, kTransactionAttempts);
-  EXPECT_EQ(committed[0], 25);
-  EXPECT_EQ(committed[1], 25);
+  const Movements movements = MoveInOppositeDirectionsAtOnce(true, kTransactionAttempts);
+  RecordProperty("runs", movements.runs);
+  EXPECT_EQ(movements.committed[0], 25);
+  EXPECT_EQ(movements.committed[1], 25);
   EXPECT_EQ(Coins("a"), "100");
   EXPECT_EQ(Coins("b"), "100");
 }
 
 TEST_F(TransactionTest, MovementsThatDeadlockAreRetriedAndLoseNoCoin) {
   // Locks taken in movement order meet in a circle; the loser of each deadlock is rolled back and run again.
-  const std::array<int, 2> committed = MoveInOppositeDirectionsAtOnce(false, 20);
-  EXPECT_EQ(committed[0], 25);
-  EXPECT_EQ(committed[1], 25);
+  const Movements movements = MoveInOppositeDirectionsAtOnce(false, 20);
+  RecordProperty("runs", movements.runs);
+  EXPECT_EQ(movements.committed[0], 25);
+  EXPECT_EQ(movements.committed[1], 25);
   EXPECT_EQ(TextToNumber(Coins("a")) + TextToNumber(Coins("b")), 200) << "no coin made or lost";
-  EXPECT_EQ(Coins("a"), NumberToText(100 - committed[0] + committed[1]));
+  EXPECT_EQ(Coins("a"), "100");
 }
 
 TEST_F(TransactionTest, TheMainConnectionsGuardSpansAWholeTransaction) {
