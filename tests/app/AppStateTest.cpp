@@ -67,6 +67,25 @@ TEST_F(AppStateTest, ElementsThatOutliveTheirWindowAreReleasedToo) {
   EXPECT_FALSE(state.Button(1).IsLive());
 }
 
+TEST_F(AppStateTest, ReleaseDestroysEachElementItselfNotOnlyThroughTheWindow) {
+  // Elements on a window other than the main window go only because the record destroys them one by one.
+  AppState state;
+  const platform::Hwnd other = ui::CreateFrameworkWindow({.x = 50, .y = 50, .width = 300, .height = 200});
+  ui::ExHostWindow otherHost;
+  ui::HostOptions options;
+  options.backgroundColour = 0xFFFFFF;
+  ASSERT_EQ(otherHost.Create(other, options), 1);
+  ASSERT_NE(state.Label(2).Create(other, 5, 5, 100, 20, "l"), 0u);
+  ASSERT_NE(state.Button(6).Create(other, 5, 50, 50, 30, "b"), 0u);
+
+  state.Release();
+
+  EXPECT_FALSE(state.Label(2).IsLive());
+  EXPECT_FALSE(state.Button(6).IsLive());
+  EXPECT_TRUE(platform::IsWindow(other)) << "a window that is not the main window is not the record's";
+  platform::DestroyWindow(other);
+}
+
 TEST(AppStateRecord, TheProcessHasOneRecordUntilShutdown) {
   AppState& first = CreateAppState();
   first.programVersion = "1.5";
