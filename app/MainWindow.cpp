@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/Marquee.h"
+#include "app/StartPage.h"
 
 #include <atomic>
 #include <chrono>
@@ -12,7 +13,6 @@
 #include "common/Gbk.h"
 #include "common/Text.h"
 #include "ui/core/FrameworkWindow.h"
-#include "ui/core/Images.h"
 #include "ui/display/MessageBox.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/SystemServices.h"
@@ -31,34 +31,6 @@ constexpr int kShowDuration = 3000;
 constexpr int kCloseAnimation = 2;
 
 const char* const kTitle = "青砾资源社区   1.5 beta  - 正式版";
-const char* const kFont = "微软雅黑";
-
-struct NavigationButton {
-  int slot;
-  const char* caption;
-  int x, y, width, height;
-  std::span<const std::uint8_t> (*icon)();
-  int iconLayout;
-  bool visible;
-};
-
-// The buttons in the order they are made: the navigation row, then the personal page's two actions.
-const NavigationButton kButtons[] = {
-    {2, "编程源码", 15, 32, 55, 75, assets::IconProgramming, 2, true},
-    {3, "软件工具", 81, 32, 55, 75, assets::IconTools, 2, true},
-    {4, "活动线报", 147, 32, 55, 75, assets::IconNotices, 2, true},
-    {5, "个人中心", 213, 32, 55, 75, assets::IconPersonal, 2, true},
-    {1, "青砾社区", 279, 32, 55, 75, assets::IconCommunity, 2, true},
-    {6, "转账", 25, 365, 100, 30, assets::IconTransfer, 0, false},
-    {7, "投稿", 140, 365, 100, 30, assets::IconSubmit, 0, false},
-};
-
-struct TextLine {
-  int slot;
-  int x, y, width, height;
-};
-const TextLine kTextLines[] = {{2, 20, 145, 150, 25}, {3, 20, 175, 150, 25}, {4, 32, 205, 512, 25}};
-
 }  // namespace
 
 MainWindow::MainWindow(AppState& state, StartupEnvironment environment)
@@ -68,11 +40,11 @@ MainWindow::~MainWindow() { JoinThreads(); }
 
 int MainWindow::Run() {
   const Hwnd window = CreateFrameworkWindow({.title = Gbk(kTitle),
-                                            .x = 50,
-                                            .y = 50,
-                                            .width = 494,
-                                            .height = 441,
-                                            .style = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN});
+                                             .x = 50,
+                                             .y = 50,
+                                             .width = 494,
+                                             .height = 441,
+                                             .style = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN});
   if (window == 0) return 1;
   // The form's own procedure: closing the window ends the client.
   SetWindowProc(window, [](Hwnd hwnd, std::uint32_t message, WParam wParam, LParam lParam) -> LResult {
@@ -121,35 +93,9 @@ void MainWindow::Created() {
 }
 
 void MainWindow::ComposeMainWindow() {
-  const Hwnd window = state_.mainWindow;
-  TextElementOptions font;
-  font.fontName = Gbk(kFont);
-  for (const NavigationButton& b : kButtons) {
-    Button& button = state_.Button(b.slot);
-    font.visible = b.visible;
-    button.Create(window, b.x, b.y, b.width, b.height, Gbk(b.caption), font);
-    button.Icon(WithPngSignature(b.icon()));  // the embedded icons are kept without their PNG signature
-    button.IconLayout(b.iconLayout);
-    button.IconGap(5);
-  }
-  state_.Button(1).AddEventHandler(EXM_CLICK, EventHandler([this](ElementHandle, std::uint32_t, WParam, LParam) {
-                                      ShowCommunityNotice();
-                                    }));
-  LabelOptions hidden;
-  hidden.fontName = Gbk(kFont);
-  hidden.visible = false;
-  for (const TextLine& line : kTextLines) {
-    state_.Label(line.slot).Create(window, line.x, line.y, line.width, line.height, Gbk("获取失败"), hidden);
-  }
+  ComposeStartPage(state_, [this] { ShowCommunityNotice(); });
   // On the UI thread, after the settings were read there: the announcement is read where it was written.
-  StartThread([this] { OnUiThread([this] { CreateAnnouncement(); }); });
-}
-
-void MainWindow::CreateAnnouncement() {
-  LabelOptions options;
-  options.fontName = Gbk(kFont);
-  state_.Label(1).Create(state_.mainWindow, kMarqueeStart, 408, 512, 25, JoinText(Gbk("公告："), state_.announcement),
-                         options);
+  StartThread([this] { OnUiThread([this] { CreateAnnouncement(state_); }); });
 }
 
 void MainWindow::ShowCommunityNotice() {

@@ -27,7 +27,6 @@ class MainWindow {
  private:
   void Created();
   void ComposeMainWindow();
-  void CreateAnnouncement();
   void ShowCommunityNotice();
   // Threads of the window's start: the composition and the announcement line. All end before the window does.
   void StartThread(std::function<void()> work);

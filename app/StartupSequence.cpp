@@ -1,6 +1,5 @@
 #include "app/StartupSequence.h"
 
-#include "app/BuildConfig.h"
 #include "common/Gbk.h"
 #include "common/Text.h"
 
@@ -20,20 +19,22 @@ std::string UpdatePromptText(const std::string& updateNotes) {
 StartupOutcome RunStartupSequence(AppState& state, const StartupEnvironment& environment) {
   state.mainConnection.Reset(DbConnect(environment.database));
   state.programVersion = kProgramVersion;
-  ReportUsage(kSiteId, state.statisticsConnection, environment.usage);
+  ReportUsage(environment.siteId, state.statisticsConnection, environment.usage);
 
   bool connected = false;
   {
     const GuardedConnection::Hold connection = state.mainConnection.Take();
-    connected = static_cast<bool>(*connection);
     const DbResult settings = DbSelect(*connection, Gbk("select * from 青砾盒子设置 where 语句='0'"));
+    // A select that ran answers a result, with or without the row.
+    connected = static_cast<bool>(settings);
     DbReadField(settings, Gbk("公告"), state.announcement);
     DbReadField(settings, Gbk("更新内容"), state.updateNotes);
     DbReadField(settings, Gbk("下载地址"), state.downloadAddress);
     DbReadField(settings, Gbk("版本"), state.publishedVersion);
   }
 
-  // Without the database there is nothing to compare with: no update to offer, and no client to use.
+  // Without the database there is nothing to compare with: no update to offer, and no client to use. A missing
+  // settings row is another matter: its empty version differs from ours, and the update prompt shows.
   if (!connected) {
     if (environment.showMessage) {
       environment.showMessage(Gbk("无法连接服务器，请检查网络后重新打开青砾资源社区。"), Gbk("提示"), kErrorIcon);

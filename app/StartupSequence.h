@@ -1,12 +1,14 @@
 // The start-up sequence of the client: the main connection, the usage report, the settings row and the version
 // check. A client that is not the published version tells the member what the new one brings, opens its download
-// address and ends; one that cannot reach the database says so and ends.
+// address and ends; one that cannot reach the database, or whose settings read fails (a server that stopped
+// answering), says so and ends.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "app/AppState.h"
+#include "app/BuildConfig.h"
 #include "app/UsageReport.h"
 #include "db/DbConfig.h"
 
@@ -15,6 +17,7 @@ namespace qingli {
 // What the sequence needs from the outside world; tests replace all of it.
 struct StartupEnvironment {
   DbParams database = CompiledDbParams();
+  std::string siteId = kSiteId;
   UsageReportOptions usage;
   // Shows a message over the main window and returns when the member has closed it (GBK text and title; icon 16
   // is the error icon).

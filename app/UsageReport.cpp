@@ -2,10 +2,12 @@
 
 #include <ctime>
 
+#include "app/IpEchoPage.h"
 #include "common/Gbk.h"
 #include "common/Text.h"
 
 namespace qingli {
+
 MonthDay LocalMonthDay() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -13,9 +15,7 @@ MonthDay LocalMonthDay() {
   return MonthDay{local.tm_mon + 1, local.tm_mday};
 }
 
-std::string DateText(MonthDay date) {
-  return JoinText(NumberToText(date.month), Gbk("月"), NumberToText(date.day));
-}
+std::string DateText(MonthDay date) { return JoinText(NumberToText(date.month), Gbk("月"), NumberToText(date.day)); }
 
 std::string ReportUsage(std::string_view siteId, DbConnection& statistics, const UsageReportOptions& options) {
   statistics = DbConnect(options.database);
@@ -38,13 +38,13 @@ std::string ReportUsage(std::string_view siteId, DbConnection& statistics, const
   const std::string newViews = NumberToText(TextToNumber(views) + 1);
   DbUpdate(statistics, Gbk("柯澜账号数据"), JoinText(siteKey, ",", DbField(statistics, "PV", newViews)), siteKey);
 
-  // Without a page there is no address to compare, and nothing is logged.
+  // Without a page, or without an address on it, there is nothing to compare, and nothing is logged.
   const std::optional<std::string> page = HttpGet(options.ipEchoUrl, options.timeouts);
   if (!page) return std::string(siteId);
-  const std::string address = ExtractBetween(*page, "[", "]");
-  if (address != storedAddress) {
+  const std::optional<std::string> address = AddressOnIpEchoPage(*page);
+  if (address && *address != storedAddress) {
     DbInsert(statistics, Gbk("柯澜IP数据库"),
-             JoinText(siteKey, ",", DbField(statistics, "IP", address), ",", DbField(statistics, Gbk("日期"), date)));
+             JoinText(siteKey, ",", DbField(statistics, "IP", *address), ",", DbField(statistics, Gbk("日期"), date)));
   }
   return std::string(siteId);
 }

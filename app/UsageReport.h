@@ -1,5 +1,6 @@
 // The usage report made at every start: one page view counted, and the machine's public address logged when it
-// differs from the stored one. Counting is on while the site's 统计状态 row says 正常.
+// differs from the stored one. Counting is on while the site's 统计状态 row says 正常. A download that fails, or a
+// page without a dotted address in brackets, logs nothing.
 #pragma once
 
 #include <functional>

@@ -29,7 +29,8 @@ bool FillTable(DbConnection& connection) {
   if (!DbExecute(connection, JoinText("drop table if exists ", kTable))) return false;
   const std::vector<std::string> f = FieldNames();
   if (!DbExecute(connection, JoinText("create table ", kTable, " (", f[0], " varchar(64), ", f[1], " varchar(128), ",
-                                      f[2], " datetime, ", f[3], " text, ", f[4], " varchar(1024)) engine=InnoDB "
+                                      f[2], " datetime, ", f[3], " text, ", f[4],
+                                      " varchar(1024)) engine=InnoDB "
                                       "character set gbk"))) {
     return false;
   }

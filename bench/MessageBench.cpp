@@ -102,7 +102,8 @@ void QtQueuedCall(benchmark::State& state) {
   for (auto _ : state) {
     target.handled = 0;
     for (int i = 0; i < kBatch; ++i) {
-      QMetaObject::invokeMethod(&target.object, [&target] { ++target.handled; }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          &target.object, [&target] { ++target.handled; }, Qt::QueuedConnection);
     }
     while (target.handled < kBatch) QCoreApplication::processEvents(QEventLoop::AllEvents);
   }

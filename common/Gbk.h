@@ -23,4 +23,7 @@ std::string Gbk(std::string_view utf8);
 // A GBK text as UTF-8, for logs, tests and tools that speak UTF-8.
 std::string GbkToUtf8(std::string_view gbk);
 
+// Whether the bytes are well-formed UTF-8 (shortest forms, no surrogates, nothing above U+10FFFF). Plain ASCII is.
+bool IsUtf8(std::string_view text);
+
 }  // namespace qingli

@@ -1,5 +1,6 @@
 #include "db/Database.h"
 
+#include <errmsg.h>
 #include <mysql.h>
 
 #include <algorithm>
@@ -38,14 +39,29 @@ std::string EscapeWithoutConnection(std::string_view value) {
       continue;
     }
     switch (value[i]) {
-      case '\0': escaped += "\\0"; break;
-      case '\n': escaped += "\\n"; break;
-      case '\r': escaped += "\\r"; break;
-      case '\x1a': escaped += "\\Z"; break;
-      case '\\': escaped += "\\\\"; break;
-      case '\'': escaped += "\\'"; break;
-      case '"': escaped += "\\\""; break;
-      default: escaped += value[i];
+      case '\0':
+        escaped += "\\0";
+        break;
+      case '\n':
+        escaped += "\\n";
+        break;
+      case '\r':
+        escaped += "\\r";
+        break;
+      case '\x1a':
+        escaped += "\\Z";
+        break;
+      case '\\':
+        escaped += "\\\\";
+        break;
+      case '\'':
+        escaped += "\\'";
+        break;
+      case '"':
+        escaped += "\\\"";
+        break;
+      default:
+        escaped += value[i];
     }
   }
   return escaped;
@@ -96,41 +112,157 @@ bool DbResult::Next() {
   return true;
 }
 
+// The layer's way into a connection's state.
+class DbConnectionAccess {
+ public:
+  // A new client handle connected with `params`, or none.
+  static DbConnection Open(const DbParams& params) {
+    MYSQL* mysql = nullptr;
+    {
+      // mysql_init starts the client library on first use, which is not safe to do from two threads at once. The
+      // connect itself runs outside the lock: a connect that waits for a silent server must not hold up others.
+      static std::mutex initLock;
+      const std::lock_guard lock(initLock);
+      mysql = mysql_init(nullptr);
+    }
+    if (mysql == nullptr) return {};
+    DbConnection connection;
+    connection.mysql_.reset(mysql);
+    connection.params_ = params;
+    mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "gbk");
+    mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &params.connectTimeoutSeconds);
+    mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &params.readTimeoutSeconds);
+    mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &params.writeTimeoutSeconds);
+    // A lock wait ends before the read time-out would drop the connection, so that it can be retried.
+    const unsigned lockWait = params.readTimeoutSeconds > 2 ? params.readTimeoutSeconds - 2 : 1;
+    const std::string initCommand = JoinText("set session innodb_lock_wait_timeout=", NumberToText(lockWait));
+    mysql_options(mysql, MYSQL_INIT_COMMAND, initCommand.c_str());
+    // The client library's own reconnect would lose a transaction without a word; the layer reconnects itself.
+    const my_bool reconnect = 0;
+    mysql_options(mysql, MYSQL_OPT_RECONNECT, &reconnect);
+
+    if (mysql_real_connect(mysql, OrNull(params.host), OrNull(params.user), OrNull(params.password),
+                           OrNull(params.database), params.port, nullptr, CLIENT_FOUND_ROWS) == nullptr) {
+      return {};
+    }
+    return connection;
+  }
+
+  // Connects afresh when the last statement lost the connection, outside a transaction.
+  static bool EnsureOpen(DbConnection& connection) {
+    if (!connection.lost_) return true;
+    if (connection.inTransaction_) return false;
+    DbConnection fresh = Open(connection.params_);
+    if (!fresh) return false;
+    connection.mysql_ = std::move(fresh.mysql_);
+    connection.lost_ = false;
+    return true;
+  }
+
+  // Notes how the last call on the connection ended and answers `succeeded`.
+  static bool Record(DbConnection& connection, bool succeeded) {
+    const unsigned number = succeeded ? 0 : mysql_errno(connection.Native());
+    connection.lastErrorNumber_ = number;
+    connection.lastError_ = Classify(number, succeeded);
+    if (connection.lastError_ == DbError::kConnectionLost) connection.lost_ = true;
+    return succeeded;
+  }
+
+  // A call refused before anything was sent.
+  static bool Refuse(DbConnection& connection, DbError error) {
+    connection.lastErrorNumber_ = 0;
+    connection.lastError_ = error;
+    return false;
+  }
+
+  static void SetInTransaction(DbConnection& connection, bool open) { connection.inTransaction_ = open; }
+
+ private:
+  static DbError Classify(unsigned number, bool succeeded) {
+    if (succeeded) return DbError::kNone;
+    switch (number) {
+      case 1213:  // ER_LOCK_DEADLOCK
+      case 1205:  // ER_LOCK_WAIT_TIMEOUT
+        return DbError::kLockConflict;
+      case CR_SERVER_GONE_ERROR:
+      case CR_SERVER_LOST:
+      case CR_SERVER_LOST_EXTENDED:
+      case CR_CONNECTION_ERROR:
+      case CR_CONN_HOST_ERROR:
+      case CR_ERR_NET_READ:
+      case CR_ERR_NET_WRITE:
+        return DbError::kConnectionLost;
+      default:
+        // A failure without a number left the statement unanswered all the same.
+        return number == 0 ? DbError::kConnectionLost : DbError::kRefused;
+    }
+  }
+};
+
 DbConnection DbConnect(std::string_view host, std::string_view user, std::string_view password,
                        std::string_view database, unsigned port) {
-  // mysql_init starts the client library on first use, which is not safe to do from two threads at once.
-  static std::mutex connectLock;
-  const std::lock_guard lock(connectLock);
-
-  MYSQL* mysql = mysql_init(nullptr);
-  if (mysql == nullptr) return {};
-  DbConnection connection(mysql);
-  mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "gbk");
-  const unsigned connectTimeoutSeconds = 10;
-  mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeoutSeconds);
-
-  const std::string hostText(host), userText(user), passwordText(password), databaseText(database);
-  if (mysql_real_connect(mysql, OrNull(hostText), OrNull(userText), OrNull(passwordText), OrNull(databaseText),
-                         port, nullptr, 0) == nullptr) {
-    return {};
-  }
-  return connection;
+  DbParams params;
+  params.host = host;
+  params.user = user;
+  params.password = password;
+  params.database = database;
+  params.port = port;
+  return DbConnect(params);
 }
 
-DbConnection DbConnect(const DbParams& params) {
-  return DbConnect(params.host, params.user, params.password, params.database, params.port);
-}
+DbConnection DbConnect(const DbParams& params) { return DbConnectionAccess::Open(params); }
 
 bool DbExecute(DbConnection& connection, std::string_view statement) {
   if (!connection) return false;
+  if (!DbConnectionAccess::EnsureOpen(connection)) {
+    return DbConnectionAccess::Refuse(connection, DbError::kConnectionLost);
+  }
   // The statement ends at its first NUL, as a C text would.
   statement = statement.substr(0, statement.find('\0'));
-  return mysql_real_query(connection.Native(), statement.data(), statement.size()) == 0;
+  return DbConnectionAccess::Record(connection,
+                                    mysql_real_query(connection.Native(), statement.data(), statement.size()) == 0);
 }
 
 DbResult DbStoreResult(DbConnection& connection) {
   if (!connection) return {};
-  return DbResult(mysql_store_result(connection.Native()));
+  MYSQL_RES* result = mysql_store_result(connection.Native());
+  // No result is also the answer to a statement that has none; only an error number says that reading failed.
+  if (result == nullptr && mysql_errno(connection.Native()) != 0) DbConnectionAccess::Record(connection, false);
+  return DbResult(result);
+}
+
+std::uint64_t DbAffectedRows(const DbConnection& connection) {
+  if (!connection) return 0;
+  const my_ulonglong rows = mysql_affected_rows(connection.Native());
+  return rows == static_cast<my_ulonglong>(-1) ? 0 : rows;
+}
+
+bool DbBegin(DbConnection& connection) {
+  if (!connection) return false;
+  if (connection.InTransaction()) return DbConnectionAccess::Refuse(connection, DbError::kRefused);
+  if (!DbExecute(connection, "start transaction")) return false;
+  DbConnectionAccess::SetInTransaction(connection, true);
+  return true;
+}
+
+bool DbCommit(DbConnection& connection) {
+  if (!connection || !connection.InTransaction()) return false;
+  const bool kept = DbExecute(connection, "commit");
+  DbConnectionAccess::SetInTransaction(connection, false);
+  return kept;
+}
+
+bool DbRollback(DbConnection& connection) {
+  if (!connection || !connection.InTransaction()) return false;
+  // On a lost connection nothing can be sent; the server rolls back a transaction whose connection went.
+  const bool sent = DbExecute(connection, "rollback");
+  DbConnectionAccess::SetInTransaction(connection, false);
+  return sent;
+}
+
+DbResult DbSelectForUpdate(DbConnection& connection, std::string_view statement) {
+  if (!connection || !connection.InTransaction()) return {};
+  return DbSelect(connection, JoinText(statement, " for update"));
 }
 
 DbResult DbSelect(DbConnection& connection, std::string_view statement) {
@@ -142,9 +274,7 @@ bool DbReadField(const DbResult& result, std::string_view field, std::string& va
   return ReadText(result, result.Column(field), variable);
 }
 
-bool DbReadField(const DbResult& result, int index, std::string& variable) {
-  return ReadText(result, index, variable);
-}
+bool DbReadField(const DbResult& result, int index, std::string& variable) { return ReadText(result, index, variable); }
 
 bool DbReadField(const DbResult& result, std::string_view field, std::int64_t& variable) {
   std::string text;
@@ -172,6 +302,12 @@ std::string DbUpdateStatement(std::string_view table, std::string_view assignmen
 bool DbUpdate(DbConnection& connection, std::string_view table, std::string_view assignments,
               std::string_view condition) {
   return connection && DbExecute(connection, DbUpdateStatement(table, assignments, condition));
+}
+
+std::optional<std::uint64_t> DbUpdateMatched(DbConnection& connection, std::string_view table,
+                                             std::string_view assignments, std::string_view condition) {
+  if (!DbUpdate(connection, table, assignments, condition)) return std::nullopt;
+  return DbAffectedRows(connection);
 }
 
 std::string DbQuote(const DbConnection& connection, std::string_view value) {

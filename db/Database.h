@@ -1,12 +1,18 @@
-// The database access layer: seven operations over the MariaDB/MySQL C client library.
+// The database access layer: the operations over the MariaDB/MySQL C client library, and the transactions that
+// coin movements need.
 //
 // A connection or a result that is "none" (a failed connect, no result) is an empty object; every operation on
 // it returns false or an empty object and sends nothing. Results are buffered on the client; a fresh result's
 // cursor stands on its first row. Connections close and results are released when their objects go.
+//
+// A connection has read, write and connect time-outs (DbParams). A statement that times out or finds the
+// connection lost fails like any other; the next statement on that connection connects afresh first, except
+// inside a transaction, which has then lost its work: its statements fail until DbRollback ends it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +24,14 @@ struct st_mysql_res;
 
 namespace qingli {
 
+// Why the last statement on a connection failed.
+enum class DbError {
+  kNone,
+  kRefused,         // the server refused the statement (syntax, unknown table, a duplicate key ...)
+  kLockConflict,    // a deadlock (1213) or a lock-wait time-out (1205): the transaction may be run again
+  kConnectionLost,  // a time-out or a dropped connection; the next statement outside a transaction reconnects
+};
+
 class DbConnection {
  public:
   DbConnection() = default;
@@ -25,14 +39,24 @@ class DbConnection {
   explicit operator bool() const { return mysql_ != nullptr; }
   st_mysql* Native() const { return mysql_.get(); }
 
+  bool InTransaction() const { return inTransaction_; }
+  DbError LastError() const { return lastError_; }
+  // The server's or the client library's error number of the last failed statement; 0 after a success.
+  unsigned LastErrorNumber() const { return lastErrorNumber_; }
+
  private:
   struct Close {
     void operator()(st_mysql* mysql) const;
   };
-  explicit DbConnection(st_mysql* mysql) : mysql_(mysql) {}
-  friend DbConnection DbConnect(std::string_view, std::string_view, std::string_view, std::string_view, unsigned);
+  // The layer's functions in Database.cpp.
+  friend class DbConnectionAccess;
 
   std::unique_ptr<st_mysql, Close> mysql_;
+  DbParams params_;
+  bool lost_ = false;
+  bool inTransaction_ = false;
+  DbError lastError_ = DbError::kNone;
+  unsigned lastErrorNumber_ = 0;
 };
 
 // A buffered result with its row cursor. The rows are indexed when the result is stored, so reading a field and
@@ -71,17 +95,36 @@ class DbResult {
   std::size_t cursor_ = 0;
 };
 
-// Opens a connection (character set gbk, so GBK texts travel unchanged). An empty text is passed as "not
-// given"; port 0 is the library's default. Serialised by a process-wide lock. Empty on failure.
+// Opens a connection (character set gbk, so GBK texts travel unchanged) with the time-outs of `params`. An empty
+// text is passed as "not given"; port 0 is the library's default. An update's affected rows count the rows it
+// matched. The client library's start is serialised by a process-wide lock; connects run side by side. Empty on
+// failure.
 DbConnection DbConnect(std::string_view host, std::string_view user, std::string_view password,
                        std::string_view database, unsigned port = 0);
 DbConnection DbConnect(const DbParams& params);
 
-// Runs one statement. True when the server accepted it.
+// Runs one statement. True when the server accepted it; DbConnection::LastError says why not.
 bool DbExecute(DbConnection& connection, std::string_view statement);
 
-// The result of the last statement; empty when there is none.
+// The result of the last statement; empty when there is none (or reading it failed).
 DbResult DbStoreResult(DbConnection& connection);
+
+// Rows the last statement changed; for an update, the rows it matched (also those it left as they were).
+std::uint64_t DbAffectedRows(const DbConnection& connection);
+
+// A transaction on the connection. DbBegin is refused inside a transaction. DbCommit and DbRollback end the
+// transaction whatever their outcome (a transaction whose connection was lost is over on the server too); DbCommit
+// answers whether the server confirmed the commit (when the connection was lost during the commit, whether it was
+// kept cannot be known, so the work must not simply be run again). While one is open, the holder of a shared connection
+// keeps it (one Hold of a GuardedConnection for the whole transaction) and waits for nothing else: no message box, no
+// nested loop.
+bool DbBegin(DbConnection& connection);
+bool DbCommit(DbConnection& connection);
+bool DbRollback(DbConnection& connection);
+
+// select `statement` " for update": the rows read are locked until the transaction ends. Empty outside a
+// transaction, where such a lock would end with the statement.
+DbResult DbSelectForUpdate(DbConnection& connection, std::string_view statement);
 
 // DbExecute then DbStoreResult: the result of a select, empty when the statement failed.
 DbResult DbSelect(DbConnection& connection, std::string_view statement);
@@ -104,6 +147,10 @@ std::string DbInsertStatement(std::string_view table, std::string_view assignmen
 // is not empty. True also when no row matched.
 bool DbUpdate(DbConnection& connection, std::string_view table, std::string_view assignments,
               std::string_view condition);
+// The same update, answering how many rows it matched (0: no row such as the condition names); nothing when the
+// statement failed.
+std::optional<std::uint64_t> DbUpdateMatched(DbConnection& connection, std::string_view table,
+                                             std::string_view assignments, std::string_view condition);
 std::string DbUpdateStatement(std::string_view table, std::string_view assignments, std::string_view condition);
 
 // A value as an SQL string literal, escaped for the connection's character set: 'it\'s'.

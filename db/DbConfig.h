@@ -11,6 +11,12 @@ struct DbParams {
   std::string password;
   std::string database;
   unsigned port = 0;  // 0: the client library's default
+  // A server that stops answering fails a call after these many seconds instead of holding it (and the UI thread)
+  // for as long as it stays silent. A lock wait gives up sooner than a read, so that it fails as a lock conflict
+  // that can be retried rather than as a lost connection.
+  unsigned connectTimeoutSeconds = 3;
+  unsigned readTimeoutSeconds = 5;
+  unsigned writeTimeoutSeconds = 5;
 };
 
 DbParams CompiledDbParams();

@@ -1,5 +1,5 @@
 // A connection shared by several threads, used by one holder at a time: the holder keeps it for one statement
-// and the reading of its result.
+// and the reading of its result, or for one whole transaction (DbRunTransaction on the held connection).
 #pragma once
 
 #include <mutex>

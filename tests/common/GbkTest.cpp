@@ -20,11 +20,24 @@ TEST(Gbk, WideAndNarrowRoundTrip) {
 }
 
 TEST(Gbk, ReplacesWhatTheOtherSideCannotHold) {
-  EXPECT_EQ(ToNarrow(u"a😀b"), "a?b");         // outside GBK, a surrogate pair gives one '?'
-  EXPECT_EQ(ToNarrow(u"a\xD800"), "a?");        // a lone surrogate at the end
-  EXPECT_EQ(ToWide("a\xFF" "b"), u"a\uFFFDb");   // not a GBK byte
-  EXPECT_EQ(ToWide("a\xC7"), u"a\uFFFD");        // a lead byte cut off at the end
-  EXPECT_EQ(Gbk("x\xE9y"), "x?y");               // broken UTF-8
+  EXPECT_EQ(ToNarrow(u"a😀b"), "a?b");     // outside GBK, a surrogate pair gives one '?'
+  EXPECT_EQ(ToNarrow(u"a\xD800"), "a?");  // a lone surrogate at the end
+  EXPECT_EQ(ToWide("a\xFF"
+                   "b"),
+            u"a\uFFFDb");                  // not a GBK byte
+  EXPECT_EQ(ToWide("a\xC7"), u"a\uFFFD");  // a lead byte cut off at the end
+  EXPECT_EQ(Gbk("x\xE9y"), "x?y");         // broken UTF-8
+}
+
+TEST(IsUtf8, TellsWellFormedUtf8FromGbk) {
+  EXPECT_TRUE(IsUtf8(""));
+  EXPECT_TRUE(IsUtf8("plain [ascii]"));
+  EXPECT_TRUE(IsUtf8("当前 IP：[5.6.7.8] 😀"));
+  EXPECT_FALSE(IsUtf8(Gbk("当前 IP：[5.6.7.8]")));
+  EXPECT_FALSE(IsUtf8("\xC0\xAF")) << "an overlong form";
+  EXPECT_FALSE(IsUtf8("\xED\xA0\x80")) << "a surrogate";
+  EXPECT_FALSE(IsUtf8("\xF4\x90\x80\x80")) << "past U+10FFFF";
+  EXPECT_FALSE(IsUtf8("\xE5\xBD")) << "cut short";
 }
 
 TEST(Gbk, ExactConversionRefusesWhatGbkCannotHold) {

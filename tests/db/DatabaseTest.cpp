@@ -54,10 +54,10 @@ TEST_F(DatabaseTest, ReadsPastTheEndSeeTheLastRow) {
     const char* expected;
   };
   const Case cases[] = {
-      {"where k=1", 1, "one"},     // the one row, after the cursor moved past it
-      {"where k=1", 3, "one"},     // and further attempts
-      {"", 3, "three"},            // past the last of three rows
-      {"", 2, "three"},            // on the last row itself
+      {"where k=1", 1, "one"},  // the one row, after the cursor moved past it
+      {"where k=1", 3, "one"},  // and further attempts
+      {"", 3, "three"},         // past the last of three rows
+      {"", 2, "three"},         // on the last row itself
   };
   for (const Case& c : cases) {
     DbResult result = Select(c.where);

@@ -17,8 +17,8 @@ class EscapingTest : public testing::ScratchTableTest {
 
   // The rows as one text, to see that nothing else changed.
   std::string Rows(std::string_view where = "") {
-    return QueryOne(connection, JoinText("select group_concat(k,':',hex(name),':',coins order by k) from escape_probe ",
-                                         where));
+    return QueryOne(connection,
+                    JoinText("select group_concat(k,':',hex(name),':',coins order by k) from escape_probe ", where));
   }
 };
 
@@ -41,13 +41,13 @@ TEST_F(EscapingTest, HostileValuesStayInsideTheirQuotes) {
   const std::string original = Rows();
   int key = 10;
   for (const Hostile& h : kHostile) {
-    ASSERT_TRUE(DbInsert(connection, "escape_probe",
-                         JoinText(DbField(connection, "k", NumberToText(key)), ",", DbField(connection, "name", h.value),
-                                  ",coins='0'")))
+    ASSERT_TRUE(DbInsert(
+        connection, "escape_probe",
+        JoinText(DbField(connection, "k", NumberToText(key)), ",", DbField(connection, "name", h.value), ",coins='0'")))
         << h.what;
     std::string stored;
-    ASSERT_TRUE(DbReadField(DbSelect(connection, "select name from escape_probe where k=" + NumberToText(key)), 0,
-                            stored))
+    ASSERT_TRUE(
+        DbReadField(DbSelect(connection, "select name from escape_probe where k=" + NumberToText(key)), 0, stored))
         << h.what;
     EXPECT_EQ(stored, h.value.substr(0, h.value.find('\0'))) << h.what << ": read back byte for byte";
     EXPECT_EQ(QueryOne(connection, "select coins from escape_probe where k=" + NumberToText(key)), "0") << h.what;

@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
 # The real client against the private database server, on a real X display (Xvfb):
-#  1. the published version is the client's: no prompt, the window stays with its exact title, the
-#     announcement line moves left by about 50 pixels a second, and the 青砾社区 button shows its notice;
+#  1. the published version is the client's: no prompt, the announcement line moves left by about 50 pixels a
+#     second, the window stays with its exact title, and the 青砾社区 button shows its notice;
 #  2. published versions 1.6 and 1.4: the update prompt shows, Enter dismisses it, the download address reaches
 #     the desktop's browser, and the client ends with code 0;
 #  3. the server stopped: the member is told, Enter dismisses it, the client ends with a non-zero code and opens
 #     nothing.
-# Usage: client-on-xvfb.sh <qingli> <work folder>. Needs the private server running (scripts/db-server start).
+# Usage: client-on-xvfb.sh <qingli> <work folder>. Needs the private server running (scripts/db-server start);
+# QINGLI_DB_HOST, _PORT, _USER, _PASSWORD and _NAME name the database the client was built for (CTest sets them).
 set -euo pipefail
 client=$1
 work=$2
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+: "${QINGLI_DB_HOST:=127.0.0.1}" "${QINGLI_DB_PORT:=3306}" "${QINGLI_DB_USER:=qingli}" "${QINGLI_DB_NAME:=qingli_db}"
+: "${QINGLI_DB_PASSWORD:?the database password}"
+export QINGLI_DB_PORT  # scripts/db-server restarts the server on the client's port
 mkdir -p "$work"
 rm -f "$work"/*.png "$work/opened.txt"
 
 sql() {
-  mariadb --no-defaults --default-character-set=utf8mb4 -h127.0.0.1 -P3306 -uqingli -p804937kqm qingli_db -N -B -e "$1"
+  mariadb --no-defaults --default-character-set=utf8mb4 -h"$QINGLI_DB_HOST" -P"$QINGLI_DB_PORT" -u"$QINGLI_DB_USER" \
+    -p"$QINGLI_DB_PASSWORD" "$QINGLI_DB_NAME" -N -B -e "$1"
 }
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -79,20 +84,38 @@ echo "-- the published version"
 sql "update 青砾盒子设置 set 版本='1.5' where 语句='0'"
 "$client" &
 app=$!
-main=$(wait_for_window "青砾资源社区" 494x441 10)
+main=$(wait_for_window "青砾资源社区" 494x441 20)
 [ -n "$main" ] || fail "no main window"
-sleep 5
-kill -0 $app || fail "the client ended"
-[ "$(xdotool getwindowname "$main")" = "青砾资源社区   1.5 beta  - 正式版" ] || fail "title: $(xdotool getwindowname "$main")"
-echo "ok: the window stays, titled exactly"
+# The announcement's speed, from two screenshots 3 s apart timed by the clock (not by the sleep between them, which
+# a loaded machine stretches), taken once the text's right end is well inside the line so that it stays visible.
+right=""
+for _ in $(seq 150); do
+  import -window root "$work/version-1.5-a.png"
+  right=$(text_right_end "$work/version-1.5-a.png")
+  [ -n "$right" ] && [ "$right" -lt 420 ] && [ "$right" -gt 250 ] && break
+  right=""
+  sleep 0.1
+done
+[ -n "$right" ] || fail "the announcement did not show"
+first_at=$(date +%s%N)
 import -window root "$work/version-1.5-a.png"
-sleep 1
+first_at=$(( ($(date +%s%N) + first_at) / 2 ))
+sleep 3
+second_at=$(date +%s%N)
 import -window root "$work/version-1.5-b.png"
+second_at=$(( ($(date +%s%N) + second_at) / 2 ))
 first=$(text_right_end "$work/version-1.5-a.png")
 second=$(text_right_end "$work/version-1.5-b.png")
 moved=$((first - second))
-[ $moved -ge 35 ] && [ $moved -le 65 ] || fail "the announcement moved $moved pixels in a second ($first -> $second)"
-echo "ok: the announcement moved $moved pixels left in a second"
+span_ms=$(( (second_at - first_at) / 1000000 ))
+speed=$(( moved * 1000 / span_ms ))
+# One pixel per 20 ms tick is 50 px/s; a busy machine may drop ticks, but nothing makes the line faster.
+[ $speed -ge 30 ] && [ $speed -le 58 ] ||
+  fail "the announcement moved $moved pixels in $span_ms ms: $speed px/s ($first -> $second)"
+echo "ok: the announcement moved $moved pixels left in $span_ms ms ($speed px/s)"
+kill -0 $app || fail "the client ended"
+[ "$(xdotool getwindowname "$main")" = "青砾资源社区   1.5 beta  - 正式版" ] || fail "title: $(xdotool getwindowname "$main")"
+echo "ok: the window stays, titled exactly"
 [ ! -s "$work/opened.txt" ] || fail "an address was opened"
 # The 青砾社区 button (279, 32, 55 x 75 in the window at (50, 50)) shows the community notice; Enter closes it.
 xdotool mousemove $((50 + 306)) $((50 + 70)) click 1

@@ -18,9 +18,18 @@ start_xvfb 800x500
 
 "$gallery" >"$work/gallery.out" 2>"$work/gallery.err" &
 app=$!
-sleep 2
 
 fail() { echo "FAIL: $*"; exit 1; }
+# Runs the command every 0.1 s until it succeeds, for $1 seconds at most: the script waits for what it expects
+# to see, not for a time that a loaded machine may overrun.
+eventually() {
+  local seconds=$1; shift
+  for _ in $(seq $((seconds * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
 # The gallery's own window is the one of 494 x 441 (Qt keeps small helper windows with the program's name too).
 window_position() {
   for w in $(xdotool search --name 'ui-gallery'); do
@@ -28,25 +37,42 @@ window_position() {
       sed -n 's/.*Position: \([0-9-]*\),\([0-9-]*\).*Geometry: 494x441.*/\1 \2/p'
   done | head -n 1
 }
-read -r wx wy < <(window_position) || true
-[ -n "${wx:-}" ] || fail "no gallery window"
+# (The position comes without a line end, so read reports the end of its input even when it read both numbers.)
+has_window() {
+  wx=""
+  read -r wx wy < <(window_position) || true
+  [ -n "$wx" ]
+}
+eventually 20 has_window || fail "no gallery window"
 echo "window at $wx,$wy"
 
 # The 取消 button: (141, 292), 100 x 28 in the window.
 bx=$((wx + 191)); by=$((wy + 306))
+button_shot() { import -window root -crop 100x28+$((wx + 141))+$((wy + 292)) "$1"; }
+differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true; }
+# The button at rest once the window's show animation is over: drawn (the skin around it is light, the desktop
+# black), and two shots a moment apart agree.
+button_settled() {
+  button_shot "$work/button-rest.png"
+  [ "$(convert "$work/button-rest.png" -format '%[fx:int(100*mean)]' info:)" -gt 30 ] || return 1
+  sleep 0.2
+  button_shot "$work/button-rest-again.png"
+  [ "$(differing "$work/button-rest.png" "$work/button-rest-again.png")" = 0 ]
+}
 xdotool mousemove $((wx + 250)) $((wy + 380))
-sleep 0.5
-import -window root -crop 100x28+$((wx + 141))+$((wy + 292)) "$work/button-rest.png"
+eventually 20 button_settled || fail "the button never came to rest"
 xdotool mousemove $bx $by
-sleep 0.6
-import -window root -crop 100x28+$((wx + 141))+$((wy + 292)) "$work/button-hover.png"
-changed=$(compare -metric AE "$work/button-rest.png" "$work/button-hover.png" null: 2>&1 || true)
-[ "${changed%% *}" -gt 50 ] 2>/dev/null || fail "hovering changed only $changed pixels of the button"
+button_hovered() {
+  button_shot "$work/button-hover.png"
+  changed=$(differing "$work/button-rest.png" "$work/button-hover.png")
+  [ "$changed" -gt 50 ] 2>/dev/null
+}
+eventually 10 button_hovered || fail "hovering changed only $changed pixels of the button"
 echo "ok: hovering the button changed $changed pixels"
 
 xdotool click 1
-sleep 0.5
-grep -q 'click: 取消(&C)' "$work/gallery.out" || fail "the click handler did not run: $(cat "$work/gallery.out")"
+clicked() { grep -q 'click: 取消(&C)' "$work/gallery.out"; }
+eventually 10 clicked || fail "the click handler did not run: $(cat "$work/gallery.out")"
 echo "ok: the click ran the button's handler"
 
 # Drag by the background (250, 360 in the window, where no element is) 60 right and 30 down.
@@ -58,7 +84,10 @@ for step in 1 2 3 4 5 6; do
   sleep 0.05
 done
 xdotool mouseup 1
-sleep 0.5
-read -r nx ny < <(window_position) || true
-[ "$nx" -eq $((wx + 60)) ] && [ "$ny" -eq $((wy + 30)) ] || fail "the window is at $nx,$ny after the drag, not $((wx + 60)),$((wy + 30))"
+moved() {
+  nx=""
+  read -r nx ny < <(window_position) || true
+  [ "$nx" = $((wx + 60)) ] && [ "$ny" = $((wy + 30)) ]
+}
+eventually 10 moved || fail "the window is at ${nx:-?},${ny:-?} after the drag, not $((wx + 60)),$((wy + 30))"
 echo "ok: dragging the background moved the window to $nx,$ny"

@@ -90,13 +90,14 @@ class HostTest : public ::testing::Test {
  protected:
   void Attach(ui::HostOptions options) {
     window = ui::CreateFrameworkWindow({.x = 100, .y = 100, .width = 300, .height = 200});
-    previous = platform::SetWindowProc(window, [this](platform::Hwnd w, std::uint32_t m, platform::WParam wp,
-                                                      platform::LParam lp) -> platform::LResult {
-      received.push_back({m, wp, lp});
-      if (m == platform::WM_NCDESTROY) controlAtEnd = platform::GetProp(w, ui::kPropControl);
-      if (spy) spy(w, m, wp, lp);
-      return platform::CallWindowProc(previous, w, m, wp, lp);
-    });
+    previous = platform::SetWindowProc(
+        window,
+        [this](platform::Hwnd w, std::uint32_t m, platform::WParam wp, platform::LParam lp) -> platform::LResult {
+          received.push_back({m, wp, lp});
+          if (m == platform::WM_NCDESTROY) controlAtEnd = platform::GetProp(w, ui::kPropControl);
+          if (spy) spy(w, m, wp, lp);
+          return platform::CallWindowProc(previous, w, m, wp, lp);
+        });
     ASSERT_EQ(host.Create(window, options), 1);
   }
   void AttachPlain() {

@@ -28,6 +28,7 @@ LocalHttpServer::LocalHttpServer() {
 LocalHttpServer::~LocalHttpServer() {
   stopping_ = true;
   thread_.join();
+  for (const int client : held_) close(client);
   close(listener_);
 }
 
@@ -36,6 +37,8 @@ void LocalHttpServer::Serve(int status, std::string body) {
   status_ = status;
   body_ = std::move(body);
 }
+
+void LocalHttpServer::Stall() { stalling_ = true; }
 
 std::string LocalHttpServer::Url(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + path;
@@ -52,6 +55,11 @@ void LocalHttpServer::Run() {
     if (poll(&ready, 1, 50) <= 0) continue;
     const int client = accept(listener_, nullptr, nullptr);
     if (client < 0) continue;
+    if (stalling_) {
+      ++requests_;
+      held_.push_back(client);
+      continue;
+    }
     Answer(client);
     close(client);
   }

@@ -44,21 +44,19 @@ class WindowProbe {
     platform::WindowClass windowClass;
     windowClass.name = "probe";
     windowClass.proc = [](platform::Hwnd window, std::uint32_t message, platform::WParam wParam,
-                          platform::LParam lParam) {
-      return platform::DefWindowProc(window, message, wParam, lParam);
-    };
+                          platform::LParam lParam) { return platform::DefWindowProc(window, message, wParam, lParam); };
     platform::RegisterWindowClass(windowClass);
     handle = platform::CreateWindowEx(exStyle, "probe", "probe", platform::WS_POPUP, rect.x, rect.y, rect.width,
                                       rect.height, parent);
-    previous = platform::SetWindowProc(handle, [this](platform::Hwnd window, std::uint32_t message,
-                                                      platform::WParam wParam, platform::LParam lParam) {
-      received.push_back({message, wParam, lParam});
-      if (hook) {
-        const auto answer = hook(message, wParam, lParam);
-        if (answer != -1) return answer;
-      }
-      return platform::CallWindowProc(previous, window, message, wParam, lParam);
-    });
+    previous = platform::SetWindowProc(
+        handle, [this](platform::Hwnd window, std::uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+          received.push_back({message, wParam, lParam});
+          if (hook) {
+            const auto answer = hook(message, wParam, lParam);
+            if (answer != -1) return answer;
+          }
+          return platform::CallWindowProc(previous, window, message, wParam, lParam);
+        });
   }
   ~WindowProbe() { platform::DestroyWindow(handle); }
   WindowProbe(const WindowProbe&) = delete;

@@ -105,8 +105,10 @@ Image Image::FromBitmap(const QImage& bitmap) {
 }
 
 std::vector<std::uint8_t> WithPngSignature(std::span<const std::uint8_t> stored) {
-  std::vector<std::uint8_t> file(kPngSignature, kPngSignature + kPngSignatureSize);
-  file.insert(file.end(), stored.begin(), stored.end());
+  // Sized once and filled: growing the vector after the signature trips GCC 12's -Warray-bounds at -O2.
+  std::vector<std::uint8_t> file(kPngSignatureSize + stored.size());
+  std::copy_n(kPngSignature, kPngSignatureSize, file.begin());
+  std::copy(stored.begin(), stored.end(), file.begin() + kPngSignatureSize);
   return file;
 }
 

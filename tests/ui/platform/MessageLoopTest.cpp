@@ -108,7 +108,8 @@ TEST(SetTimer, ARoutineRunsInsteadOfTheWindowsProcedure) {
     ids.push_back(id);
     if (ids.size() == 2) KillTimer(window, id);  // a routine may stop its own timer
   });
-  PumpFor(80);
+  EXPECT_TRUE(PumpUntil([&] { return ids.size() >= 2; }));
+  PumpFor(60);  // several more periods: the stopped timer stays quiet
   EXPECT_EQ(ids, (std::vector<std::uintptr_t>{3, 3}));
   EXPECT_TRUE(probe.Of(WM_TIMER).empty());
 }

@@ -1,0 +1,76 @@
+#include "app/StartPage.h"
+
+#include "app/Marquee.h"
+#include "assets/Assets.h"
+#include "common/Gbk.h"
+#include "common/Text.h"
+#include "ui/core/Images.h"
+
+namespace qingli {
+
+using namespace ui;
+using namespace platform;
+
+namespace {
+
+const char* const kFont = "微软雅黑";
+
+struct NavigationButton {
+  int slot;
+  const char* caption;
+  int x, y, width, height;
+  std::span<const std::uint8_t> (*icon)();
+  int iconLayout;
+  bool visible;
+};
+
+// The buttons in the order they are made: the navigation row, then the personal page's two actions.
+const NavigationButton kButtons[] = {
+    {2, "编程源码", 15, 32, 55, 75, assets::IconProgramming, 2, true},
+    {3, "软件工具", 81, 32, 55, 75, assets::IconTools, 2, true},
+    {4, "活动线报", 147, 32, 55, 75, assets::IconNotices, 2, true},
+    {5, "个人中心", 213, 32, 55, 75, assets::IconPersonal, 2, true},
+    {1, "青砾社区", 279, 32, 55, 75, assets::IconCommunity, 2, true},
+    {6, "转账", 25, 365, 100, 30, assets::IconTransfer, 0, false},
+    {7, "投稿", 140, 365, 100, 30, assets::IconSubmit, 0, false},
+};
+
+struct TextLine {
+  int slot;
+  int x, y, width, height;
+};
+const TextLine kTextLines[] = {{2, 20, 145, 150, 25}, {3, 20, 175, 150, 25}, {4, 32, 205, 512, 25}};
+
+}  // namespace
+
+void ComposeStartPage(AppState& state, std::function<void()> communityClicked) {
+  const Hwnd window = state.mainWindow;
+  TextElementOptions font;
+  font.fontName = Gbk(kFont);
+  for (const NavigationButton& b : kButtons) {
+    Button& button = state.Button(b.slot);
+    font.visible = b.visible;
+    button.Create(window, b.x, b.y, b.width, b.height, Gbk(b.caption), font);
+    button.Icon(WithPngSignature(b.icon()));  // the embedded icons are kept without their PNG signature
+    button.IconLayout(b.iconLayout);
+    button.IconGap(5);
+  }
+  state.Button(1).AddEventHandler(
+      EXM_CLICK, EventHandler([communityClicked = std::move(communityClicked)](ElementHandle, std::uint32_t, WParam,
+                                                                               LParam) { communityClicked(); }));
+  LabelOptions hidden;
+  hidden.fontName = Gbk(kFont);
+  hidden.visible = false;
+  for (const TextLine& line : kTextLines) {
+    state.Label(line.slot).Create(window, line.x, line.y, line.width, line.height, Gbk("获取失败"), hidden);
+  }
+}
+
+void CreateAnnouncement(AppState& state) {
+  LabelOptions options;
+  options.fontName = Gbk(kFont);
+  state.Label(1).Create(state.mainWindow, kMarqueeStart, 408, 512, 25, JoinText(Gbk("公告："), state.announcement),
+                        options);
+}
+
+}  // namespace qingli
