@@ -1,6 +1,6 @@
 #include "ui/core/PaintQueue.h"
 
-#include "ui/core/HostWindow.h"
+#include "ui/core/HostComposition.h"
 
 namespace qingli::ui {
 
