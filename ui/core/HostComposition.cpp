@@ -149,7 +149,12 @@ void HostComposition::MakeSurfaces(int width, int height) {
 }
 
 void HostComposition::ComposeRect(const QRectF& rect, bool present) {
-  if (frozen_ || composition_.isNull()) return;
+  if (composition_.isNull()) return;
+  if (frozen_) {
+    // Composed when the host thaws, so that the end of an animation shows it.
+    deferred_.push_back(rect);
+    return;
+  }
   QPainter painter(&composition_);
   const QRect area = QRect(static_cast<int>(rect.x()), static_cast<int>(rect.y()), static_cast<int>(rect.width()),
                            static_cast<int>(rect.height()));
@@ -167,10 +172,10 @@ void HostComposition::ComposeRect(const QRectF& rect, bool present) {
 void HostComposition::Present(std::optional<QRectF> rect) {
   const Hwnd window = host_.Window();
   if (frozen_ || window == 0) return;
-  // A layered window shows the whole composition with its alpha; the pixels outside `rect` are already on screen
-  // as they are in the composition, so only the changed area has to travel.
+  // A layered window is always presented whole: what it showed last may be an animation's frame, not the
+  // composition, and a part of a new look must not show before the rest.
   const QRect whole(0, 0, composition_.width(), composition_.height());
-  const QRect area = !rect ? whole : rect->toAlignedRect().intersected(whole);
+  const QRect area = !rect || IsLayered() ? whole : rect->toAlignedRect().intersected(whole);
   PresentImage(window, composition_, {area.x(), area.y(), area.width(), area.height()});
 }
 

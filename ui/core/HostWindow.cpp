@@ -113,12 +113,13 @@ void ExHostWindow::SetBackground(std::optional<std::span<const std::uint8_t>> im
   composition_->RenderSkin();
   LayoutCaption();
   composition_->ComposeAll(!noPrepaint);
-  composition_->Thaw();
-  if (transition == 0) {
-    Present();
-  } else if (transition == 1) {
+  if (transition == 1) {
+    // Nothing of the new look shows before the fade: the repaints that waited are composed when it ends.
     animations_->StartCrossFade();
+    return;
   }
+  composition_->Thaw();
+  if (transition == 0) Present();
 }
 
 int ExHostWindow::Cursor(std::optional<int> cursorId) {
@@ -198,6 +199,10 @@ LResult ExHostWindow::WindowProc(std::uint32_t message, WParam wParam, LParam lP
       return PassOn(message, wParam, lParam);
     case WM_SETCURSOR:
       return input_->OnSetCursor(wParam) ? 1 : PassOn(message, wParam, lParam);
+    case WM_PAINT:
+      // An exposed window shows the current composition; while frozen, the running animation's frame stays.
+      if (!Frozen()) Present();
+      return PassOn(message, wParam, lParam);
     case WM_NCACTIVATE:
       return 1;
     case WM_GETMINMAXINFO:

@@ -224,5 +224,40 @@ TEST_F(FrozenHostTest, IsBackgroundDarkSamplesTheSkinImage) {
   EXPECT_TRUE(IsBackgroundDark(window, QRectF(0, 0, 10, 10))) << "without a picture, the colour decides";
 }
 
+// What the platform window shows once it is exposed, read from what it was given to present.
+class ExposeTest : public testing::HostTest {
+ protected:
+  QColor Shown(int x, int y) const { return PresentedImage(window).pixelColor(x, y); }
+};
+
+TEST_F(ExposeTest, AnOrdinaryHostShownByTheWindowShowsItsComposition) {
+  AttachPlain();
+  ProbeElement element(Qt::red);
+  element.Create(window, QRectF(20, 20, 40, 40), kKindLabel);
+  // A new skin that is not presented: only the expose can bring it to the screen.
+  host.SetBackground(std::nullopt, 0xFF0000, 2);  // blue
+  ShowWindow(window, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return Near(Shown(150, 150), QColor(Qt::blue)); }))
+      << "the expose showed " << Shown(150, 150).name().toStdString();
+  EXPECT_TRUE(Near(Shown(30, 30), QColor(Qt::red)));
+}
+
+TEST_F(ExposeTest, ALayeredReskinWithAFadeShowsNothingNewBeforeTheFadeAndEndsWhole) {
+  AttachLayered(0xFFFFFF, 255, 0);
+  ProbeElement element(Qt::green);
+  element.Create(window, QRectF(20, 20, 40, 40), kKindLabel);
+  ShowWindow(window, SW_SHOW);
+  host.Present();
+  PumpUntil([] { return false; }, 20);
+  const QImage before = PresentedImage(window);
+  host.SetBackground(std::nullopt, 0x000000, 1);  // to black, with a fade
+  element.SetColour(Qt::blue);  // a repaint before the fade's first step
+  EXPECT_EQ(PresentedImage(window), before) << "nothing of the new look before the fade";
+  ASSERT_TRUE(PumpUntil([&] { return !host.Frozen(); }, 5000));
+  PumpUntil([] { return false; }, 20);
+  EXPECT_TRUE(Near(Shown(30, 30), QColor(Qt::blue))) << "the repaint shows once the fade ends";
+  EXPECT_EQ(PresentedImage(window), host.Composition());
+}
+
 }  // namespace
 }  // namespace qingli::ui
