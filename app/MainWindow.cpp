@@ -26,9 +26,9 @@ namespace {
 
 constexpr std::uintptr_t kMarqueeTimer = 2;  // "时钟2"
 constexpr unsigned kMarqueePeriod = 20;
-constexpr int kShowEffect = 7;
+constexpr ShowEffect kShowEffect = ShowEffect::kZoom;
 constexpr int kShowDuration = 3000;
-constexpr int kCloseAnimation = 2;
+constexpr CloseEffect kCloseAnimation = CloseEffect::kGrowThenShrink;
 
 const char* const kTitle = "青砾资源社区   1.5 beta  - 正式版";
 const char* const kFont = "微软雅黑";
@@ -38,19 +38,19 @@ struct NavigationButton {
   const char* caption;
   int x, y, width, height;
   std::span<const std::uint8_t> (*icon)();
-  int iconLayout;
+  IconLayout iconLayout;
   bool visible;
 };
 
 // The buttons in the order they are made: the navigation row, then the personal page's two actions.
 const NavigationButton kButtons[] = {
-    {2, "编程源码", 15, 32, 55, 75, assets::IconProgramming, 2, true},
-    {3, "软件工具", 81, 32, 55, 75, assets::IconTools, 2, true},
-    {4, "活动线报", 147, 32, 55, 75, assets::IconNotices, 2, true},
-    {5, "个人中心", 213, 32, 55, 75, assets::IconPersonal, 2, true},
-    {1, "青砾社区", 279, 32, 55, 75, assets::IconCommunity, 2, true},
-    {6, "转账", 25, 365, 100, 30, assets::IconTransfer, 0, false},
-    {7, "投稿", 140, 365, 100, 30, assets::IconSubmit, 0, false},
+    {2, "编程源码", 15, 32, 55, 75, assets::IconProgramming, IconLayout::kIconAbove, true},
+    {3, "软件工具", 81, 32, 55, 75, assets::IconTools, IconLayout::kIconAbove, true},
+    {4, "活动线报", 147, 32, 55, 75, assets::IconNotices, IconLayout::kIconAbove, true},
+    {5, "个人中心", 213, 32, 55, 75, assets::IconPersonal, IconLayout::kIconAbove, true},
+    {1, "青砾社区", 279, 32, 55, 75, assets::IconCommunity, IconLayout::kIconAbove, true},
+    {6, "转账", 25, 365, 100, 30, assets::IconTransfer, IconLayout::kIconLeft, false},
+    {7, "投稿", 140, 365, 100, 30, assets::IconSubmit, IconLayout::kIconLeft, false},
 };
 
 struct TextLine {
@@ -89,9 +89,9 @@ int MainWindow::Run() {
 void MainWindow::Created() {
   HostOptions options;
   options.backgroundImage = assets::BackgroundWhite();
-  options.styleFlags = 23;
+  options.styleFlags = HostStyle::kIcon | HostStyle::kTitle | HostStyle::kClose | HostStyle::kMinimize;
   options.layeredAlpha = 250;
-  options.frameStyle = 7;
+  options.frameStyle = FrameStyle::kRounded;
   options.nineSliceMargins = Margins{};
   state_.host.Create(state_.mainWindow, options);
   state_.host.Show(kShowEffect, kShowDuration);

@@ -58,9 +58,9 @@ void HostAnimations::CrossFadeStep() {
   compositor.Present();
 }
 
-void HostAnimations::Show(std::optional<int> effect, int durationMs) {
+void HostAnimations::Show(std::optional<ShowEffect> effect, int durationMs) {
   ProcessPendingMessages();
-  if (!effect || *effect == 0) {
+  if (!effect || *effect == ShowEffect::kNone) {
     ShowWindow(host_.Window(), SW_SHOWNORMAL);
   } else {
     PlayShow(*effect, durationMs);
@@ -68,7 +68,7 @@ void HostAnimations::Show(std::optional<int> effect, int durationMs) {
   host_.Compositor().Present();
 }
 
-void HostAnimations::PlayShow(int effect, int durationMs) {
+void HostAnimations::PlayShow(ShowEffect effect, int durationMs) {
   HostComposition& compositor = host_.Compositor();
   const QImage& composition = compositor.Composition();
   compositor.Freeze();
@@ -80,8 +80,8 @@ void HostAnimations::PlayShow(int effect, int durationMs) {
   PresentImage(window, Transparent(composition.size()), whole);
   ShowWindow(window, SW_SHOWNORMAL);
   for (int i = 1; i <= kShowAnimationFrames && host_.Window() != 0; ++i) {
-    PresentImage(window, ShowAnimationFrame(composition, effect, i), whole);
-    Pause(ShowAnimationPause(effect, durationMs, i));
+    PresentImage(window, ShowAnimationFrame(composition, static_cast<int>(effect), i), whole);
+    Pause(ShowAnimationPause(static_cast<int>(effect), durationMs, i));
   }
   if (host_.Window() == 0) return;
   PresentImage(window, composition, whole);
@@ -91,14 +91,14 @@ void HostAnimations::PlayShow(int effect, int durationMs) {
 
 void HostAnimations::PlayClose() {
   const Hwnd window = host_.Window();
-  if (closeEffect_ == 0 || window == 0) return;
+  if (closeEffect_ == CloseEffect::kNone || window == 0) return;
   HostComposition& compositor = host_.Compositor();
   const QImage look = compositor.Composition().copy();
   if (!compositor.IsLayered()) SetWindowExStyle(window, GetWindowExStyle(window) | WS_EX_LAYERED);
   const Rect whole{0, 0, look.width(), look.height()};
   PresentImage(window, look, whole);
   compositor.Freeze();
-  const CloseAnimation animation(look, closeEffect_);
+  const CloseAnimation animation(look, static_cast<int>(closeEffect_));
   for (int i = 1; i <= animation.Steps() && host_.Window() != 0; ++i) {
     PresentImage(window, animation.Frame(i), whole);
     Pause(animation.Pause(i));

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "ui/core/HostStyle.h"
+
 namespace qingli::ui {
 
 class ExHostWindow;
@@ -16,10 +18,9 @@ class HostAnimations {
   HostAnimations(const HostAnimations&) = delete;
   HostAnimations& operator=(const HostAnimations&) = delete;
 
-  // Effect 1 (fade), 3 to 6 (wipes) or 7 (zoom) over `durationMs`; none or 0 shows at once.
-  void Show(std::optional<int> effect, int durationMs);
-  // The effect played when the window closes: 0 none, 1 fade, 2 grow-then-shrink, 3 to 6 wipes, 7 shrink.
-  void SetCloseEffect(int effect) { closeEffect_ = effect; }
+  // Over `durationMs`; none shows at once.
+  void Show(std::optional<ShowEffect> effect, int durationMs);
+  void SetCloseEffect(CloseEffect effect) { closeEffect_ = effect; }
   void PlayClose();
   // Keeps what a layered window shows now, to fade from.
   void KeepOldLook();
@@ -28,11 +29,11 @@ class HostAnimations {
   void Clear() { oldLook_ = QImage(); }
 
  private:
-  void PlayShow(int effect, int durationMs);
+  void PlayShow(ShowEffect effect, int durationMs);
   void CrossFadeStep();
 
   ExHostWindow& host_;
-  int closeEffect_ = 0;
+  CloseEffect closeEffect_ = CloseEffect::kNone;
   QImage oldLook_;
   int crossFadeAlpha_ = 0;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/core/Element.h"
+#include "ui/core/HostStyle.h"
 
 namespace qingli::ui {
 
@@ -23,16 +24,16 @@ class HostCaption {
   HostCaption(const HostCaption&) = delete;
   HostCaption& operator=(const HostCaption&) = delete;
 
-  // The parts `styleFlags` asks for, as elements of `window`.
-  void Create(Hwnd window, int styleFlags);
+  // The parts `style` asks for, as elements of `window`.
+  void Create(Hwnd window, HostStyle style);
   // Buttons from the right edge of a window `size` wide, the title between the icon and the buttons.
-  void Layout(QSize size, int styleFlags);
+  void Layout(QSize size, HostStyle style);
   void SetTitle(const std::string& text);
   ElementHandle TitleHandle() const;
   bool HasTitle() const { return title_ != nullptr; }
   const std::vector<std::unique_ptr<ExCaptionButton>>& Buttons() const { return buttons_; }
   // The narrowest window that still shows the buttons.
-  int MinTrackWidth(int styleFlags) const;
+  int MinTrackWidth(HostStyle style) const;
   void Clear();
 
  private:

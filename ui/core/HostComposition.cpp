@@ -181,7 +181,7 @@ void HostComposition::Present(std::optional<QRectF> rect) {
 
 void HostComposition::Thaw() {
   frozen_ = false;
-  for (const QRectF& rect : std::exchange(deferred_, {})) paintQueue_.Add(rect, 0);
+  for (const QRectF& rect : std::exchange(deferred_, {})) paintQueue_.Add(rect, InvalidateMode::kQueueLast);
 }
 
 const Image& HostComposition::BackgroundImage() const {
@@ -214,7 +214,7 @@ void HostComposition::RenderSkin() {
   options.imageMode = look_.imageMode;
   options.gloss = look_.gloss;
   options.nineSliceMargins = look_.nineSliceMargins;
-  options.dropShadow = IsLayered() && (host_.StyleFlags() & kStyleDropShadow);
+  options.dropShadow = IsLayered() && Has(host_.StyleFlags(), HostStyle::kDropShadow);
   options.shadowColour = look_.shadowColour;
   options.zoomed = IsZoomed(window);
   if (onSkinPainted_) {
@@ -226,7 +226,7 @@ void HostComposition::RenderSkin() {
   background_ = skin.image;
   composition_ = skin.image.copy();
   clip_ = skin.clip;
-  if (!IsLayered() && look_.frameStyle != 1) SetWindowRegion(window, skin.windowRegion);
+  if (!IsLayered() && look_.frameStyle != FrameStyle::kNone) SetWindowRegion(window, skin.windowRegion);
 }
 
 void HostComposition::ComposeAll(bool prepaint) {

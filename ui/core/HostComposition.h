@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ui/core/Element.h"
+#include "ui/core/HostStyle.h"
 #include "ui/core/Images.h"
 #include "ui/core/PaintQueue.h"
 #include "ui/core/Skin.h"
@@ -27,7 +28,7 @@ class ExHostWindow;
 struct SkinLook {
   int layeredAlpha = -1;  // -1: an ordinary window
   int imageMode = 0;
-  int frameStyle = 7;
+  FrameStyle frameStyle = FrameStyle::kRounded;
   int presentOption = 1;
   bool gloss = true;
   bool blur = false;
@@ -56,8 +57,7 @@ class HostComposition {
 
   void MakeSurfaces(int width, int height);
   const QImage& Composition() const { return composition_; }
-  // Recomposes a rectangle: mode 0 queued last, 1 at once, 2 queued first.
-  void InvalidateRect(const QRectF& rect, int mode) { paintQueue_.Add(rect, mode); }
+  void InvalidateRect(const QRectF& rect, InvalidateMode mode) { paintQueue_.Add(rect, mode); }
   void ComposeRect(const QRectF& rect, bool present);
   void Present(std::optional<QRectF> rect = std::nullopt);
 

@@ -146,13 +146,13 @@ void HostInput::OnMouse(std::uint32_t message, WParam wParam, LParam lParam) {
       if (doubleClick) CallRoutine(routines_.doubleClick, under, wParam, lParam, element->Kind());
       SetCapture(host_.Window());
     } else if (doubleClick && under != 0 && under == host_.Caption().TitleHandle() &&
-               (host_.StyleFlags() & kStyleTitle) && (host_.StyleFlags() & kStyleMaximize)) {
+               Has(host_.StyleFlags(), HostStyle::kTitle) && Has(host_.StyleFlags(), HostStyle::kMaximize)) {
       ToggleMaximize();
     }
     if (under != 0 && !pressing_ && dragAnywhere_) {
       SendMessage(host_.Window(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
     } else if (under == 0) {
-      if (doubleClick && y < 30 && (host_.StyleFlags() & kStyleMaximize)) {
+      if (doubleClick && y < 30 && Has(host_.StyleFlags(), HostStyle::kMaximize)) {
         ToggleMaximize();
       } else if (!doubleClick && dragAnywhere_) {
         SendMessage(host_.Window(), WM_NCLBUTTONDOWN, HTCAPTION, 0);

@@ -18,10 +18,10 @@ HandleRegistry& Handles() { return Framework::Globals().handles; }
 
 // The caption bits a window's own style asks for: icon, title and close always, maximize and minimize when the
 // window has those boxes.
-int CaptionBitsOf(std::uint32_t style) {
-  int bits = kStyleIcon | kStyleTitle | kStyleClose;
-  if (style & WS_MAXIMIZEBOX) bits |= kStyleMaximize;
-  if (style & WS_MINIMIZEBOX) bits |= kStyleMinimize;
+HostStyle CaptionBitsOf(std::uint32_t style) {
+  HostStyle bits = HostStyle::kIcon | HostStyle::kTitle | HostStyle::kClose;
+  if (style & WS_MAXIMIZEBOX) bits |= HostStyle::kMaximize;
+  if (style & WS_MINIMIZEBOX) bits |= HostStyle::kMinimize;
   return bits;
 }
 
@@ -51,7 +51,7 @@ int ExHostWindow::Create(Hwnd window, const HostOptions& options) {
   SkinLook& look = composition_->Look();
   look.layeredAlpha = options.layeredAlpha.value_or(-1);
   look.imageMode = options.imageMode.value_or(0);
-  look.frameStyle = options.frameStyle.value_or(7);
+  look.frameStyle = options.frameStyle.value_or(FrameStyle::kRounded);
   look.presentOption = options.presentOption.value_or(1);
   look.gloss = options.gloss.value_or(true);
   look.blur = options.blur.value_or(false) && look.layeredAlpha >= 0;  // the desktop offers no blur-behind here
@@ -65,18 +65,18 @@ int ExHostWindow::Create(Hwnd window, const HostOptions& options) {
     styleFlags_ = CaptionBitsOf(nativeStyle);
   } else {
     styleFlags_ = *options.styleFlags;
-    if (styleFlags_ & kStyleFromWindow) {
-      styleFlags_ = (styleFlags_ & ~(kStyleMaximize | kStyleMinimize)) |
-                    (CaptionBitsOf(nativeStyle) & (kStyleMaximize | kStyleMinimize));
+    if (Has(styleFlags_, HostStyle::kFromWindow)) {
+      const HostStyle boxes = HostStyle::kMaximize | HostStyle::kMinimize;
+      styleFlags_ = (styleFlags_ & ~boxes) | (CaptionBitsOf(nativeStyle) & boxes);
     }
   }
-  styleFlags_ |= kStyleDropShadow;
+  styleFlags_ |= HostStyle::kDropShadow;
 
   std::uint32_t style = nativeStyle | WS_POPUP;
-  if (!options.styleFlags || *options.styleFlags != 0) style |= WS_SYSMENU;
+  if (!options.styleFlags || *options.styleFlags != HostStyle::kNone) style |= WS_SYSMENU;
   style &= ~(WS_THICKFRAME | WS_DLGFRAME | WS_BORDER);
-  if (!(styleFlags_ & kStyleMinimize)) style &= ~WS_MINIMIZEBOX;
-  if (!(styleFlags_ & kStyleMaximize)) style &= ~WS_MAXIMIZEBOX;
+  if (!Has(styleFlags_, HostStyle::kMinimize)) style &= ~WS_MINIMIZEBOX;
+  if (!Has(styleFlags_, HostStyle::kMaximize)) style &= ~WS_MAXIMIZEBOX;
   SetWindowStyle(window, style);
 
   if (handle_ == 0) handle_ = Handles().AddHost(this);
@@ -132,7 +132,7 @@ bool ExHostWindow::DragAnywhere(std::optional<bool> value) {
   return input_->DragAnywhere();
 }
 
-int ExHostWindow::FrameStyle(std::optional<int> value) {
+ui::FrameStyle ExHostWindow::FrameStyle(std::optional<ui::FrameStyle> value) {
   if (value) composition_->Look().frameStyle = *value;
   return composition_->Look().frameStyle;
 }
@@ -161,7 +161,7 @@ void ExHostWindow::FillMinMaxInfo(MinMaxInfo& info) const {
   const Rect area = WorkArea();
   info.maxSize = {area.width + 14, area.height + 14};
   info.maxPosition = {area.x - 7, area.y - 7};
-  if (styleFlags_ == 0) {
+  if (styleFlags_ == HostStyle::kNone) {
     info.minTrackSize = {21, 20};
     return;
   }
@@ -188,7 +188,7 @@ LResult ExHostWindow::WindowProc(std::uint32_t message, WParam wParam, LParam lP
       return PassOn(message, wParam, lParam);
     case WM_SETTEXT: {
       const LResult result = PassOn(message, wParam, lParam);
-      if ((styleFlags_ & kStyleTitle) && result == 1) {
+      if (Has(styleFlags_, HostStyle::kTitle) && result == 1) {
         const char* text = reinterpret_cast<const char*>(lParam);
         caption_->SetTitle(text != nullptr ? text : "");
       }
@@ -257,7 +257,7 @@ LResult ExHostWindow::WindowProc(std::uint32_t message, WParam wParam, LParam lP
       return PassOn(message, wParam, lParam);
     case EXM_INVALIDATE: {
       const std::optional<Parked> parked = Unpark(lParam);
-      if (parked) InvalidateRect(parked->rect, static_cast<int>(wParam));
+      if (parked) InvalidateRect(parked->rect, static_cast<InvalidateMode>(wParam));
       return wParam == 1 ? 0 : PassOn(message, wParam, lParam);
     }
     case EXM_MOVED:
@@ -319,7 +319,7 @@ void ExHostWindow::Detach() {
   composition_->Clear();
   input_->Clear();
   top_ = {};
-  styleFlags_ = 0;
+  styleFlags_ = HostStyle::kNone;
   animations_->Clear();
   caption_->Clear();
   RemoveProp(window_, kPropControl);

@@ -22,28 +22,20 @@
 #include "ui/core/HostCaption.h"
 #include "ui/core/HostComposition.h"
 #include "ui/core/HostInput.h"
+#include "ui/core/HostStyle.h"
 #include "ui/core/Images.h"
 #include "ui/core/Skin.h"
 #include "ui/platform/Window.h"
 
 namespace qingli::ui {
 
-// styleFlags bits.
-inline constexpr int kStyleIcon = 1;
-inline constexpr int kStyleTitle = 2;
-inline constexpr int kStyleClose = 4;
-inline constexpr int kStyleMaximize = 8;
-inline constexpr int kStyleMinimize = 16;
-inline constexpr int kStyleDropShadow = 512;
-inline constexpr int kStyleFromWindow = 1024;
-
 struct HostOptions {
   std::optional<std::span<const std::uint8_t>> backgroundImage{};  // encoded image data
   std::optional<std::uint32_t> backgroundColour{};                 // 0x00BBGGRR; none: from the image
-  std::optional<int> styleFlags{};  // none: icon, title, close, and maximize/minimize as the window's style has
+  std::optional<HostStyle> styleFlags{};  // none: icon, title, close, and maximize/minimize as the window's style has
   std::optional<int> layeredAlpha{};  // -1: an ordinary window
   std::optional<int> imageMode{};     // 0 own size, 1 stretched, 2 centred
-  std::optional<int> frameStyle{};    // 0 square, 1 none (the image is the window), other rounded; default 7
+  std::optional<FrameStyle> frameStyle{};  // default rounded
   std::optional<int> presentOption{};
   std::optional<bool> resizable{};  // none: whether the window has WS_THICKFRAME
   std::optional<bool> dragAnywhere{};
@@ -76,8 +68,8 @@ class ExHostWindow {
   std::uintptr_t Handle() const { return handle_; }
   LResult WindowProc(std::uint32_t message, WParam wParam, LParam lParam);
 
-  // Recomposes a rectangle: mode 0 queued last, 1 at once, 2 queued first.
-  void InvalidateRect(const QRectF& rect, int mode) { composition_->InvalidateRect(rect, mode); }
+  // Recomposes a rectangle, queued last or first, or at once.
+  void InvalidateRect(const QRectF& rect, InvalidateMode mode) { composition_->InvalidateRect(rect, mode); }
   // Composes `rect` from the skin and the elements; presents it when asked. Nothing while frozen.
   void ComposeRect(const QRectF& rect, bool present) { composition_->ComposeRect(rect, present); }
   // Puts the composition on the screen: the rectangle (an ordinary window), or the whole (a layered window).
@@ -88,13 +80,15 @@ class ExHostWindow {
   void SetBackground(std::optional<std::span<const std::uint8_t>> imageData, std::optional<std::int64_t> colour,
                      int transition, bool noPrepaint = false);
   void LayoutCaption();
-  // Shows the window, animated with effect 1 (fade), 3 to 6 (wipes) or 7 (zoom) over `durationMs`.
-  void Show(std::optional<int> effect = std::nullopt, int durationMs = 200) { animations_->Show(effect, durationMs); }
-  // The effect played when the window closes: 0 none, 1 fade, 2 grow-then-shrink, 3 to 6 wipes, 7 shrink.
-  void CloseAnimation(int effect) { animations_->SetCloseEffect(effect); }
+  // Shows the window, animated over `durationMs`.
+  void Show(std::optional<ShowEffect> effect = std::nullopt, int durationMs = 200) {
+    animations_->Show(effect, durationMs);
+  }
+  // The effect played when the window closes.
+  void CloseAnimation(CloseEffect effect) { animations_->SetCloseEffect(effect); }
   int Cursor(std::optional<int> cursorId = std::nullopt);
   bool DragAnywhere(std::optional<bool> value = std::nullopt);
-  int FrameStyle(std::optional<int> value = std::nullopt);
+  ui::FrameStyle FrameStyle(std::optional<ui::FrameStyle> value = std::nullopt);
   void ShadowColour(std::int64_t colour) { composition_->Look().shadowColour = colour; }
   int SetMnemonic(ElementHandle element, int character) { return input_->SetMnemonic(element, character); }
   // Gives an enabled, visible, focusable element (not a caption button) the keyboard focus.
@@ -127,7 +121,7 @@ class ExHostWindow {
 
   // State the elements and the input handling read.
   bool Frozen() const { return composition_->Frozen(); }
-  int StyleFlags() const { return styleFlags_; }
+  HostStyle StyleFlags() const { return styleFlags_; }
   int LayeredAlpha() const { return composition_->Look().layeredAlpha; }
   bool IsLayered() const { return composition_->IsLayered(); }
   QSize Size() const { return size_; }
@@ -187,7 +181,7 @@ class ExHostWindow {
   Hwnd window_ = 0;
   std::uintptr_t handle_ = 0;
   platform::WindowProc previousProc_;
-  int styleFlags_ = 0;
+  HostStyle styleFlags_ = HostStyle::kNone;
   QSize size_;
   ElementChain top_;
   std::unique_ptr<HostInput> input_;
