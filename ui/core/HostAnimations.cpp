@@ -51,6 +51,7 @@ void HostAnimations::CrossFadeStep() {
     painter.drawImage(0, 0, composition);
   }
   PresentImage(window, frame, {0, 0, frame.width(), frame.height()});
+  compositor.ScreenChanged();
   if (crossFadeAlpha_ < 255) return;
   KillTimer(window, host_.Handle());
   oldLook_ = QImage();
@@ -78,6 +79,7 @@ void HostAnimations::PlayShow(ShowEffect effect, int durationMs) {
   if (wasOrdinary) SetWindowExStyle(window, exStyle | WS_EX_LAYERED);
   const Rect whole{0, 0, composition.width(), composition.height()};
   PresentImage(window, Transparent(composition.size()), whole);
+  compositor.ScreenChanged();
   ShowWindow(window, SW_SHOWNORMAL);
   for (int i = 1; i <= kShowAnimationFrames && host_.Window() != 0; ++i) {
     PresentImage(window, ShowAnimationFrame(composition, static_cast<int>(effect), i), whole);
@@ -97,6 +99,7 @@ void HostAnimations::PlayClose() {
   if (!compositor.IsLayered()) SetWindowExStyle(window, GetWindowExStyle(window) | WS_EX_LAYERED);
   const Rect whole{0, 0, look.width(), look.height()};
   PresentImage(window, look, whole);
+  compositor.ScreenChanged();
   compositor.Freeze();
   const CloseAnimation animation(look, static_cast<int>(closeEffect_));
   for (int i = 1; i <= animation.Steps() && host_.Window() != 0; ++i) {

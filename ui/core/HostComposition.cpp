@@ -145,6 +145,7 @@ void HostComposition::MakeSurfaces(int width, int height) {
   composition_ = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
   composition_.fill(Qt::transparent);
   background_ = composition_.copy();
+  unpresented_ = composition_.rect();
   Scratch(composition_.size());
 }
 
@@ -166,16 +167,19 @@ void HostComposition::ComposeRect(const QRectF& rect, bool present) {
   painter.setClipRect(rect, clip_.isEmpty() ? Qt::ReplaceClip : Qt::IntersectClip);
   PaintTree(composition_, host_.TopLevel().first, rect, painter);
   painter.end();
+  unpresented_ |= area;
   if (present) Present(rect);
 }
 
 void HostComposition::Present(std::optional<QRectF> rect) {
   const Hwnd window = host_.Window();
   if (frozen_ || window == 0) return;
-  // A layered window is always presented whole: what it showed last may be an animation's frame, not the
-  // composition, and a part of a new look must not show before the rest.
+  // A layered window shows one whole composition: with the rectangle goes everything that changed since the last
+  // presentation (a new skin, an animation's frame), so that no part of a new look shows before the rest.
   const QRect whole(0, 0, composition_.width(), composition_.height());
-  const QRect area = !rect || IsLayered() ? whole : rect->toAlignedRect().intersected(whole);
+  QRect area = !rect ? whole : rect->toAlignedRect().intersected(whole);
+  if (IsLayered()) area = area.united(unpresented_).intersected(whole);
+  unpresented_ = QRect();
   PresentImage(window, composition_, {area.x(), area.y(), area.width(), area.height()});
 }
 
@@ -225,6 +229,7 @@ void HostComposition::RenderSkin() {
   Skin skin = ui::RenderSkin(options);
   background_ = skin.image;
   composition_ = skin.image.copy();
+  unpresented_ = composition_.rect();
   clip_ = skin.clip;
   if (!IsLayered() && look_.frameStyle != FrameStyle::kNone) SetWindowRegion(window, skin.windowRegion);
 }
@@ -242,6 +247,7 @@ void HostComposition::Clear() {
   backgroundImage_ = Image();
   composition_ = background_ = QImage();
   deferred_.clear();
+  unpresented_ = QRect();
 }
 
 }  // namespace qingli::ui

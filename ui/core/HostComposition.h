@@ -59,7 +59,11 @@ class HostComposition {
   const QImage& Composition() const { return composition_; }
   void InvalidateRect(const QRectF& rect, InvalidateMode mode) { paintQueue_.Add(rect, mode); }
   void ComposeRect(const QRectF& rect, bool present);
+  // Puts the rectangle (none: the whole) on the screen; a layered window also everything that changed since its
+  // last presentation, so that it always shows one whole composition.
   void Present(std::optional<QRectF> rect = std::nullopt);
+  // Something else than the composition was put on the screen (an animation's frame).
+  void ScreenChanged() { unpresented_ = composition_.rect(); }
 
   // The skin's image (the source host's when shared) and colour.
   const Image& BackgroundImage() const;
@@ -89,6 +93,7 @@ class HostComposition {
   std::function<void(Hwnd, QPainter&, int, int)> onSkinPainted_;
   ExPaintQueue paintQueue_;
   std::vector<QRectF> deferred_;
+  QRect unpresented_;  // where the screen may differ from the composition
 };
 
 }  // namespace qingli::ui

@@ -259,5 +259,20 @@ TEST_F(ExposeTest, ALayeredReskinWithAFadeShowsNothingNewBeforeTheFadeAndEndsWho
   EXPECT_EQ(PresentedImage(window), host.Composition());
 }
 
+TEST_F(ExposeTest, ALayeredWindowShowsOneWholeCompositionAfterASmallRepaint) {
+  AttachLayered(0xFFFFFF, 255, FrameStyle::kSquare);
+  ProbeElement element(Qt::green);
+  element.Create(window, QRectF(20, 20, 40, 40), kKindLabel);
+  ShowWindow(window, SW_SHOW);
+  PumpUntil([] { return false; }, 20);  // exposed and presented
+  host.SetBackground(std::nullopt, 0x000000, 2);  // black, composed but not presented
+  ASSERT_TRUE(Near(Shown(150, 150), QColor(Qt::white)));
+  element.SetColour(Qt::blue);
+  PumpUntil([] { return false; }, 20);
+  EXPECT_TRUE(Near(Shown(30, 30), QColor(Qt::blue)));
+  EXPECT_TRUE(Near(Shown(150, 150), QColor(Qt::black))) << "the new skin goes with the repaint, not a piece of it";
+  EXPECT_EQ(PresentedImage(window), host.Composition());
+}
+
 }  // namespace
 }  // namespace qingli::ui
