@@ -253,7 +253,7 @@ TEST_F(ExposeTest, ALayeredReskinWithAFadeShowsNothingNewBeforeTheFadeAndEndsWho
   host.SetBackground(std::nullopt, 0x000000, 1);  // to black, with a fade
   element.SetColour(Qt::blue);  // a repaint before the fade's first step
   EXPECT_EQ(PresentedImage(window), before) << "nothing of the new look before the fade";
-  ASSERT_TRUE(PumpUntil([&] { return !host.Frozen(); }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return !host.Frozen(); }, 15000));  // five 50 ms steps, slow under the sanitizers
   PumpUntil([] { return false; }, 20);
   EXPECT_TRUE(Near(Shown(30, 30), QColor(Qt::blue))) << "the repaint shows once the fade ends";
   EXPECT_EQ(PresentedImage(window), host.Composition());
