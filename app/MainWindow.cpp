@@ -26,9 +26,9 @@ namespace {
 
 constexpr std::uintptr_t kMarqueeTimer = 2;  // "时钟2"
 constexpr unsigned kMarqueePeriod = 20;
-constexpr int kShowEffect = 7;
+constexpr ShowEffect kShowEffect = ShowEffect::kZoom;
 constexpr int kShowDuration = 3000;
-constexpr int kCloseAnimation = 2;
+constexpr CloseEffect kCloseAnimation = CloseEffect::kGrowThenShrink;
 
 const char* const kTitle = "青砾资源社区   1.5 beta  - 正式版";
 }  // namespace
@@ -61,9 +61,9 @@ int MainWindow::Run() {
 void MainWindow::Created() {
   HostOptions options;
   options.backgroundImage = assets::BackgroundWhite();
-  options.styleFlags = 23;
+  options.styleFlags = HostStyle::kIcon | HostStyle::kTitle | HostStyle::kClose | HostStyle::kMinimize;
   options.layeredAlpha = 250;
-  options.frameStyle = 7;
+  options.frameStyle = FrameStyle::kRounded;
   options.nineSliceMargins = Margins{};
   state_.host.Create(state_.mainWindow, options);
   state_.host.Show(kShowEffect, kShowDuration);

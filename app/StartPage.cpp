@@ -20,19 +20,19 @@ struct NavigationButton {
   const char* caption;
   int x, y, width, height;
   std::span<const std::uint8_t> (*icon)();
-  int iconLayout;
+  IconLayout iconLayout;
   bool visible;
 };
 
 // The buttons in the order they are made: the navigation row, then the personal page's two actions.
 const NavigationButton kButtons[] = {
-    {2, "编程源码", 15, 32, 55, 75, assets::IconProgramming, 2, true},
-    {3, "软件工具", 81, 32, 55, 75, assets::IconTools, 2, true},
-    {4, "活动线报", 147, 32, 55, 75, assets::IconNotices, 2, true},
-    {5, "个人中心", 213, 32, 55, 75, assets::IconPersonal, 2, true},
-    {1, "青砾社区", 279, 32, 55, 75, assets::IconCommunity, 2, true},
-    {6, "转账", 25, 365, 100, 30, assets::IconTransfer, 0, false},
-    {7, "投稿", 140, 365, 100, 30, assets::IconSubmit, 0, false},
+    {2, "编程源码", 15, 32, 55, 75, assets::IconProgramming, IconLayout::kIconAbove, true},
+    {3, "软件工具", 81, 32, 55, 75, assets::IconTools, IconLayout::kIconAbove, true},
+    {4, "活动线报", 147, 32, 55, 75, assets::IconNotices, IconLayout::kIconAbove, true},
+    {5, "个人中心", 213, 32, 55, 75, assets::IconPersonal, IconLayout::kIconAbove, true},
+    {1, "青砾社区", 279, 32, 55, 75, assets::IconCommunity, IconLayout::kIconAbove, true},
+    {6, "转账", 25, 365, 100, 30, assets::IconTransfer, IconLayout::kIconLeft, false},
+    {7, "投稿", 140, 365, 100, 30, assets::IconSubmit, IconLayout::kIconLeft, false},
 };
 
 struct TextLine {

@@ -45,7 +45,8 @@ struct Window {
   Window() {
     HostOptions options;
     options.backgroundImage = assets::BackgroundWhite();
-    options.styleFlags = 23;
+    options.styleFlags =
+        ui::HostStyle::kIcon | ui::HostStyle::kTitle | ui::HostStyle::kClose | ui::HostStyle::kMinimize;
     options.layeredAlpha = 250;
     host.Create(window, options);
   }

@@ -220,15 +220,15 @@ int main(int argc, char** argv) {
   ExHostWindow host;
   HostOptions options;
   options.backgroundImage = assets::BackgroundWhite();
-  options.styleFlags = 23;
+  options.styleFlags = HostStyle::kIcon | HostStyle::kTitle | HostStyle::kClose | HostStyle::kMinimize;
   options.layeredAlpha = 250;
-  options.frameStyle = 7;
+  options.frameStyle = FrameStyle::kRounded;
   host.Create(main, options);
-  host.CloseAnimation(2);
+  host.CloseAnimation(CloseEffect::kGrowThenShrink);
 
   Gallery gallery;
   gallery.Create(main);
-  host.Show(1, 300);
+  host.Show(ShowEffect::kFade, 300);
 
   SetTimer(main, kClockTimer, 100, [&](Hwnd, std::uint32_t, std::uintptr_t, std::uint64_t) { gallery.Tick(); });
   if (quitAfter > 0) {

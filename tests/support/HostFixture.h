@@ -103,16 +103,16 @@ class HostTest : public ::testing::Test {
   void AttachPlain() {
     ui::HostOptions options;
     options.backgroundColour = 0xFFFFFF;
-    options.styleFlags = 0;
-    options.frameStyle = 0;
+    options.styleFlags = ui::HostStyle::kNone;
+    options.frameStyle = ui::FrameStyle::kSquare;
     Attach(options);
   }
   // A layered window without a caption: a plain skin of `colour` (0x00BBGGRR) at `alpha`.
-  void AttachLayered(std::uint32_t colour, int alpha, int frameStyle) {
+  void AttachLayered(std::uint32_t colour, int alpha, ui::FrameStyle frameStyle) {
     ui::HostOptions options;
     options.backgroundColour = colour;
     options.layeredAlpha = alpha;
-    options.styleFlags = 0;
+    options.styleFlags = ui::HostStyle::kNone;
     options.frameStyle = frameStyle;
     Attach(options);
   }

@@ -16,15 +16,15 @@ constexpr int kTransitionPeriod = 60;
 
 // Where the look lies in the caption image: (x, 2, width, 19). Close looks are 39 wide and 40 apart; the others
 // 28 wide and 29 apart, in groups of three from x = 120: maximize, restore, minimize, then 32 .. 256.
-QRect LookSource(int role, int look, bool zoomed) {
-  if (role == 4) return QRect(40 * look, 2, 39, 19);
+QRect LookSource(CaptionRole role, int look, bool zoomed) {
+  if (role == CaptionRole::kClose) return QRect(40 * look, 2, 39, 19);
   int group = 0;
   switch (role) {
-    case 8: group = zoomed ? 1 : 0; break;
-    case 16: group = 2; break;
-    case 32: group = 3; break;
-    case 64: group = 4; break;
-    case 128: group = 5; break;
+    case CaptionRole::kMaximize: group = zoomed ? 1 : 0; break;
+    case CaptionRole::kMinimize: group = 2; break;
+    case CaptionRole::kButton1: group = 3; break;
+    case CaptionRole::kButton2: group = 4; break;
+    case CaptionRole::kButton3: group = 5; break;
     default: group = 6; break;
   }
   return QRect(120 + 87 * group + 29 * look, 2, 28, 19);
@@ -32,7 +32,8 @@ QRect LookSource(int role, int look, bool zoomed) {
 
 }  // namespace
 
-ElementHandle ExCaptionButton::Create(Hwnd window, int x, int y, int width, int height, int role, bool visible) {
+ElementHandle ExCaptionButton::Create(Hwnd window, int x, int y, int width, int height, CaptionRole role,
+                                      bool visible) {
   role_ = role;
   ElementOptions options;
   options.visible = visible;
@@ -44,7 +45,7 @@ ElementHandle ExCaptionButton::Create(Hwnd window, int x, int y, int width, int 
 LResult ExCaptionButton::HandleMessage(std::uint32_t code, WParam, LParam) {
   switch (code) {
     case WM_DESTROY:
-      role_ = 0;
+      role_ = {};
       look_ = 0;
       break;
     case WM_PAINT:
@@ -58,11 +59,11 @@ LResult ExCaptionButton::HandleMessage(std::uint32_t code, WParam, LParam) {
       break;
     case EXM_CLICK:
       if (Disabled()) break;
-      if (role_ == 4) {
+      if (role_ == CaptionRole::kClose) {
         PostMessage(Window(), WM_CLOSE, 0, 0);
-      } else if (role_ == 8) {
+      } else if (role_ == CaptionRole::kMaximize) {
         PostMessage(Window(), WM_SYSCOMMAND, IsZoomed(Window()) ? SC_RESTORE : SC_MAXIMIZE, 0);
-      } else if (role_ == 16 && !IsIconic(Window())) {
+      } else if (role_ == CaptionRole::kMinimize && !IsIconic(Window())) {
         PostMessage(Window(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
       }
       break;
@@ -70,7 +71,7 @@ LResult ExCaptionButton::HandleMessage(std::uint32_t code, WParam, LParam) {
       return 0;
     case EXM_MOVED:
       // The glyph follows the window's zoomed state once the window has changed size.
-      if (role_ == 8) SetLook(0, true, 0);
+      if (role_ == CaptionRole::kMaximize) SetLook(0, true, 0);
       break;
     default:
       break;

@@ -4,15 +4,15 @@
 #pragma once
 
 #include "ui/core/Element.h"
+#include "ui/core/HostStyle.h"
 
 namespace qingli::ui {
 
 class ExCaptionButton final : public ExElement {
  public:
   ~ExCaptionButton() override { Destroy(); }
-  // role: 4 close, 8 maximize, 16 minimize, 32 .. 256 the application's.
-  ElementHandle Create(Hwnd window, int x, int y, int width, int height, int role, bool visible = true);
-  int Role() const { return role_; }
+  ElementHandle Create(Hwnd window, int x, int y, int width, int height, CaptionRole role, bool visible = true);
+  CaptionRole Role() const { return role_; }
   int Look() const { return look_; }
 
   LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
@@ -26,7 +26,7 @@ class ExCaptionButton final : public ExElement {
   void PaintContent(ElementPaintContext& context) override;
 
  private:
-  int role_ = 0;
+  CaptionRole role_{};  // none once destroyed
   int paintedLook_ = 0;
   int look_ = 0;
 };

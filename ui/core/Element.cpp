@@ -75,12 +75,12 @@ ExHostWindow* ExElement::Host() const { return host_ == 0 ? nullptr : Handles().
 
 ElementHandle& ExElement::ChainFirst() {
   if (ExElement* parent = FindElementByHandle(parent_)) return parent->firstChild_;
-  return Host()->firstTop_;
+  return Host()->TopLevel().first;
 }
 
 ElementHandle& ExElement::ChainLast() {
   if (ExElement* parent = FindElementByHandle(parent_)) return parent->lastChild_;
-  return Host()->lastTop_;
+  return Host()->TopLevel().last;
 }
 
 ElementHandle ExElement::Create(std::uintptr_t parent, const QRectF& bounds, int kind, const ElementOptions& options) {
@@ -152,14 +152,7 @@ void ExElement::Destroy() {
   HandleMessage(platform::WM_DESTROY, 0, 0);
   platform::KillTimer(window_, handle_ + 1);
   if (ExHostWindow* host = Host()) {
-    if (host->pressed_ == handle_) {
-      // The mouse was held for this element: nothing holds it any more.
-      if (std::exchange(host->pressing_, false)) platform::ReleaseCapture();
-      host->pressed_ = 0;
-    }
-    if (host->focus_ == handle_) host->focus_ = 0;
-    if (host->hover_ == handle_) host->hover_ = 0;
-    if (host->keyboardFocus_ == handle_) host->keyboardFocus_ = 0;
+    host->Input().ElementGone(handle_);
     Unlink();
   }
   Handles().Remove(handle_);
@@ -265,7 +258,7 @@ bool ExElement::Disabled(std::optional<bool> value) {
   if (value && *value != disabled_ && IsLive()) {
     disabled_ = *value;
     if (HasFocus()) {
-      Host()->focus_ = 0;
+      Host()->Input().DropFocus();
       PostEvent(EXM_KILLFOCUS, 0, 0);
     }
     PostEvent(EXM_MOUSELEAVE, 0, 0);
@@ -283,7 +276,7 @@ bool ExElement::HasFocus() {
   const LResult answer = SendEvent(EXM_QUERYFOCUS, 0, 0);
   if (answer != -1) return answer == 1;
   const ExHostWindow* host = Host();
-  return host != nullptr && host->focus_ == handle_;
+  return host != nullptr && host->Focus() == handle_;
 }
 
 LResult ExElement::Refresh() { return SendEvent(platform::WM_PAINT, 0, 0); }

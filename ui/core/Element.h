@@ -167,7 +167,6 @@ class ExElement {
  private:
   friend LResult DispatchEvent(ElementHandle, std::uint32_t, WParam, LParam);
   friend LResult DispatchInput(ElementHandle, const InputEvent&, std::uint32_t, WParam, LParam);
-  friend class ExHostWindow;
   friend bool BeginElementPaint(ExElement&, ElementPaintContext&, std::optional<QRectF>, bool);
   friend void EndElementPaint(ExElement&, ElementPaintContext&);
 

@@ -43,7 +43,7 @@ void EndElementPaint(ExElement& element, ElementPaintContext& context) {
   context.painter.reset();  // the bitmap is complete
   if (!context.cleared || !element.visible_ || !element.redrawEnabled_ || context.host == nullptr) return;
   if (element.transitionPeriod_ == 0 || element.transitionFrames_ == 0) {
-    context.host->InvalidateRect(element.bounds_, 0);
+    context.host->InvalidateRect(element.bounds_, InvalidateMode::kQueueLast);
     return;
   }
   element.transitionStep_ = 0;

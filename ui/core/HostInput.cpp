@@ -1,9 +1,8 @@
-// The host's input: hit-testing, hover, press and capture, clicks and double clicks, dragging and sizing the
-// borderless window, keyboard focus with Tab, Enter and Space, Alt mnemonics, and the tooltip that follows the
-// element under the mouse.
+#include "ui/core/HostInput.h"
+
+#include <algorithm>
 #include <cctype>
 
-#include "ui/core/CaptionParts.h"
 #include "ui/core/HostWindow.h"
 #include "ui/platform/Input.h"
 #include "ui/platform/MessageLoop.h"
@@ -55,39 +54,39 @@ Zone BorderZone(int x, int y, QSize size) {
 
 }  // namespace
 
-void ExHostWindow::CallRoutine(const HostElementRoutine& routine, ElementHandle element, WParam wParam, LParam lParam,
+void HostInput::CallRoutine(const HostElementRoutine& routine, ElementHandle element, WParam wParam, LParam lParam,
                                int kind) const {
-  if (routine) routine(window_, element, wParam, lParam, kind);
+  if (routine) routine(host_.Window(), element, wParam, lParam, kind);
 }
 
-ElementHandle ExHostWindow::HitTest(double x, double y) const { return HitChain(lastTop_, x, y); }
+ElementHandle HostInput::HitTest(double x, double y) const { return HitChain(host_.TopLevel().last, x, y); }
 
-void ExHostWindow::MouseEnter(ElementHandle element, ElementHandle from, WParam wParam, LParam lParam) {
+void HostInput::MouseEnter(ElementHandle element, ElementHandle from, WParam wParam, LParam lParam) {
   DispatchEvent(element, EXM_MOUSEENTER, wParam, static_cast<LParam>(from));
   // Onto empty space too: the routine then hears element 0.
-  CallRoutine(onMouseEnter_, element, wParam, lParam, KindOf(element));
+  CallRoutine(routines_.mouseEnter, element, wParam, lParam, KindOf(element));
   SetTooltip(element);
 }
 
-void ExHostWindow::ToggleMaximize() {
-  PostMessage(window_, WM_SYSCOMMAND, IsZoomed(window_) ? SC_RESTORE : SC_MAXIMIZE, 0);
-  SendMessage(window_, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+void HostInput::ToggleMaximize() {
+  PostMessage(host_.Window(), WM_SYSCOMMAND, IsZoomed(host_.Window()) ? SC_RESTORE : SC_MAXIMIZE, 0);
+  SendMessage(host_.Window(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
 }
 
-bool ExHostWindow::ResizeBorderTest(std::uint32_t message, LParam lParam) {
-  if (!resizable_ || pressing_ || (message != WM_MOUSEMOVE && message != WM_LBUTTONDOWN) || IsZoomed(window_)) {
+bool HostInput::ResizeBorderTest(std::uint32_t message, LParam lParam) {
+  if (!resizable_ || pressing_ || (message != WM_MOUSEMOVE && message != WM_LBUTTONDOWN) || IsZoomed(host_.Window())) {
     return false;
   }
-  const Zone zone = BorderZone(XFromLParam(lParam), YFromLParam(lParam), size_);
+  const Zone zone = BorderZone(XFromLParam(lParam), YFromLParam(lParam), host_.Size());
   if (zone.code == 0) return false;
-  platform::SetCursor(window_, zone.cursor);
+  platform::SetCursor(host_.Window(), zone.cursor);
   if (hover_ != 0) DispatchEvent(std::exchange(hover_, 0), EXM_MOUSELEAVE, 0, 0);
-  if (message == WM_LBUTTONDOWN) SendMessage(window_, WM_SYSCOMMAND, SC_SIZE + static_cast<WParam>(zone.code), 0);
+  if (message == WM_LBUTTONDOWN) SendMessage(host_.Window(), WM_SYSCOMMAND, SC_SIZE + static_cast<WParam>(zone.code), 0);
   return true;
 }
 
-void ExHostWindow::OnMouse(std::uint32_t message, WParam wParam, LParam lParam) {
-  if (frozen_ || ResizeBorderTest(message, lParam)) return;
+void HostInput::OnMouse(std::uint32_t message, WParam wParam, LParam lParam) {
+  if (host_.Frozen() || ResizeBorderTest(message, lParam)) return;
   const int x = XFromLParam(lParam);
   const int y = YFromLParam(lParam);
   // Element code gets the whole event: the numbered one below loses the key state where it carries the pressed
@@ -99,15 +98,15 @@ void ExHostWindow::OnMouse(std::uint32_t message, WParam wParam, LParam lParam) 
     // The pressed element hears the mouse until the button comes up.
     DispatchInput(pressed_, event, message, static_cast<WParam>(pressed_), lParam);
     if (message != WM_LBUTTONUP) return;
-    CallRoutine(onLeftUp_, 0, wParam, lParam, 0);
+    CallRoutine(routines_.leftUp, 0, wParam, lParam, 0);
     ReleaseCapture();
     const ElementHandle under = HitTest(x, y);
     if (under == pressed_) {
       DispatchEvent(under, EXM_CLICK, static_cast<WParam>(under), lParam);
-      CallRoutine(onClick_, under, wParam, lParam, KindOf(under));
+      CallRoutine(routines_.click, under, wParam, lParam, KindOf(under));
     } else if (const ExElement* pressed = FindElementByHandle(pressed_); pressed != nullptr && pressed->IsVisible()) {
       DispatchEvent(pressed_, EXM_MOUSELEAVE, wParam, static_cast<LParam>(under));
-      CallRoutine(onMouseLeave_, pressed_, wParam, lParam, KindOf(hover_));
+      CallRoutine(routines_.mouseLeave, pressed_, wParam, lParam, KindOf(hover_));
       MouseEnter(under, pressed_, wParam, lParam);
     }
     pressing_ = false;
@@ -120,49 +119,49 @@ void ExHostWindow::OnMouse(std::uint32_t message, WParam wParam, LParam lParam) 
   if (const ExElement* hovered = FindElementByHandle(hover_);
       hovered != nullptr && hover_ != under && hovered->IsVisible()) {
     DispatchEvent(hover_, EXM_MOUSELEAVE, wParam, static_cast<LParam>(under));
-    CallRoutine(onMouseLeave_, hover_, wParam, lParam, KindOf(hover_));
+    CallRoutine(routines_.mouseLeave, hover_, wParam, lParam, KindOf(hover_));
   }
 
   if (message == WM_LBUTTONDOWN) {
     const bool doubleClick = wParam == kDoubleClickMark;
     // The window takes the keyboard.
-    if (const Hwnd focused = GetFocus(); focused != window_) {
-      if (focused != 0) SendMessage(focused, WM_KILLFOCUS, static_cast<WParam>(window_), 0);
-      platform::SetFocus(window_);
+    if (const Hwnd focused = GetFocus(); focused != host_.Window()) {
+      if (focused != 0) SendMessage(focused, WM_KILLFOCUS, static_cast<WParam>(host_.Window()), 0);
+      platform::SetFocus(host_.Window());
     }
     ExElement* element = FindElementByHandle(under);
     if (element != nullptr &&
         (DispatchEvent(under, EXM_WANTPRESS, 0, 0) != -1 || element->IsFocusable())) {
-      CallRoutine(onPress_, under, wParam, lParam, element->Kind());
+      CallRoutine(routines_.press, under, wParam, lParam, element->Kind());
       pressing_ = true;
       pressed_ = under;
       if (element->IsFocusable() && focus_ != under) {
         const ElementHandle old = std::exchange(focus_, under);
         keyboardFocus_ = 0;
         DispatchEvent(old, EXM_KILLFOCUS, wParam, static_cast<LParam>(under));
-        CallRoutine(onBlur_, old, wParam, lParam, KindOf(old));  // element 0 when nothing had the focus
+        CallRoutine(routines_.blur, old, wParam, lParam, KindOf(old));  // element 0 when nothing had the focus
         DispatchEvent(under, EXM_SETFOCUS, wParam, static_cast<LParam>(old));
-        CallRoutine(onFocus_, under, wParam, lParam, element->Kind());
+        CallRoutine(routines_.focus, under, wParam, lParam, element->Kind());
       }
-      if (doubleClick) CallRoutine(onDoubleClick_, under, wParam, lParam, element->Kind());
-      SetCapture(window_);
-    } else if (doubleClick && titleElement_ && under == titleElement_->Handle() &&
-               (styleFlags_ & kStyleTitle) && (styleFlags_ & kStyleMaximize)) {
+      if (doubleClick) CallRoutine(routines_.doubleClick, under, wParam, lParam, element->Kind());
+      SetCapture(host_.Window());
+    } else if (doubleClick && under != 0 && under == host_.Caption().TitleHandle() &&
+               Has(host_.StyleFlags(), HostStyle::kTitle) && Has(host_.StyleFlags(), HostStyle::kMaximize)) {
       ToggleMaximize();
     }
     if (under != 0 && !pressing_ && dragAnywhere_) {
-      SendMessage(window_, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+      SendMessage(host_.Window(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
     } else if (under == 0) {
-      if (doubleClick && y < 30 && (styleFlags_ & kStyleMaximize)) {
+      if (doubleClick && y < 30 && Has(host_.StyleFlags(), HostStyle::kMaximize)) {
         ToggleMaximize();
       } else if (!doubleClick && dragAnywhere_) {
-        SendMessage(window_, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+        SendMessage(host_.Window(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
       }
     }
   } else if (message == WM_RBUTTONDOWN) {
-    CallRoutine(onRightDown_, under, wParam, lParam, KindOf(under));
+    CallRoutine(routines_.rightDown, under, wParam, lParam, KindOf(under));
   } else if (message == WM_RBUTTONUP) {
-    CallRoutine(onRightUp_, under, wParam, lParam, KindOf(under));
+    CallRoutine(routines_.rightUp, under, wParam, lParam, KindOf(under));
   } else if (message == WM_MOUSEMOVE && under != hover_) {
     MouseEnter(under, hover_, wParam, lParam);
   }
@@ -170,7 +169,7 @@ void ExHostWindow::OnMouse(std::uint32_t message, WParam wParam, LParam lParam) 
   hover_ = under;
 }
 
-void ExHostWindow::SetFocus(ElementHandle element, bool byKeyboard) {
+void HostInput::SetFocus(ElementHandle element, bool byKeyboard) {
   const ExElement* target = FindElementByHandle(element);
   if (!Usable(target) || !target->IsFocusable() || target->Kind() == kKindCaptionButton ||
       element == focus_) {
@@ -183,25 +182,25 @@ void ExHostWindow::SetFocus(ElementHandle element, bool byKeyboard) {
   SendEventTo(element, EXM_SETFOCUS, 0, static_cast<LParam>(old));
 }
 
-void ExHostWindow::OnKeyDown(WParam key, LParam lParam) {
+void HostInput::OnKeyDown(WParam key, LParam lParam) {
   if (DispatchEvent(focus_, WM_KEYDOWN, key, lParam) != -1 && focus_ != 0) return;
   if (key == static_cast<WParam>(VK_TAB)) {
     // From the focus's top-level ancestor (or the first element) to the next usable one, wrapping once round.
-    ElementHandle start = focus_ != 0 ? focus_ : firstTop_;
+    ElementHandle start = focus_ != 0 ? focus_ : host_.TopLevel().first;
     while (const ExElement* element = FindElementByHandle(start)) {
       if (element->Parent() == 0) break;
       start = element->Parent();
     }
     const ExElement* from = FindElementByHandle(start);
     if (from == nullptr) return;
-    ElementHandle candidate = from->NextSibling() != 0 ? from->NextSibling() : firstTop_;
+    ElementHandle candidate = from->NextSibling() != 0 ? from->NextSibling() : host_.TopLevel().first;
     while (const ExElement* element = FindElementByHandle(candidate)) {
       if (Usable(element) && element->IsFocusable() && element->Kind() != kKindCaptionButton) {
         if (candidate != focus_) SetFocus(candidate, true);
         return;
       }
       if (candidate == start) return;  // once round without one
-      candidate = element->NextSibling() != 0 ? element->NextSibling() : firstTop_;
+      candidate = element->NextSibling() != 0 ? element->NextSibling() : host_.TopLevel().first;
     }
     return;
   }
@@ -209,32 +208,114 @@ void ExHostWindow::OnKeyDown(WParam key, LParam lParam) {
     const ExElement* focused = FindElementByHandle(focus_);
     if (!Usable(focused)) return;
     DispatchEvent(focus_, EXM_CLICK, 0, 0);
-    CallRoutine(onClick_, focus_, 0, 0, focused->Kind());
+    CallRoutine(routines_.click, focus_, 0, 0, focused->Kind());
   }
 }
 
-int ExHostWindow::OnSysChar(WParam character, LParam lParam) {
+int HostInput::OnSysChar(WParam character, LParam lParam) {
   DispatchEvent(focus_, WM_SYSCHAR, character, lParam);
   const auto fold = [](WParam c) { return c < 128 ? static_cast<WParam>(std::tolower(static_cast<int>(c))) : c; };
   for (const auto& [handle, mnemonic] : mnemonics_) {
     const ExElement* element = FindElementByHandle(handle);
     if (fold(static_cast<WParam>(mnemonic)) != fold(character) || !Usable(element)) continue;
     DispatchEvent(handle, EXM_CLICK, 0, 0);
-    CallRoutine(onClick_, handle, character, lParam, element->Kind());
+    CallRoutine(routines_.click, handle, character, lParam, element->Kind());
     return 1;
   }
   return 0;
 }
 
-void ExHostWindow::SetTooltip(ElementHandle element, std::optional<std::string> text) {
+void HostInput::SetTooltip(ElementHandle element, std::optional<std::string> text) {
   ExElement* target = FindElementByHandle(element);
   if (target == nullptr) return;
   const std::string tip = text.value_or(target->Tooltip());
   const QRectF& bounds = target->Bounds();
-  SetTooltipTool(window_,
+  SetTooltipTool(host_.Window(),
                  {static_cast<int>(bounds.x()), static_cast<int>(bounds.y()), static_cast<int>(bounds.width()),
                   static_cast<int>(bounds.height())},
                  tip);
+}
+
+int HostInput::SetMnemonic(ElementHandle element, int character) {
+  const auto found = std::find_if(mnemonics_.begin(), mnemonics_.end(),
+                                  [&](const auto& entry) { return entry.first == element; });
+  if (character == 0) {
+    if (found != mnemonics_.end()) mnemonics_.erase(found);
+  } else if (found != mnemonics_.end()) {
+    found->second = character;
+  } else {
+    mnemonics_.emplace_back(element, character);
+  }
+  return 1;
+}
+
+void HostInput::ElementGone(ElementHandle element) {
+  if (element == 0) return;
+  if (pressed_ == element) {
+    // The mouse was held for this element: nothing holds it any more.
+    if (std::exchange(pressing_, false)) ReleaseCapture();
+    pressed_ = 0;
+  }
+  if (focus_ == element) focus_ = 0;
+  if (hover_ == element) hover_ = 0;
+  if (keyboardFocus_ == element) keyboardFocus_ = 0;
+}
+
+void HostInput::OnMouseMove(WParam wParam, LParam lParam) {
+  if (!trackingLeave_) trackingLeave_ = TrackMouseLeave(host_.Window());
+  OnMouse(WM_MOUSEMOVE, wParam, lParam);
+}
+
+void HostInput::OnDoubleClick(WParam wParam, LParam lParam) {
+  doubleClickKeys_ = wParam;
+  SendMessage(host_.Window(), WM_LBUTTONDOWN, kDoubleClickMark, lParam);
+}
+
+void HostInput::OnMouseLeave(WParam wParam, LParam lParam) {
+  trackingLeave_ = false;
+  ReleaseCapture();
+  if (hover_ == 0) return;
+  // The element and the routine hear the leave while the element is still the hover.
+  const ElementHandle left = hover_;
+  const int kind = KindOf(left);
+  DispatchEvent(left, EXM_MOUSELEAVE, wParam, lParam);
+  if (routines_.mouseLeave) routines_.mouseLeave(host_.Window(), left, 0, 0, kind);
+  if (hover_ == left) hover_ = 0;
+}
+
+void HostInput::OnActivate(WParam wParam, LParam lParam) {
+  if (wParam != WA_INACTIVE) {
+    if (pressed_ != 0) DispatchEvent(pressed_, EXM_SETFOCUS, wParam, lParam);
+    return;
+  }
+  DispatchEvent(hover_, EXM_MOUSELEAVE, 0, lParam);
+  if (pressing_) {
+    DispatchEvent(pressed_, EXM_KILLFOCUS, 0, lParam);
+    ReleaseCapture();
+    pressing_ = false;
+  }
+}
+
+bool HostInput::OnSetCursor(WParam wParam) {
+  if (static_cast<Hwnd>(wParam) != host_.Window()) return false;
+  const ExElement* hovered = FindElementByHandle(hover_);
+  const int cursor = hovered != nullptr && hovered->CurrentCursor() != 0 ? hovered->CurrentCursor() : defaultCursor_;
+  platform::SetCursor(host_.Window(), cursor == 0 ? IDC_ARROW : cursor);
+  return true;
+}
+
+void HostInput::ToFocus(std::uint32_t message, WParam wParam, LParam lParam) {
+  DispatchEvent(focus_, message, wParam, lParam);
+}
+
+void HostInput::Clear() {
+  if (pressing_ || trackingLeave_) {
+    pressing_ = trackingLeave_ = false;
+    ReleaseCapture();
+  }
+  pressed_ = focus_ = hover_ = keyboardFocus_ = 0;
+  SetTooltipTool(host_.Window(), {}, {});  // the tooltip of an element that is gone
+  mnemonics_.clear();
 }
 
 }  // namespace qingli::ui

@@ -1,9 +1,7 @@
-// The host's life: attaching to a window, its window procedure, resizing and tear-down. Painting, the skin and the
-// animations are in HostPainting.cpp.
+// The host's life: attaching to a window, its window procedure (which hands each message to a part), resizing
+// and tear-down.
 #include "ui/core/HostWindow.h"
 
-#include "ui/core/CaptionButton.h"
-#include "ui/core/CaptionParts.h"
 #include "ui/core/Framework.h"
 #include "ui/core/FrameworkWindow.h"
 #include "ui/platform/Input.h"
@@ -20,14 +18,12 @@ HandleRegistry& Handles() { return Framework::Globals().handles; }
 
 // The caption bits a window's own style asks for: icon, title and close always, maximize and minimize when the
 // window has those boxes.
-int CaptionBitsOf(std::uint32_t style) {
-  int bits = kStyleIcon | kStyleTitle | kStyleClose;
-  if (style & WS_MAXIMIZEBOX) bits |= kStyleMaximize;
-  if (style & WS_MINIMIZEBOX) bits |= kStyleMinimize;
+HostStyle CaptionBitsOf(std::uint32_t style) {
+  HostStyle bits = HostStyle::kIcon | HostStyle::kTitle | HostStyle::kClose;
+  if (style & WS_MAXIMIZEBOX) bits |= HostStyle::kMaximize;
+  if (style & WS_MINIMIZEBOX) bits |= HostStyle::kMinimize;
   return bits;
 }
-
-constexpr int kCaptionRoles[] = {4, 8, 16, 32, 64, 128, 256};
 
 }  // namespace
 
@@ -36,18 +32,15 @@ ExHostWindow* HostOf(Hwnd window) {
   return handle == 0 ? nullptr : Handles().Host(handle);
 }
 
-ExHostWindow::ExHostWindow() = default;
+ExHostWindow::ExHostWindow()
+    : input_(std::make_unique<HostInput>(*this)),
+      composition_(std::make_unique<HostComposition>(*this)),
+      animations_(std::make_unique<HostAnimations>(*this)),
+      caption_(std::make_unique<HostCaption>()) {}
 
 ExHostWindow::~ExHostWindow() {
   if (window_ != 0 && IsWindow(window_)) Detach();
   if (handle_ != 0) Handles().Remove(handle_);
-}
-
-const Image& ExHostWindow::BackgroundImage() const {
-  if (const ExHostWindow* source = HostOf(skinSource_); source != nullptr && source != this) {
-    return source->backgroundImage_;
-  }
-  return backgroundImage_;
 }
 
 int ExHostWindow::Create(Hwnd window, const HostOptions& options) {
@@ -55,116 +48,93 @@ int ExHostWindow::Create(Hwnd window, const HostOptions& options) {
   if (window_ != 0 && IsWindow(window_)) Detach();
 
   const std::uint32_t nativeStyle = GetWindowStyle(window);
-  layeredAlpha_ = options.layeredAlpha.value_or(-1);
-  imageMode_ = options.imageMode.value_or(0);
-  frameStyle_ = options.frameStyle.value_or(7);
-  presentOption_ = options.presentOption.value_or(1);
-  resizable_ = options.resizable.value_or((nativeStyle & WS_THICKFRAME) != 0);
-  gloss_ = options.gloss.value_or(true);
-  blur_ = options.blur.value_or(false) && layeredAlpha_ >= 0;  // the desktop offers no blur-behind here
-  nineSliceMargins_ = options.nineSliceMargins;
-  skinSource_ = options.skinSource;
+  SkinLook& look = composition_->Look();
+  look.layeredAlpha = options.layeredAlpha.value_or(-1);
+  look.imageMode = options.imageMode.value_or(0);
+  look.frameStyle = options.frameStyle.value_or(FrameStyle::kRounded);
+  look.presentOption = options.presentOption.value_or(1);
+  look.gloss = options.gloss.value_or(true);
+  look.blur = options.blur.value_or(false) && look.layeredAlpha >= 0;  // the desktop offers no blur-behind here
+  look.nineSliceMargins = options.nineSliceMargins;
+  look.skinSource = options.skinSource;
+  const bool resizable = options.resizable.value_or((nativeStyle & WS_THICKFRAME) != 0);
+  input_->SetResizable(resizable);
   window_ = window;
 
   if (!options.styleFlags) {
     styleFlags_ = CaptionBitsOf(nativeStyle);
   } else {
     styleFlags_ = *options.styleFlags;
-    if (styleFlags_ & kStyleFromWindow) {
-      styleFlags_ = (styleFlags_ & ~(kStyleMaximize | kStyleMinimize)) |
-                    (CaptionBitsOf(nativeStyle) & (kStyleMaximize | kStyleMinimize));
+    if (Has(styleFlags_, HostStyle::kFromWindow)) {
+      const HostStyle boxes = HostStyle::kMaximize | HostStyle::kMinimize;
+      styleFlags_ = (styleFlags_ & ~boxes) | (CaptionBitsOf(nativeStyle) & boxes);
     }
   }
-  styleFlags_ |= kStyleDropShadow;
+  styleFlags_ |= HostStyle::kDropShadow;
 
   std::uint32_t style = nativeStyle | WS_POPUP;
-  if (!options.styleFlags || *options.styleFlags != 0) style |= WS_SYSMENU;
+  if (!options.styleFlags || *options.styleFlags != HostStyle::kNone) style |= WS_SYSMENU;
   style &= ~(WS_THICKFRAME | WS_DLGFRAME | WS_BORDER);
-  if (!(styleFlags_ & kStyleMinimize)) style &= ~WS_MINIMIZEBOX;
-  if (!(styleFlags_ & kStyleMaximize)) style &= ~WS_MAXIMIZEBOX;
+  if (!Has(styleFlags_, HostStyle::kMinimize)) style &= ~WS_MINIMIZEBOX;
+  if (!Has(styleFlags_, HostStyle::kMaximize)) style &= ~WS_MAXIMIZEBOX;
   SetWindowStyle(window, style);
 
   if (handle_ == 0) handle_ = Handles().AddHost(this);
   SetProp(window, kPropControl, static_cast<std::intptr_t>(handle_));
-  defaultCursor_ = Framework::Globals().defaultCursor;
+  input_->SetDefaultCursor(Framework::Globals().defaultCursor);
   DragAnywhere(options.dragAnywhere.value_or(true));
   const Rect rect = GetWindowRect(window);
   size_ = QSize(rect.width, rect.height);
-  MakeSurfaces(rect.width, rect.height);
+  composition_->MakeSurfaces(rect.width, rect.height);
   if (IsLayered()) SetWindowExStyle(window, GetWindowExStyle(window) | WS_EX_LAYERED);
-  paintQueue_.Init(this);
   previousProc_ = SetWindowProc(window, [this](Hwnd, std::uint32_t message, WParam wParam, LParam lParam) {
     return WindowProc(message, wParam, lParam);
   });
 
-  frozen_ = true;
-  CreateCaption();
-  frozen_ = false;
+  composition_->Freeze();
+  caption_->Create(window_, styleFlags_);
+  composition_->Unfreeze();
   std::optional<std::int64_t> colour;
   if (options.backgroundColour) colour = *options.backgroundColour;
   SetBackground(options.backgroundImage, colour.value_or(-1), -1);
   if (IsLayered()) Present();
-  if (resizable_) SetWindowStyle(window, GetWindowStyle(window) | WS_THICKFRAME);
+  if (resizable) SetWindowStyle(window, GetWindowStyle(window) | WS_THICKFRAME);
   return 1;
 }
 
-void ExHostWindow::CreateCaption() {
-  if (styleFlags_ == 0) return;
-  if (styleFlags_ & kStyleIcon) {
-    iconElement_ = std::make_unique<CaptionIcon>();
-    iconElement_->Create(window_, QRectF(11, 11, 16, 16), WindowIcon(window_, false));
-  }
-  if (styleFlags_ & kStyleTitle) {
-    titleElement_ = std::make_unique<CaptionTitle>();
-    titleElement_->Create(window_, QRectF(0, 9, 0, 18), GetWindowText(window_));
-  }
-  for (const int role : kCaptionRoles) {
-    if (!(styleFlags_ & role)) continue;
-    auto button = std::make_unique<ExCaptionButton>();
-    button->Create(window_, 0, 7, role == kStyleClose ? 39 : 28, 19, role);
-    captionButtons_.push_back(std::move(button));
-  }
-}
+void ExHostWindow::LayoutCaption() { caption_->Layout(size_, styleFlags_); }
 
-void ExHostWindow::LayoutCaption() {
-  if (styleFlags_ == 0) return;
-  int x = size_.width() - 5 - ((styleFlags_ & kStyleClose) ? 12 : 0);
-  for (const auto& button : captionButtons_) {
-    x -= 28;
-    button->Move(x, 7, std::nullopt, std::nullopt, false);
+void ExHostWindow::SetBackground(std::optional<std::span<const std::uint8_t>> imageData,
+                                 std::optional<std::int64_t> colour, int transition, bool noPrepaint) {
+  if (window_ == 0) return;
+  composition_->Freeze();
+  composition_->LoadSkin(imageData, colour);
+  if (transition == 1 && IsLayered()) animations_->KeepOldLook();
+  composition_->RenderSkin();
+  LayoutCaption();
+  composition_->ComposeAll(!noPrepaint);
+  if (transition == 1) {
+    // Nothing of the new look shows before the fade: the repaints that waited are composed when it ends.
+    animations_->StartCrossFade();
+    return;
   }
-  if ((styleFlags_ & kStyleTitle) && titleElement_) {
-    const int left = (styleFlags_ & kStyleIcon) ? 28 : 11;
-    titleElement_->Move(left, 10, x - left, 20, false);
-  }
+  composition_->Thaw();
+  if (transition == 0) Present();
 }
 
 int ExHostWindow::Cursor(std::optional<int> cursorId) {
-  if (cursorId) defaultCursor_ = *cursorId;
-  return defaultCursor_;
+  if (cursorId) input_->SetDefaultCursor(*cursorId);
+  return input_->DefaultCursor();
 }
 
 bool ExHostWindow::DragAnywhere(std::optional<bool> value) {
-  if (value) dragAnywhere_ = *value;
-  return dragAnywhere_;
+  if (value) input_->SetDragAnywhere(*value);
+  return input_->DragAnywhere();
 }
 
-int ExHostWindow::FrameStyle(std::optional<int> value) {
-  if (value) frameStyle_ = *value;
-  return frameStyle_;
-}
-
-int ExHostWindow::SetMnemonic(ElementHandle element, int character) {
-  const auto found = std::find_if(mnemonics_.begin(), mnemonics_.end(),
-                                  [&](const auto& entry) { return entry.first == element; });
-  if (character == 0) {
-    if (found != mnemonics_.end()) mnemonics_.erase(found);
-  } else if (found != mnemonics_.end()) {
-    found->second = character;
-  } else {
-    mnemonics_.emplace_back(element, character);
-  }
-  return 1;
+ui::FrameStyle ExHostWindow::FrameStyle(std::optional<ui::FrameStyle> value) {
+  if (value) composition_->Look().frameStyle = *value;
+  return composition_->Look().frameStyle;
 }
 
 LParam ExHostWindow::Park(std::uint32_t code, WParam wParam, LParam lParam, QRectF rect) {
@@ -191,12 +161,11 @@ void ExHostWindow::FillMinMaxInfo(MinMaxInfo& info) const {
   const Rect area = WorkArea();
   info.maxSize = {area.width + 14, area.height + 14};
   info.maxPosition = {area.x - 7, area.y - 7};
-  if (styleFlags_ == 0) {
+  if (styleFlags_ == HostStyle::kNone) {
     info.minTrackSize = {21, 20};
     return;
   }
-  const int buttons = static_cast<int>(captionButtons_.size());
-  info.minTrackSize = {buttons * 28 + ((styleFlags_ & kStyleClose) ? 11 : 0) + 35 + 1, 38};
+  info.minTrackSize = {caption_->MinTrackWidth(styleFlags_), 38};
 }
 
 LResult ExHostWindow::WindowProc(std::uint32_t message, WParam wParam, LParam lParam) {
@@ -215,22 +184,13 @@ LResult ExHostWindow::WindowProc(std::uint32_t message, WParam wParam, LParam lP
       OnSize(wParam, lParam);
       return PassOn(message, wParam, lParam);
     case WM_ACTIVATE:
-      if (wParam != WA_INACTIVE) {
-        if (pressed_ != 0) DispatchEvent(pressed_, EXM_SETFOCUS, wParam, lParam);
-      } else {
-        DispatchEvent(hover_, EXM_MOUSELEAVE, 0, lParam);
-        if (pressing_) {
-          DispatchEvent(pressed_, EXM_KILLFOCUS, 0, lParam);
-          ReleaseCapture();
-          pressing_ = false;
-        }
-      }
+      input_->OnActivate(wParam, lParam);
       return PassOn(message, wParam, lParam);
     case WM_SETTEXT: {
       const LResult result = PassOn(message, wParam, lParam);
-      if ((styleFlags_ & kStyleTitle) && result == 1 && titleElement_) {
+      if (Has(styleFlags_, HostStyle::kTitle) && result == 1) {
         const char* text = reinterpret_cast<const char*>(lParam);
-        titleElement_->SetCaption(text != nullptr ? text : "");
+        caption_->SetTitle(text != nullptr ? text : "");
       }
       return result;
     }
@@ -238,12 +198,10 @@ LResult ExHostWindow::WindowProc(std::uint32_t message, WParam wParam, LParam lP
       OnClose();
       return PassOn(message, wParam, lParam);
     case WM_SETCURSOR:
-      if (static_cast<Hwnd>(wParam) == window_) {
-        const ExElement* hovered = FindElementByHandle(hover_);
-        const int cursor = hovered != nullptr && hovered->CurrentCursor() != 0 ? hovered->CurrentCursor() : defaultCursor_;
-        platform::SetCursor(window_, cursor == 0 ? IDC_ARROW : cursor);
-        return 1;
-      }
+      return input_->OnSetCursor(wParam) ? 1 : PassOn(message, wParam, lParam);
+    case WM_PAINT:
+      // An exposed window shows the current composition; while frozen, the running animation's frame stays.
+      if (!Frozen()) Present();
       return PassOn(message, wParam, lParam);
     case WM_NCACTIVATE:
       return 1;
@@ -258,7 +216,7 @@ LResult ExHostWindow::WindowProc(std::uint32_t message, WParam wParam, LParam lP
     case WM_NCCALCSIZE:
       return wParam == 1 ? 1 : PassOn(message, wParam, lParam);
     case WM_KEYDOWN:
-      OnKeyDown(wParam, lParam);
+      input_->OnKeyDown(wParam, lParam);
       return PassOn(message, wParam, lParam);
     case WM_KEYUP:
     case WM_CHAR:
@@ -267,72 +225,47 @@ LResult ExHostWindow::WindowProc(std::uint32_t message, WParam wParam, LParam lP
     case WM_IME_COMPOSITION:
     case WM_COMMAND:
     case WM_MOUSEWHEEL:
-      DispatchEvent(focus_, message, wParam, lParam);
+      input_->ToFocus(message, wParam, lParam);
       return PassOn(message, wParam, lParam);
     case WM_SYSCHAR:
-      return OnSysChar(wParam, lParam) != 0 ? 0 : PassOn(message, wParam, lParam);
+      return input_->OnSysChar(wParam, lParam) != 0 ? 0 : PassOn(message, wParam, lParam);
     case WM_TIMER:
       DispatchEvent(static_cast<ElementHandle>(wParam), WM_TIMER, wParam, lParam);
       return PassOn(message, wParam, lParam);
     case WM_MOUSEMOVE:
-      if (!trackingLeave_) trackingLeave_ = TrackMouseLeave(window_);
-      OnMouse(message, wParam, lParam);
+      input_->OnMouseMove(wParam, lParam);
       return PassOn(message, wParam, lParam);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-      OnMouse(message, wParam, lParam);
+      input_->OnMouse(message, wParam, lParam);
       return PassOn(message, wParam, lParam);
     case WM_LBUTTONDBLCLK:
-      doubleClickKeys_ = wParam;
-      SendMessage(window_, WM_LBUTTONDOWN, kDoubleClickMark, lParam);
+      input_->OnDoubleClick(wParam, lParam);
       return 0;
     case WM_MOUSELEAVE:
-      trackingLeave_ = false;
-      ReleaseCapture();
-      if (hover_ != 0) {
-        // The element and the routine hear the leave while the element is still the hover.
-        const ElementHandle left = hover_;
-        const ExElement* element = FindElementByHandle(left);
-        const int kind = element != nullptr ? element->Kind() : 0;
-        DispatchEvent(left, EXM_MOUSELEAVE, wParam, lParam);
-        if (onMouseLeave_) onMouseLeave_(window_, left, 0, 0, kind);
-        if (hover_ == left) hover_ = 0;
-      }
+      input_->OnMouseLeave(wParam, lParam);
       return PassOn(message, wParam, lParam);
     case EXM_SETFOCUS:
       if (lParam != 0) SetFocus(static_cast<ElementHandle>(lParam), false);
       return PassOn(message, wParam, lParam);
     case EXM_SETMNEMONIC:
-      return SetMnemonic(static_cast<ElementHandle>(wParam), static_cast<int>(lParam));
+      return input_->SetMnemonic(static_cast<ElementHandle>(wParam), static_cast<int>(lParam));
     case EXM_PRESENT:
       Present();
       return PassOn(message, wParam, lParam);
     case EXM_INVALIDATE: {
       const std::optional<Parked> parked = Unpark(lParam);
-      if (parked) InvalidateRect(parked->rect, static_cast<int>(wParam));
+      if (parked) InvalidateRect(parked->rect, static_cast<InvalidateMode>(wParam));
       return wParam == 1 ? 0 : PassOn(message, wParam, lParam);
     }
-    case EXM_MOVED: {
-      const auto element = static_cast<ElementHandle>(wParam);
-      DispatchEvent(element, EXM_MOVED, 0, 0);
+    case EXM_MOVED:
+      DispatchEvent(static_cast<ElementHandle>(wParam), EXM_MOVED, 0, 0);
       if (lParam != 1) return 1;
-      if (frozen_) return 0;
-      if (ExElement* moved = FindElementByHandle(element)) {
-        // Both places, then one presentation of the two. Places that overlap (a small step) are composed as one.
-        const QRectF& before = moved->OldBounds();
-        const QRectF& after = moved->Bounds();
-        if (RectsIntersect(before, after)) {
-          ComposeRect(before.united(after), false);
-        } else {
-          ComposeRect(before, false);
-          ComposeRect(after, false);
-        }
-        Present(before.united(after));
-      }
+      if (Frozen()) return 0;
+      OnMoved(static_cast<ElementHandle>(wParam), lParam);
       return 1;
-    }
     case EXM_DISPATCH: {
       const std::optional<Parked> parked = Unpark(lParam);
       if (!parked) return 0;
@@ -343,14 +276,29 @@ LResult ExHostWindow::WindowProc(std::uint32_t message, WParam wParam, LParam lP
   }
 }
 
+void ExHostWindow::OnMoved(ElementHandle element, LParam) {
+  const ExElement* moved = FindElementByHandle(element);
+  if (moved == nullptr) return;
+  // Both places, then one presentation of the two. Places that overlap (a small step) are composed as one.
+  const QRectF& before = moved->OldBounds();
+  const QRectF& after = moved->Bounds();
+  if (RectsIntersect(before, after)) {
+    ComposeRect(before.united(after), false);
+  } else {
+    ComposeRect(before, false);
+    ComposeRect(after, false);
+  }
+  Present(before.united(after));
+}
+
 void ExHostWindow::OnSize(WParam wParam, LParam) {
   if (wParam == SIZE_MINIMIZED) return;
   const Rect rect = GetWindowRect(window_);
   if (rect.width == size_.width() && rect.height == size_.height()) return;
   size_ = QSize(rect.width, rect.height);
   if (onResize_) onResize_(window_, rect.width, rect.height);
-  MakeSurfaces(rect.width, rect.height);
-  SetBackground(std::nullopt, static_cast<std::int64_t>(backgroundColour_), 0, true);
+  composition_->MakeSurfaces(rect.width, rect.height);
+  SetBackground(std::nullopt, static_cast<std::int64_t>(BackgroundColour()), 0, true);
 }
 
 void ExHostWindow::OnDestroy() {
@@ -358,31 +306,26 @@ void ExHostWindow::OnDestroy() {
   Detach();
 }
 
+void ExHostWindow::OnClose() {
+  animations_->PlayClose();
+  if (window_ != 0) ShowWindow(window_, SW_HIDE);
+}
+
 void ExHostWindow::Detach() {
-  frozen_ = true;
+  composition_->Freeze();
   SetWindowProc(window_, previousProc_);
   previousProc_ = {};
-  paintQueue_.Clear();
-  while (ExElement* top = FindElementByHandle(firstTop_)) top->Destroy();
-  clip_ = QPainterPath();
-  backgroundImage_ = Image();
-  if (pressing_ || trackingLeave_) {
-    pressing_ = trackingLeave_ = false;
-    ReleaseCapture();
-  }
-  pressed_ = focus_ = hover_ = keyboardFocus_ = firstTop_ = lastTop_ = 0;
-  SetTooltipTool(window_, {}, {});  // the tooltip of an element that is gone
-  styleFlags_ = 0;
-  composition_ = background_ = oldLook_ = QImage();
-  mnemonics_.clear();
-  captionButtons_.clear();
-  iconElement_.reset();
-  titleElement_.reset();
-  deferred_.clear();
+  while (ExElement* top = FindElementByHandle(top_.first)) top->Destroy();
+  composition_->Clear();
+  input_->Clear();
+  top_ = {};
+  styleFlags_ = HostStyle::kNone;
+  animations_->Clear();
+  caption_->Clear();
   RemoveProp(window_, kPropControl);
   KillTimer(window_, handle_);
   window_ = 0;
-  frozen_ = false;
+  composition_->Unfreeze();
 }
 
 }  // namespace qingli::ui

@@ -1,14 +1,14 @@
 #include "ui/core/PaintQueue.h"
 
-#include "ui/core/HostWindow.h"
+#include "ui/core/HostComposition.h"
 
 namespace qingli::ui {
 
-void ExPaintQueue::Add(const QRectF& rect, int mode) {
+void ExPaintQueue::Add(const QRectF& rect, InvalidateMode mode) {
   if (host_ == nullptr) return;
-  if (mode == 1) {
+  if (mode == InvalidateMode::kNow) {
     host_->ComposeRect(rect, true);
-  } else if (mode == 2) {
+  } else if (mode == InvalidateMode::kQueueFirst) {
     entries_.push_front(rect);
   } else {
     entries_.push_back(rect);

@@ -6,21 +6,23 @@
 
 #include <deque>
 
+#include "ui/core/HostStyle.h"
+
 namespace qingli::ui {
 
-class ExHostWindow;
+class HostComposition;
 
 class ExPaintQueue {
  public:
-  void Init(ExHostWindow* host) { host_ = host; }
+  void Init(HostComposition* host) { host_ = host; }
   void Clear() { entries_.clear(); }
-  // Mode 0 appends, 2 inserts at the front, 1 composes and presents at once; then drains unless a drain runs.
-  void Add(const QRectF& rect, int mode);
+  // Queues the rectangle last or first, or composes and presents it at once; then drains unless a drain runs.
+  void Add(const QRectF& rect, InvalidateMode mode);
   bool IsIdle() const { return !busy_; }
   void Drain();
 
  private:
-  ExHostWindow* host_ = nullptr;
+  HostComposition* host_ = nullptr;
   std::deque<QRectF> entries_;
   bool busy_ = false;
 };

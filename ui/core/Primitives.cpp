@@ -172,8 +172,8 @@ std::optional<QRectF> MeasureTextBounds(const std::u16string& text, const QFont&
   return MeasureCharacterRange(text, font, layout, format, first, count);
 }
 
-IconTextLayout LayoutIconText(QSizeF iconSize, int arrangement, const QRectF& element, QSizeF textSize, float offsetX,
-                              float offsetY, float gap) {
+IconTextLayout LayoutIconText(QSizeF iconSize, IconLayout arrangement, const QRectF& element, QSizeF textSize,
+                              float offsetX, float offsetY, float gap) {
   const float ex = static_cast<float>(element.x());
   const float ey = static_cast<float>(element.y());
   const float ew = static_cast<float>(element.width());
@@ -191,45 +191,45 @@ IconTextLayout LayoutIconText(QSizeF iconSize, int arrangement, const QRectF& el
   float ty = 0;
   float textWidth = tw + 2;
   switch (arrangement) {
-    case 0:  // icon left of the text, the pair centred
+    case IconLayout::kIconLeft:
       ix = left + (ew - (iw + gap + tw)) / 2;
       iy = top + (eh - ih) / 2;
       tx = ix + iw + gap;
       ty = top + (eh - th) / 2;
       break;
-    case 1:  // text left of the icon, the pair centred
+    case IconLayout::kIconRight:
       tx = left + (ew - (iw + gap + tw)) / 2;
       ty = top + (eh - th) / 2;
       ix = tx + tw + gap;
       iy = top + (eh - ih) / 2;
       break;
-    case 2:  // icon above the text, the pair centred
+    case IconLayout::kIconAbove:
       ix = left + (ew - iw) / 2;
       iy = top + (eh - ih - gap - th) / 2;
       tx = left + (ew - tw) / 2;
       ty = iy + ih + gap;
       break;
-    case 3:  // both centred on each other
+    case IconLayout::kCentred:
       ix = left + (ew - iw) / 2;
       iy = top + (eh - ih) / 2;
       tx = left + (ew - tw) / 2;
       ty = top + (eh - th) / 2;
       break;
-    case 4:  // icon at the left edge, the text fills the rest
+    case IconLayout::kIconAtLeftEdge:
       ix = left;
       iy = top + (eh - ih) / 2;
       tx = ix + iw + gap;
       ty = top + (eh - th) / 2;
       textWidth = ew - iw - gap - offsetX;
       break;
-    case 5:  // text from the left edge, the icon at its end
+    case IconLayout::kTextAtLeftEdge:
       tx = left;
       ty = top + (eh - th) / 2;
       textWidth = ew - iw - gap - offsetX;
       ix = tx + textWidth + gap;
       iy = top + (eh - ih) / 2;
       break;
-    case 6:  // icon at the top, the text under it
+    case IconLayout::kIconAtTop:
       ix = left + (ew - iw) / 2;
       iy = top;
       tx = left + (ew - tw) / 2;

@@ -79,11 +79,22 @@ struct IconTextLayout {
   QRectF text{};
   QRectF icon{};
 };
+// How an icon and a text share an element.
+enum class IconLayout : int {
+  kIconLeft = 0,        // icon left of the text, the pair centred
+  kIconRight = 1,       // text left of the icon, the pair centred
+  kIconAbove = 2,       // icon above the text, the pair centred
+  kCentred = 3,         // both centred on each other
+  kIconAtLeftEdge = 4,  // icon at the left edge, the text fills the rest
+  kTextAtLeftEdge = 5,  // text from the left edge, the icon at its end
+  kIconAtTop = 6,       // icon at the top, the text under it
+};
+
 // Places an icon of `iconSize` (0 x 0 for none) and a text of `textSize` in `element` by arrangement 0..6; results
 // are truncated to whole pixels. The text rectangle is 2 pixels wider and higher than the text (arrangements 4
 // and 5: as wide as the element leaves; 6: 5 pixels wider). Any other arrangement gives two empty rectangles.
-IconTextLayout LayoutIconText(QSizeF iconSize, int arrangement, const QRectF& element, QSizeF textSize, float offsetX,
-                              float offsetY, float gap);
+IconTextLayout LayoutIconText(QSizeF iconSize, IconLayout arrangement, const QRectF& element, QSizeF textSize,
+                              float offsetX, float offsetY, float gap);
 
 // Luminance 0.299 R + 0.587 G + 0.114 B below 192.
 bool IsDarkColor(std::uint32_t argb);

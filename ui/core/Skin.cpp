@@ -263,8 +263,8 @@ Skin RenderSkin(const SkinOptions& options) {
   if (!BeginSurfacePainting(painter, skin.image)) return skin;
 
   const QRectF frame(5, 5, width - 10, height - 10);
-  const bool framed = options.frameStyle != 1;
-  const bool rounded = options.frameStyle != 0;
+  const bool framed = options.frameStyle != FrameStyle::kNone;
+  const bool rounded = options.frameStyle != FrameStyle::kSquare;
   if (framed) {
     const int ellipse = rounded ? 4 : 0;
     const QRegion clip = RoundRectRegion(6, 6, width - 5, height - 5, ellipse, ellipse);

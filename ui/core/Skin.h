@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "ui/core/HostStyle.h"
 #include "ui/core/Images.h"
 
 namespace qingli::ui {
@@ -59,11 +60,11 @@ struct SkinOptions {
   int height = 0;
   const Image* image = nullptr;        // borrowed; none or empty: the colour alone
   std::uint32_t backgroundColour = 0;  // 0x00BBGGRR
-  int frameStyle = 7;                  // 0 square, 1 none (the image is the window), other values rounded
+  FrameStyle frameStyle = FrameStyle::kRounded;
   int layeredAlpha = -1;               // -1 an ordinary window, 0..255 a layered one
   int imageMode = 0;                   // 0 own size at the frame's origin, 1 stretched over the frame, 2 centred
   bool gloss = true;                   // blend the image's edges into the background colour
-  Margins nineSliceMargins{};          // centre of the image for nine-grid drawing (frameStyle 1)
+  Margins nineSliceMargins{};          // centre of the image for nine-grid drawing (FrameStyle::kNone)
   bool dropShadow = false;             // layered windows only
   std::int64_t shadowColour = -1;      // 0x00BBGGRR, -1 black
   bool zoomed = false;                 // a maximized window's region starts one pixel further out

@@ -89,19 +89,19 @@ bool GlintButton::DrawBackground(ElementPaintContext& context, int state) {
 bool GlintButton::AdjustLayout(QRectF& text, QRectF& icon) {
   // The skin's bar ends above its shadow, so the arrangements sit a little higher than on the default background.
   switch (IconLayout()) {
-    case 0:
+    case ui::IconLayout::kIconLeft:
       text.translate(-2, -2);
       icon.translate(-2, -2);
       break;
-    case 4:
+    case ui::IconLayout::kIconAtLeftEdge:
       text.translate(4, -2);
       icon.translate(4, -2);
       break;
-    case 2:
+    case ui::IconLayout::kIconAbove:
       icon.translate(0, -4);
       text.translate(-1, -2);
       break;
-    case 6:
+    case ui::IconLayout::kIconAtTop:
       icon.translate(0, 2);
       text.translate(-1, 4);
       break;

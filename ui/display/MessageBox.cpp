@@ -165,8 +165,8 @@ HostOptions LookOf(const MessageBoxOptions& options, Hwnd owner) {
     look.layeredAlpha = ownerHost->LayeredAlpha();
     look.imageMode = ownerHost->ImageMode();
     look.nineSliceMargins = ownerHost->NineSliceMargins();
-    const int frameStyle = ownerHost->FrameStyle();
-    look.frameStyle = frameStyle == 1 ? 7 : frameStyle;
+    const FrameStyle frameStyle = ownerHost->FrameStyle();
+    look.frameStyle = frameStyle == FrameStyle::kNone ? FrameStyle::kRounded : frameStyle;
     look.presentOption = ownerHost->PresentOption() != 0 ? 1 : 0;
     look.blur = ownerHost->Blur();
     look.resizable = false;

@@ -52,7 +52,7 @@ struct MessageBoxOptions {
   std::function<void(platform::Hwnd, int, int)> onCreated{};
   bool beep = true;            // with an icon: the desktop's alert sound for it as the box opens
   bool centreOnOwner = false;  // otherwise centred on the desktop's work area
-  int styleFlags = 6;          // the host's caption bits: title and close
+  HostStyle styleFlags = HostStyle::kTitle | HostStyle::kClose;
   // Captions in position order instead of the set's; the result codes still follow the set.
   std::optional<std::vector<std::string>> captions{};
   int defaultButton = 1;  // the position that gets the focus
@@ -63,13 +63,13 @@ struct MessageBoxOptions {
   std::optional<std::uint32_t> backgroundColour{};             // 0x00BBGGRR
   std::optional<int> layeredAlpha{};                           // none: an ordinary window
   std::optional<int> imageMode{};
-  std::optional<int> frameStyle{};
+  std::optional<FrameStyle> frameStyle{};
   bool gloss = true;
   std::optional<bool> blur{};  // none: on for a layered box where the desktop blurs (never here)
   Margins nineSliceMargins{};
 
-  int showEffect = 0;  // the host's Show effect; 0 no animation
-  std::optional<int> closeAnimation{};
+  ShowEffect showEffect = ShowEffect::kNone;
+  std::optional<CloseEffect> closeAnimation{};
   bool glintButtons = false;  // GlintButtons instead of TextButtons
 };
 

@@ -82,7 +82,7 @@ ElementHandle TextElement::Create(Hwnd window, int x, int y, int width, int heig
                      .effectColor = options.effectColor,
                      .autoContrast = false};
   text_ = UpToNul(ToWide(caption));
-  rounded_ = options.rounded.value_or(host->FrameStyle());
+  rounded_ = options.rounded.value_or(static_cast<int>(host->FrameStyle()));
   state_ = kStateNormal;
 
   ElementOptions base;
@@ -172,7 +172,7 @@ int TextElement::TextEffect(std::optional<int> effect) { return Property(style_.
 std::uint32_t TextElement::EffectColor(std::optional<std::uint32_t> argb) { return Property(style_.effectColor, argb); }
 int TextElement::Rounded(std::optional<int> rounded) { return Property(rounded_, rounded); }
 bool TextElement::AutoContrast(std::optional<bool> on) { return Property(style_.autoContrast, on); }
-int TextElement::IconLayout(std::optional<int> layout) { return Property(iconLayout_, layout); }
+ui::IconLayout TextElement::IconLayout(std::optional<ui::IconLayout> layout) { return Property(iconLayout_, layout); }
 int TextElement::OffsetX(std::optional<int> offset) { return Property(offsetX_, offset); }
 int TextElement::OffsetY(std::optional<int> offset) { return Property(offsetY_, offset); }
 int TextElement::IconGap(std::optional<int> gap) { return Property(iconGap_, gap); }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ui/core/Element.h"
+#include "ui/core/Primitives.h"
 #include "ui/core/StringFormat.h"
 #include "ui/core/TextStyle.h"
 
@@ -79,7 +80,7 @@ class TextElement : public ExElement {
   // An encoded image (any format the image readers know) shown beside the caption; empty for none.
   std::vector<std::uint8_t> Icon(std::optional<std::span<const std::uint8_t>> bytes = std::nullopt);
   // How icon and caption are arranged (LayoutIconText, 0..6), the arrangement's shift, and the space between.
-  int IconLayout(std::optional<int> layout = std::nullopt);
+  ui::IconLayout IconLayout(std::optional<ui::IconLayout> layout = std::nullopt);
   int OffsetX(std::optional<int> offset = std::nullopt);
   int OffsetY(std::optional<int> offset = std::nullopt);
   int IconGap(std::optional<int> gap = std::nullopt);
@@ -116,7 +117,7 @@ class TextElement : public ExElement {
   int rounded_ = 0;
   ui::StringFormat format_;
   std::vector<std::uint8_t> icon_;
-  int iconLayout_ = 0;
+  ui::IconLayout iconLayout_ = ui::IconLayout::kIconLeft;
   int offsetX_ = 0;
   int offsetY_ = 0;
   int iconGap_ = 0;

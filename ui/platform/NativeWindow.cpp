@@ -158,6 +158,10 @@ bool NativeWindow::event(QEvent* event) {
       ReportSize();
       return QWindow::event(event);
     case QEvent::Expose:
+      // The procedure presents what it has now (a framework host its composition), then the whole shows.
+      if (isExposed()) Deliver(handle_, WM_PAINT, 0, 0);
+      Flush(QRect(QPoint(0, 0), size()));
+      return true;
     case QEvent::UpdateRequest:
       Flush(QRect(QPoint(0, 0), size()));
       return true;

@@ -15,12 +15,12 @@ class CaptionButtonTest : public testing::HostTest {
   void SetUp() override {
     HostOptions options;
     options.backgroundColour = 0x604020;
-    options.styleFlags = kStyleClose | kStyleMaximize | kStyleMinimize;
-    options.frameStyle = 0;
+    options.styleFlags = ui::HostStyle::kClose | ui::HostStyle::kMaximize | ui::HostStyle::kMinimize;
+    options.frameStyle = ui::FrameStyle::kSquare;
     Attach(options);
     ShowWindow(window, SW_SHOW);
   }
-  ExCaptionButton& Button(int role) {
+  ExCaptionButton& Button(CaptionRole role) {
     for (const auto& button : host.CaptionButtons()) {
       if (button->Role() == role) return *button;
     }
@@ -35,7 +35,7 @@ class CaptionButtonTest : public testing::HostTest {
 };
 
 TEST_F(CaptionButtonTest, MaximizeAndRestoreSwapTheGlyph) {
-  ExCaptionButton& maximize = Button(8);
+  ExCaptionButton& maximize = Button(CaptionRole::kMaximize);
   EXPECT_TRUE(ShowsLook(maximize, 120));
   SendEventTo(maximize.Handle(), EXM_CLICK, 0, 0);
   ASSERT_TRUE(PumpUntil([&] { return IsZoomed(window); }));
@@ -48,26 +48,26 @@ TEST_F(CaptionButtonTest, MaximizeAndRestoreSwapTheGlyph) {
 TEST_F(CaptionButtonTest, MinimizeOfAnIconicWindowDoesNothing) {
   ShowWindow(window, SW_MINIMIZE);
   received.clear();
-  SendEventTo(Button(16).Handle(), EXM_CLICK, 0, 0);
+  SendEventTo(Button(CaptionRole::kMinimize).Handle(), EXM_CLICK, 0, 0);
   testing::PumpFor(30);
   EXPECT_EQ(CountReceived(WM_SYSCOMMAND), 0u);
   ShowWindow(window, SW_RESTORE);
-  SendEventTo(Button(16).Handle(), EXM_CLICK, 0, 0);
+  SendEventTo(Button(CaptionRole::kMinimize).Handle(), EXM_CLICK, 0, 0);
   EXPECT_TRUE(PumpUntil([&] { return IsIconic(window); }));
 }
 
 TEST_F(CaptionButtonTest, ADisabledCloseButtonDoesNotClose) {
-  Button(4).Disabled(true);
-  SendEventTo(Button(4).Handle(), EXM_CLICK, 0, 0);
+  Button(CaptionRole::kClose).Disabled(true);
+  SendEventTo(Button(CaptionRole::kClose).Handle(), EXM_CLICK, 0, 0);
   testing::PumpFor(30);
   EXPECT_TRUE(IsWindow(window));
-  Button(4).Disabled(false);
-  SendEventTo(Button(4).Handle(), EXM_CLICK, 0, 0);
+  Button(CaptionRole::kClose).Disabled(false);
+  SendEventTo(Button(CaptionRole::kClose).Handle(), EXM_CLICK, 0, 0);
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }));
 }
 
 TEST_F(CaptionButtonTest, HoverFadesInOverThreeFramesAndLeavingFadesOutOverFour) {
-  ExCaptionButton& close = Button(4);
+  ExCaptionButton& close = Button(CaptionRole::kClose);
   std::vector<int> done;
   close.AddEventHandler(EXM_TRANSITIONDONE, EventHandler([&](ElementHandle, std::uint32_t, WParam, LParam) {
                           done.push_back(close.TransitionFrames());

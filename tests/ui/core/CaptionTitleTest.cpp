@@ -24,8 +24,8 @@ class CaptionTitleTest : public testing::HostTest {
   void SetUp() override {
     HostOptions options;
     options.backgroundColour = 0xF0F0F0;
-    options.styleFlags = kStyleTitle | kStyleClose;
-    options.frameStyle = 0;
+    options.styleFlags = ui::HostStyle::kTitle | ui::HostStyle::kClose;
+    options.frameStyle = ui::FrameStyle::kSquare;
     Attach(options);
     platform::SetWindowText(window, Gbk("青砾资源社区 Qingli"));
     title = FindElementByHandle(FindElement(window, 0, 0, kKindLabel, true));

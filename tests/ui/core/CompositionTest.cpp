@@ -88,7 +88,7 @@ TEST_F(CompositionTest, ATransitionFrameIsComposedOnlyWhileItsSnapshotExists) {
 }
 
 TEST_F(CompositionTest, ACrossFadeReskinReachesFullAlphaInFiveSteps) {
-  AttachLayered(0xFFFFFF, 255, 0);
+  AttachLayered(0xFFFFFF, 255, FrameStyle::kSquare);
   ShowWindow(window, SW_SHOW);
   host.Present();
   ASSERT_TRUE(Near(PresentedImage(window).pixelColor(150, 100), QColor(Qt::white)));
@@ -107,9 +107,9 @@ TEST_F(CompositionTest, ACrossFadeReskinReachesFullAlphaInFiveSteps) {
 }
 
 TEST_F(CompositionTest, CloseFadeEndsWithATransparentWindowBeforeItIsHidden) {
-  AttachLayered(0x808080, 255, 7);
+  AttachLayered(0x808080, 255, FrameStyle::kRounded);
   ShowWindow(window, SW_SHOW);
-  host.CloseAnimation(1);
+  host.CloseAnimation(CloseEffect::kFade);
   int maxAlphaWhenClosing = -1;
   bool visibleWhenClosing = true;
   // The host passes WM_CLOSE on once its animation has played and it has hidden the window.
@@ -131,7 +131,7 @@ TEST_F(CompositionTest, CloseFadeEndsWithATransparentWindowBeforeItIsHidden) {
 }
 
 TEST_F(CompositionTest, ARoundedLayeredSkinHasTransparentCornersAndAShadow) {
-  AttachLayered(0xFFFFFF, 255, 7);
+  AttachLayered(0xFFFFFF, 255, FrameStyle::kRounded);
   const QImage& composed = host.Composition();
   EXPECT_EQ(composed.pixelColor(0, 0).alpha(), 0);
   EXPECT_EQ(composed.pixelColor(1, 1).alpha(), 0);
@@ -166,7 +166,7 @@ using testing::PumpUntil;
 class FrozenHostTest : public testing::HostTest {};
 
 TEST_F(FrozenHostTest, AMoveDuringACrossFadeDoesNotWaitAndShowsOnceTheFadeEnds) {
-  AttachLayered(0xFFFFFF, 255, 0);
+  AttachLayered(0xFFFFFF, 255, FrameStyle::kSquare);
   ProbeElement element(Qt::red);
   element.Create(window, QRectF(20, 20, 30, 30), kKindLabel);
   PumpUntil([] { return false; }, 20);
@@ -181,8 +181,8 @@ TEST_F(FrozenHostTest, AMoveDuringACrossFadeDoesNotWaitAndShowsOnceTheFadeEnds) 
 }
 
 TEST_F(FrozenHostTest, ShowingWithAnEffectEndsWithTheComposedWindow) {
-  AttachLayered(0x336699, 250, 7);
-  host.Show(1, 30);
+  AttachLayered(0x336699, 250, FrameStyle::kRounded);
+  host.Show(ShowEffect::kFade, 30);
   EXPECT_TRUE(IsWindowVisible(window));
   EXPECT_FALSE(host.Frozen());
   EXPECT_EQ(PresentedImage(window).pixelColor(150, 100), host.Composition().pixelColor(150, 100));
@@ -211,17 +211,67 @@ TEST_F(FrozenHostTest, IsBackgroundDarkSamplesTheSkinImage) {
     HostOptions options;
     options.backgroundImage = std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                         static_cast<std::size_t>(bytes.size()));
-    options.styleFlags = 0;
+    options.styleFlags = ui::HostStyle::kNone;
     if (platform::IsWindow(window)) DestroyWindow(window);
     Attach(options);
     EXPECT_EQ(IsBackgroundDark(window, QRectF(0, 0, 100, 100)), c.dark) << c.darkWidth;
   }
   HostOptions plain;
   plain.backgroundColour = 0x202020;
-  plain.styleFlags = 0;
+  plain.styleFlags = ui::HostStyle::kNone;
   DestroyWindow(window);
   Attach(plain);
   EXPECT_TRUE(IsBackgroundDark(window, QRectF(0, 0, 10, 10))) << "without a picture, the colour decides";
+}
+
+// What the platform window shows once it is exposed, read from what it was given to present.
+class ExposeTest : public testing::HostTest {
+ protected:
+  QColor Shown(int x, int y) const { return PresentedImage(window).pixelColor(x, y); }
+};
+
+TEST_F(ExposeTest, AnOrdinaryHostShownByTheWindowShowsItsComposition) {
+  AttachPlain();
+  ProbeElement element(Qt::red);
+  element.Create(window, QRectF(20, 20, 40, 40), kKindLabel);
+  // A new skin that is not presented: only the expose can bring it to the screen.
+  host.SetBackground(std::nullopt, 0xFF0000, 2);  // blue
+  ShowWindow(window, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return Near(Shown(150, 150), QColor(Qt::blue)); }))
+      << "the expose showed " << Shown(150, 150).name().toStdString();
+  EXPECT_TRUE(Near(Shown(30, 30), QColor(Qt::red)));
+}
+
+TEST_F(ExposeTest, ALayeredReskinWithAFadeShowsNothingNewBeforeTheFadeAndEndsWhole) {
+  AttachLayered(0xFFFFFF, 255, FrameStyle::kSquare);
+  ProbeElement element(Qt::green);
+  element.Create(window, QRectF(20, 20, 40, 40), kKindLabel);
+  ShowWindow(window, SW_SHOW);
+  host.Present();
+  PumpUntil([] { return false; }, 20);
+  const QImage before = PresentedImage(window);
+  host.SetBackground(std::nullopt, 0x000000, 1);  // to black, with a fade
+  element.SetColour(Qt::blue);  // a repaint before the fade's first step
+  EXPECT_EQ(PresentedImage(window), before) << "nothing of the new look before the fade";
+  ASSERT_TRUE(PumpUntil([&] { return !host.Frozen(); }, 15000));  // five 50 ms steps, slow under the sanitizers
+  PumpUntil([] { return false; }, 20);
+  EXPECT_TRUE(Near(Shown(30, 30), QColor(Qt::blue))) << "the repaint shows once the fade ends";
+  EXPECT_EQ(PresentedImage(window), host.Composition());
+}
+
+TEST_F(ExposeTest, ALayeredWindowShowsOneWholeCompositionAfterASmallRepaint) {
+  AttachLayered(0xFFFFFF, 255, FrameStyle::kSquare);
+  ProbeElement element(Qt::green);
+  element.Create(window, QRectF(20, 20, 40, 40), kKindLabel);
+  ShowWindow(window, SW_SHOW);
+  PumpUntil([] { return false; }, 20);  // exposed and presented
+  host.SetBackground(std::nullopt, 0x000000, 2);  // black, composed but not presented
+  ASSERT_TRUE(Near(Shown(150, 150), QColor(Qt::white)));
+  element.SetColour(Qt::blue);
+  PumpUntil([] { return false; }, 20);
+  EXPECT_TRUE(Near(Shown(30, 30), QColor(Qt::blue)));
+  EXPECT_TRUE(Near(Shown(150, 150), QColor(Qt::black))) << "the new skin goes with the repaint, not a piece of it";
+  EXPECT_EQ(PresentedImage(window), host.Composition());
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ class HostInputTest : public testing::HostTest {
   void SetUp() override {
     HostOptions options;
     options.backgroundColour = 0xFFFFFF;
-    options.styleFlags = kStyleClose | kStyleMaximize;
-    options.frameStyle = 0;
+    options.styleFlags = ui::HostStyle::kClose | ui::HostStyle::kMaximize;
+    options.frameStyle = ui::FrameStyle::kSquare;
     options.resizable = true;
     Attach(options);
     ShowWindow(window, SW_SHOW);

@@ -16,9 +16,9 @@ class HostWindowTest : public testing::HostTest {};
 HostOptions MainWindowLook() {
   HostOptions options;
   options.backgroundColour = 0xF0F0F0;
-  options.styleFlags = 23;  // icon, title, close, minimize
+  options.styleFlags = ui::HostStyle::kIcon | ui::HostStyle::kTitle | ui::HostStyle::kClose | ui::HostStyle::kMinimize;
   options.layeredAlpha = 250;
-  options.frameStyle = 7;
+  options.frameStyle = ui::FrameStyle::kRounded;
   return options;
 }
 
@@ -35,10 +35,10 @@ TEST_F(HostWindowTest, CreateOnAWindowItAlreadyOwnsChangesNothing) {
 
 TEST_F(HostWindowTest, StyleFlagsShapeTheCaptionAndTheWindowStyle) {
   Attach(MainWindowLook());
-  EXPECT_EQ(host.StyleFlags(), 23 | kStyleDropShadow);
+  EXPECT_EQ(static_cast<int>(host.StyleFlags()), 23 | 512);
   ASSERT_EQ(host.CaptionButtons().size(), 2u);
-  EXPECT_EQ(host.CaptionButtons()[0]->Role(), 4);
-  EXPECT_EQ(host.CaptionButtons()[1]->Role(), 16);
+  EXPECT_EQ(static_cast<int>(host.CaptionButtons()[0]->Role()), 4);
+  EXPECT_EQ(static_cast<int>(host.CaptionButtons()[1]->Role()), 16);
   // Placed from the right edge: close at 300 - 5 - 12 - 28, minimize 28 further left.
   EXPECT_EQ(host.CaptionButtons()[0]->Bounds(), QRectF(255, 7, 39, 19));
   EXPECT_EQ(host.CaptionButtons()[1]->Bounds(), QRectF(227, 7, 28, 19));

@@ -263,7 +263,8 @@ TEST(LayoutIconTextTest, PlacesIconAndTextByArrangement) {
   };
   for (const Case& c : cases) {
     const IconTextLayout layout =
-        LayoutIconText(c.icon, c.arrangement, c.element, QSizeF(30, 12), c.offsetX, c.offsetY, 4);
+        LayoutIconText(c.icon, static_cast<IconLayout>(c.arrangement), c.element, QSizeF(30, 12), c.offsetX,
+                       c.offsetY, 4);
     EXPECT_EQ(layout.text, c.text) << "arrangement " << c.arrangement;
     EXPECT_EQ(layout.icon, c.iconRect) << "arrangement " << c.arrangement;
   }

@@ -242,7 +242,7 @@ TEST(RenderSkinTest, RoundedFrameIsTheBackgroundInsideATwoToneBorder) {
 
 TEST(RenderSkinTest, SquareFrameKeepsItsCorners) {
   SkinOptions options = Options(60, 50);
-  options.frameStyle = 0;
+  options.frameStyle = ui::FrameStyle::kSquare;
   const Skin skin = RenderSkin(options);
   const QRgb background = (kBackgroundRgb & 0xFFFFFF) | 0xFE000000u;
   ExpectColour(At(skin.image, 6, 25), Over(qRgba(0x60, 0x60, 0x60, 204), background), 3, "dark left");
@@ -361,7 +361,7 @@ TEST(RenderSkinTest, GlossBlendsTheImagesRightAndBottomIntoTheBackground) {
 
 TEST(RenderSkinTest, WithoutAFrameTheImageIsTheWindow) {
   SkinOptions options = Options(40, 30);
-  options.frameStyle = 1;
+  options.frameStyle = ui::FrameStyle::kNone;
   Skin skin = RenderSkin(options);
   EXPECT_EQ(qAlpha(At(skin.image, 20, 15)), 0) << "nothing without an image";
   EXPECT_EQ(qAlpha(At(skin.image, 6, 15)), 0) << "and no border";

@@ -38,8 +38,8 @@ class ButtonTest : public testing::HostTest {
   void SetUp() override {
     HostOptions options;
     options.backgroundColour = 0x303030;
-    options.styleFlags = 0;
-    options.frameStyle = 0;
+    options.styleFlags = ui::HostStyle::kNone;
+    options.frameStyle = ui::FrameStyle::kSquare;
     Attach(options);
     ShowWindow(window, SW_SHOW);
   }
@@ -222,11 +222,11 @@ TEST_F(ButtonTest, IconAndCaptionShowOverClearGlass) {
   struct Case {
     int w;
     int h;
-    int layout;
+    IconLayout layout;
     int iconRows;  // the icon is cut to the element less its edge
   };
-  for (const Case c : {Case{55, 75, 2, 32}, Case{100, 30, 0, 28}}) {
-    SCOPED_TRACE(c.layout);
+  for (const Case c : {Case{55, 75, IconLayout::kIconAbove, 32}, Case{100, 30, IconLayout::kIconLeft, 28}}) {
+    SCOPED_TRACE(static_cast<int>(c.layout));
     ASSERT_NE(button.Create(window, kX, kY, c.w, c.h, Gbk("编程源码"), {.fontName = Gbk("微软雅黑"), .rounded = 1}),
               0u);
     button.Icon(Png(32, 32, Qt::red));
@@ -245,7 +245,7 @@ TEST_F(ButtonTest, IconAndCaptionShowOverClearGlass) {
     }
     EXPECT_EQ(icon.size(), QSize(32, c.iconRows));
     ASSERT_FALSE(text.isEmpty()) << "the caption shows";
-    if (c.layout == 2) {
+    if (c.layout == IconLayout::kIconAbove) {
       EXPECT_LT(icon.bottom() + 5, text.top() + 3) << "the caption under the icon";
       EXPECT_NEAR(icon.center().x(), c.w / 2, 1);
       EXPECT_NEAR(text.center().x(), c.w / 2, 2);

@@ -298,8 +298,8 @@ TEST_F(LabelTest, AutoContrastJudgesATranslucentSkinByItsColour) {
     options.backgroundImage =
         std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), static_cast<std::size_t>(png.size()));
     options.layeredAlpha = 255;
-    options.styleFlags = 0;
-    options.frameStyle = 1;  // the picture is the window
+    options.styleFlags = ui::HostStyle::kNone;
+    options.frameStyle = ui::FrameStyle::kNone;  // the picture is the window
     platform::DestroyWindow(window);
     Attach(options);
 

@@ -102,9 +102,10 @@ class MessageBoxTest : public ::testing::Test {
                                    .height = kOwnerRect.height});
     HostOptions options;
     options.backgroundImage = assets::BackgroundWhite();
-    options.styleFlags = 23;
+    options.styleFlags =
+        ui::HostStyle::kIcon | ui::HostStyle::kTitle | ui::HostStyle::kClose | ui::HostStyle::kMinimize;
     options.layeredAlpha = 250;
-    options.frameStyle = 7;
+    options.frameStyle = ui::FrameStyle::kRounded;
     ASSERT_EQ(ownerHost.Create(owner, options), 1);
     ownerHost.Show();
   }
@@ -391,7 +392,7 @@ TEST_F(MessageBoxTest, TheFrameIsDrawnInThreeBandsAcrossTheBox) {
   MessageBoxOptions options;
   options.ownLook = true;
   options.backgroundColour = 0x808080;
-  options.frameStyle = 0;
+  options.frameStyle = ui::FrameStyle::kSquare;
   options.onCreated = [](Hwnd box, int, int) { MoveWindow(box, 800, 300, 320, 400); };
   QImage shown;
   Show("", options, [&](Hwnd box) {
@@ -429,18 +430,18 @@ TEST_F(MessageBoxTest, TheBoxBorrowsTheOwnersSkin) {
   Show("问题", ApplicationCall(), [&](Hwnd box) {
     ExHostWindow* host = HostOf(box);
     EXPECT_EQ(host->LayeredAlpha(), 250);
-    EXPECT_EQ(host->FrameStyle(), 7);
+    EXPECT_EQ(host->FrameStyle(), ui::FrameStyle::kRounded);
     EXPECT_EQ(&host->BackgroundImage(), &ownerHost.BackgroundImage());
     EXPECT_EQ(host->BackgroundColour(), ownerHost.BackgroundColour());
-    EXPECT_EQ(host->StyleFlags(), 6 | kStyleDropShadow) << "title and close";
+    EXPECT_EQ(static_cast<int>(host->StyleFlags()), 6 | 512) << "title and close";
     Key(box, VK_ESCAPE);
   });
 }
 
 TEST_F(MessageBoxTest, AnOwnerWithoutFrameLendsARoundedOne) {
-  ownerHost.FrameStyle(1);
+  ownerHost.FrameStyle(ui::FrameStyle::kNone);
   Show("问题", ApplicationCall(), [](Hwnd box) {
-    EXPECT_EQ(HostOf(box)->FrameStyle(), 7);
+    EXPECT_EQ(HostOf(box)->FrameStyle(), ui::FrameStyle::kRounded);
     Key(box, VK_ESCAPE);
   });
 }
@@ -481,13 +482,13 @@ TEST_F(MessageBoxTest, AnOwnLookTakesTheGivenSkin) {
   MessageBoxOptions options = ApplicationCall();
   options.ownLook = true;
   options.backgroundColour = 0x204060;
-  options.frameStyle = 0;
-  options.styleFlags = kStyleTitle;
+  options.frameStyle = ui::FrameStyle::kSquare;
+  options.styleFlags = ui::HostStyle::kTitle;
   Show("问题", options, [](Hwnd box) {
     ExHostWindow* host = HostOf(box);
     EXPECT_FALSE(host->IsLayered());
     EXPECT_EQ(host->BackgroundColour(), 0x204060u);
-    EXPECT_EQ(host->FrameStyle(), 0);
+    EXPECT_EQ(host->FrameStyle(), ui::FrameStyle::kSquare);
     EXPECT_TRUE(host->CaptionButtons().empty());
     Key(box, VK_ESCAPE);
   });

@@ -294,7 +294,7 @@ TEST_F(TextElementTest, AutoContrastDrawsWhiteOverADarkBackgroundAndBlackOverALi
     ExHostWindow otherHost;
     HostOptions options;
     options.backgroundColour = c.background;
-    options.styleFlags = 0;
+    options.styleFlags = ui::HostStyle::kNone;
     ASSERT_EQ(otherHost.Create(other, options), 1);
     ProbeButton button;
     button.bare = true;

@@ -1,9 +1,5 @@
-// How a host turns its skin and its elements' bitmaps into pixels: composing dirty rectangles in z-order with
-// opacity and transitions, presenting, rendering the skin, and the re-skin cross-fade and the show and close
-// animations.
-#include <QThread>
+#include "ui/core/HostComposition.h"
 
-#include "ui/core/Animations.h"
 #include "ui/core/Framework.h"
 #include "ui/core/HostWindow.h"
 #include "ui/platform/MessageLoop.h"
@@ -13,8 +9,6 @@ namespace qingli::ui {
 using namespace platform;
 
 namespace {
-
-constexpr int kCrossFadePeriod = 50;
 
 // One frame of a running transition, as the element's class may draw it itself (EXM_TRANSITIONPAINT).
 struct TransitionFrame {
@@ -97,7 +91,7 @@ int DisabledAlpha(ElementHandle handle, const ExElement& element) {
 }
 
 // Draws one chain and, clipped to each member, its children.
-void PaintTree(ExHostWindow& host, ElementHandle first, const QRectF& dirty, QPainter& painter) {
+void PaintTree(const QImage& composition, ElementHandle first, const QRectF& dirty, QPainter& painter) {
   for (ElementHandle handle = first; ExElement* element = FindElementByHandle(handle);
        handle = element->NextSibling()) {
     if (!element->IsVisible() || !RectsIntersect(element->Bounds(), dirty)) continue;
@@ -107,7 +101,7 @@ void PaintTree(ExHostWindow& host, ElementHandle first, const QRectF& dirty, QPa
       DrawBitmap(painter, element->Bitmap(), element->Bounds(), DisabledAlpha(handle, *element));
     } else if (element->TransitionPeriod() != 0 && frames != 0 && step != frames && !element->Snapshot().isNull()) {
       const QRectF clipBounds = painter.hasClipping() ? painter.clipBoundingRect() : QRectF(painter.viewport());
-      TransitionFrame frame{&painter,           &host.Composition(), &Scratch(host.Composition().size()),
+      TransitionFrame frame{&painter,           &composition, &Scratch(composition.size()),
                             &element->Bitmap(), &element->Snapshot(),
                             element->Bounds(),  clipBounds,
                             step,               frames};
@@ -120,7 +114,7 @@ void PaintTree(ExHostWindow& host, ElementHandle first, const QRectF& dirty, QPa
     if (element->FirstChild() != 0) {
       painter.save();
       painter.setClipRect(element->Bounds(), Qt::IntersectClip);
-      PaintTree(host, element->FirstChild(), dirty, painter);
+      PaintTree(composition, element->FirstChild(), dirty, painter);
       painter.restore();
     }
   }
@@ -143,24 +137,25 @@ void PaintAll(ElementHandle first, QPainter& painter, bool prepaint) {
   }
 }
 
-void Pause(int milliseconds) {
-  if (milliseconds > 0) QThread::msleep(static_cast<unsigned long>(milliseconds));
-  ProcessPendingMessages();
-}
-
 }  // namespace
 
-void ExHostWindow::MakeSurfaces(int width, int height) {
+HostComposition::HostComposition(ExHostWindow& host) : host_(host) { paintQueue_.Init(this); }
+
+void HostComposition::MakeSurfaces(int width, int height) {
   composition_ = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
   composition_.fill(Qt::transparent);
   background_ = composition_.copy();
+  unpresented_ = composition_.rect();
   Scratch(composition_.size());
 }
 
-void ExHostWindow::InvalidateRect(const QRectF& rect, int mode) { paintQueue_.Add(rect, mode); }
-
-void ExHostWindow::ComposeRect(const QRectF& rect, bool present) {
-  if (frozen_ || composition_.isNull()) return;
+void HostComposition::ComposeRect(const QRectF& rect, bool present) {
+  if (composition_.isNull()) return;
+  if (frozen_) {
+    // Composed when the host thaws, so that the end of an animation shows it.
+    deferred_.push_back(rect);
+    return;
+  }
   QPainter painter(&composition_);
   const QRect area = QRect(static_cast<int>(rect.x()), static_cast<int>(rect.y()), static_cast<int>(rect.width()),
                            static_cast<int>(rect.height()));
@@ -170,154 +165,89 @@ void ExHostWindow::ComposeRect(const QRectF& rect, bool present) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
   if (!clip_.isEmpty()) painter.setClipPath(clip_);
   painter.setClipRect(rect, clip_.isEmpty() ? Qt::ReplaceClip : Qt::IntersectClip);
-  PaintTree(*this, firstTop_, rect, painter);
+  PaintTree(composition_, host_.TopLevel().first, rect, painter);
   painter.end();
+  unpresented_ |= area;
   if (present) Present(rect);
 }
 
-void ExHostWindow::Present(std::optional<QRectF> rect) {
-  if (frozen_ || window_ == 0) return;
-  // A layered window shows the whole composition with its alpha; the pixels outside `rect` are already on screen
-  // as they are in the composition, so only the changed area has to travel.
+void HostComposition::Present(std::optional<QRectF> rect) {
+  const Hwnd window = host_.Window();
+  if (frozen_ || window == 0) return;
+  // A layered window shows one whole composition: with the rectangle goes everything that changed since the last
+  // presentation (a new skin, an animation's frame), so that no part of a new look shows before the rest.
   const QRect whole(0, 0, composition_.width(), composition_.height());
-  const QRect area = !rect ? whole : rect->toAlignedRect().intersected(whole);
-  PresentImage(window_, composition_, {area.x(), area.y(), area.width(), area.height()});
+  QRect area = !rect ? whole : rect->toAlignedRect().intersected(whole);
+  if (IsLayered()) area = area.united(unpresented_).intersected(whole);
+  unpresented_ = QRect();
+  PresentImage(window, composition_, {area.x(), area.y(), area.width(), area.height()});
 }
 
-void ExHostWindow::DeferRepaint(const QRectF& rect) { deferred_.push_back(rect); }
-
-void ExHostWindow::Thaw() {
+void HostComposition::Thaw() {
   frozen_ = false;
-  for (const QRectF& rect : std::exchange(deferred_, {})) paintQueue_.Add(rect, 0);
+  for (const QRectF& rect : std::exchange(deferred_, {})) paintQueue_.Add(rect, InvalidateMode::kQueueLast);
 }
 
-void ExHostWindow::SetBackground(std::optional<std::span<const std::uint8_t>> imageData,
-                                 std::optional<std::int64_t> colour, int transition, bool noPrepaint) {
-  if (window_ == 0) return;
-  frozen_ = true;
-  if (const ExHostWindow* source = HostOf(skinSource_); source != nullptr && source != this) {
-    backgroundColour_ = source->backgroundColour_;
+const Image& HostComposition::BackgroundImage() const {
+  if (const ExHostWindow* source = HostOf(look_.skinSource); source != nullptr && source != &host_) {
+    return source->Compositor().OwnBackgroundImage();
+  }
+  return backgroundImage_;
+}
+
+void HostComposition::LoadSkin(std::optional<std::span<const std::uint8_t>> imageData,
+                               std::optional<std::int64_t> colour) {
+  if (const ExHostWindow* source = HostOf(look_.skinSource); source != nullptr && source != &host_) {
+    backgroundColour_ = source->BackgroundColour();
   } else if (imageData) {
     backgroundImage_ = LoadImageFromMemory(*imageData, false, false);
     backgroundColour_ = ImageAverageColour(backgroundImage_);
   }
   if (colour && *colour != -1) backgroundColour_ = static_cast<std::uint32_t>(*colour);
-  if (transition == 1 && IsLayered()) oldLook_ = composition_.copy();
+}
 
+void HostComposition::RenderSkin() {
+  const Hwnd window = host_.Window();
   SkinOptions options;
   options.width = composition_.width();
   options.height = composition_.height();
   options.image = &BackgroundImage();
   options.backgroundColour = backgroundColour_;
-  options.frameStyle = frameStyle_;
-  options.layeredAlpha = layeredAlpha_;
-  options.imageMode = imageMode_;
-  options.gloss = gloss_;
-  options.nineSliceMargins = nineSliceMargins_;
-  options.dropShadow = IsLayered() && (styleFlags_ & kStyleDropShadow);
-  options.shadowColour = shadowColour_;
-  options.zoomed = IsZoomed(window_);
+  options.frameStyle = look_.frameStyle;
+  options.layeredAlpha = look_.layeredAlpha;
+  options.imageMode = look_.imageMode;
+  options.gloss = look_.gloss;
+  options.nineSliceMargins = look_.nineSliceMargins;
+  options.dropShadow = IsLayered() && Has(host_.StyleFlags(), HostStyle::kDropShadow);
+  options.shadowColour = look_.shadowColour;
+  options.zoomed = IsZoomed(window);
   if (onSkinPainted_) {
-    options.onSkinPainted = [this](QPainter& painter, int width, int height) {
-      onSkinPainted_(window_, painter, width, height);
+    options.onSkinPainted = [this, window](QPainter& painter, int width, int height) {
+      onSkinPainted_(window, painter, width, height);
     };
   }
-  Skin skin = RenderSkin(options);
+  Skin skin = ui::RenderSkin(options);
   background_ = skin.image;
   composition_ = skin.image.copy();
+  unpresented_ = composition_.rect();
   clip_ = skin.clip;
-  if (!IsLayered() && frameStyle_ != 1) SetWindowRegion(window_, skin.windowRegion);
-
-  paintQueue_.Init(this);
-  LayoutCaption();
-  {
-    QPainter painter(&composition_);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    if (!clip_.isEmpty()) painter.setClipPath(clip_);
-    PaintAll(firstTop_, painter, !noPrepaint);
-  }
-  Thaw();
-
-  if (transition == 0) {
-    Present();
-  } else if (transition == 1) {
-    frozen_ = true;
-    crossFadeAlpha_ = 0;
-    SetTimer(window_, handle_, kCrossFadePeriod,
-             [this](Hwnd, std::uint32_t, std::uintptr_t, std::uint64_t) { CrossFadeStep(); });
-  }
+  if (!IsLayered() && look_.frameStyle != FrameStyle::kNone) SetWindowRegion(window, skin.windowRegion);
 }
 
-void ExHostWindow::CrossFadeStep() {
-  crossFadeAlpha_ = std::min(crossFadeAlpha_ + 51, 255);
-  // The old look (what the screen shows, for an ordinary window) with the new one blended over it.
-  QImage frame = IsLayered() && !oldLook_.isNull() ? oldLook_.copy() : PresentedImage(window_);
-  if (frame.size() != composition_.size()) frame = QImage(composition_.size(), QImage::Format_ARGB32_Premultiplied);
-  {
-    QPainter painter(&frame);
-    painter.setOpacity(crossFadeAlpha_ / 255.0);
-    painter.drawImage(0, 0, composition_);
-  }
-  PresentImage(window_, frame, {0, 0, frame.width(), frame.height()});
-  if (crossFadeAlpha_ < 255) return;
-  KillTimer(window_, handle_);
-  oldLook_ = QImage();
-  Thaw();
-  Present();
+void HostComposition::ComposeAll(bool prepaint) {
+  QPainter painter(&composition_);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  if (!clip_.isEmpty()) painter.setClipPath(clip_);
+  PaintAll(host_.TopLevel().first, painter, prepaint);
 }
 
-void ExHostWindow::Show(std::optional<int> effect, int durationMs) {
-  ProcessPendingMessages();
-  if (!effect || *effect == 0) {
-    ShowWindow(window_, SW_SHOWNORMAL);
-    Present();
-    return;
-  }
-  PlayShowAnimation(*effect, durationMs);
-  Present();
-}
-
-void ExHostWindow::PlayShowAnimation(int effect, int durationMs) {
-  frozen_ = true;
-  const bool wasOrdinary = !IsLayered();
-  const std::uint32_t exStyle = GetWindowExStyle(window_);
-  if (wasOrdinary) SetWindowExStyle(window_, exStyle | WS_EX_LAYERED);
-  const Rect whole{0, 0, composition_.width(), composition_.height()};
-  QImage clear(composition_.size(), QImage::Format_ARGB32_Premultiplied);
-  clear.fill(Qt::transparent);
-  PresentImage(window_, clear, whole);
-  ShowWindow(window_, SW_SHOWNORMAL);
-  for (int i = 1; i <= kShowAnimationFrames && window_ != 0; ++i) {
-    PresentImage(window_, ShowAnimationFrame(composition_, effect, i), whole);
-    Pause(ShowAnimationPause(effect, durationMs, i));
-  }
-  if (window_ == 0) return;
-  PresentImage(window_, composition_, whole);
-  if (wasOrdinary) SetWindowExStyle(window_, exStyle);
-  Thaw();
-}
-
-void ExHostWindow::OnClose() {
-  if (closeAnimation_ != 0 && window_ != 0) PlayCloseAnimation();
-  if (window_ != 0) ShowWindow(window_, SW_HIDE);
-}
-
-void ExHostWindow::PlayCloseAnimation() {
-  const QImage window = composition_.copy();
-  if (!IsLayered()) SetWindowExStyle(window_, GetWindowExStyle(window_) | WS_EX_LAYERED);
-  const Rect whole{0, 0, window.width(), window.height()};
-  PresentImage(window_, window, whole);
-  frozen_ = true;
-  const ui::CloseAnimation animation(window, closeAnimation_);
-  for (int i = 1; i <= animation.Steps() && window_ != 0; ++i) {
-    PresentImage(window_, animation.Frame(i), whole);
-    Pause(animation.Pause(i));
-  }
-  if (window_ == 0) return;
-  QImage clear(window.size(), QImage::Format_ARGB32_Premultiplied);
-  clear.fill(Qt::transparent);
-  PresentImage(window_, clear, whole);
-  frozen_ = false;
+void HostComposition::Clear() {
+  paintQueue_.Clear();
+  clip_ = QPainterPath();
+  backgroundImage_ = Image();
+  composition_ = background_ = QImage();
+  deferred_.clear();
+  unpresented_ = QRect();
 }
 
 }  // namespace qingli::ui
