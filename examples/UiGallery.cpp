@@ -47,9 +47,7 @@ constexpr std::uintptr_t kQuitTimer = 2;
 constexpr std::uintptr_t kReskinTimer = 3;
 constexpr std::uint32_t kOpenModal = WM_USER + 1;
 
-QFont Font(const char* face, float size, int style = 0) {
-  return MakeFont(Gbk(face), size, style).value_or(QFont());
-}
+QFont Font(const char* face, float size, int style = 0) { return MakeFont(Gbk(face), size, style).value_or(QFont()); }
 
 StringFormat Centred() {
   StringFormat format;
@@ -85,9 +83,8 @@ std::vector<std::uint8_t> TickIcon() {
 
 // The gallery's elements, in the order they are created.
 struct Gallery {
-  PaintedElement heading{[](QPainter& p, const QRectF& r) {
-    Text(p, r, "青砾资源社区 · 界面框架", ToArgb(0x6F5A2F), 3, 20, kFontBold);
-  }};
+  PaintedElement heading{
+      [](QPainter& p, const QRectF& r) { Text(p, r, "青砾资源社区 · 界面框架", ToArgb(0x6F5A2F), 3, 20, kFontBold); }};
   PaintedElement roundFill{[](QPainter& p, const QRectF& r) {
     FillRoundRect(p, r.adjusted(0, 0, -1, -1), 8, ToArgb(0x2F7AB0, 235));
     DrawRoundRectOutline(p, r.adjusted(0, 0, -1, -1), 8, ToArgb(0x18446B));

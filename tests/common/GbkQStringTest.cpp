@@ -14,7 +14,10 @@ TEST(GbkQString, GbkTextBecomesAQStringAndBack) {
   EXPECT_EQ(QStringToGbk(text), gbk);
   EXPECT_EQ(GbkToQString(""), QString());
   EXPECT_EQ(QStringToGbk(QString()), std::string());
-  EXPECT_EQ(GbkToQString("a\xFF" "b"), QString::fromUtf8("a\uFFFDb")) << "a byte that is not GBK";
+  EXPECT_EQ(GbkToQString("a\xFF"
+                         "b"),
+            QString::fromUtf8("a\uFFFDb"))
+      << "a byte that is not GBK";
 }
 
 TEST(GbkQString, TextGbkCannotHoldIsReportedNotReplaced) {
@@ -22,8 +25,8 @@ TEST(GbkQString, TextGbkCannotHoldIsReportedNotReplaced) {
     const char* utf8;
     const char* why;
   };
-  for (const Case& c : {Case{"转账😀", "an emoji (a surrogate pair)"}, Case{"안녕", "Hangul"},
-                        Case{"x\u0E01", "Thai"}}) {
+  for (const Case& c :
+       {Case{"转账😀", "an emoji (a surrogate pair)"}, Case{"안녕", "Hangul"}, Case{"x\u0E01", "Thai"}}) {
     EXPECT_EQ(QStringToGbk(QString::fromUtf8(c.utf8)), std::nullopt) << c.why;
   }
   EXPECT_EQ(QStringToGbk(QString(QChar(0xD800))), std::nullopt) << "a lone surrogate";

@@ -20,12 +20,24 @@ QRect LookSource(CaptionRole role, int look, bool zoomed) {
   if (role == CaptionRole::kClose) return QRect(40 * look, 2, 39, 19);
   int group = 0;
   switch (role) {
-    case CaptionRole::kMaximize: group = zoomed ? 1 : 0; break;
-    case CaptionRole::kMinimize: group = 2; break;
-    case CaptionRole::kButton1: group = 3; break;
-    case CaptionRole::kButton2: group = 4; break;
-    case CaptionRole::kButton3: group = 5; break;
-    default: group = 6; break;
+    case CaptionRole::kMaximize:
+      group = zoomed ? 1 : 0;
+      break;
+    case CaptionRole::kMinimize:
+      group = 2;
+      break;
+    case CaptionRole::kButton1:
+      group = 3;
+      break;
+    case CaptionRole::kButton2:
+      group = 4;
+      break;
+    case CaptionRole::kButton3:
+      group = 5;
+      break;
+    default:
+      group = 6;
+      break;
   }
   return QRect(120 + 87 * group + 29 * look, 2, 28, 19);
 }

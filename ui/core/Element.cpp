@@ -163,7 +163,7 @@ void ExElement::Destroy() {
 
 bool ExElement::DestroyChild(ElementHandle child) {
   const auto found = std::find_if(owned_.begin(), owned_.end(),
-                                   [&](const std::unique_ptr<ExElement>& owned) { return owned->Handle() == child; });
+                                  [&](const std::unique_ptr<ExElement>& owned) { return owned->Handle() == child; });
   if (found == owned_.end() || child == 0) return false;
   std::unique_ptr<ExElement> element = std::move(*found);
   owned_.erase(found);
@@ -338,9 +338,7 @@ void ExElement::ApplyTooltip(const std::string& text) {
 
 void ExElement::AddEventHandler(std::uint32_t code, EventHandler handler) { AddHandler(code, std::move(handler)); }
 
-void ExElement::AddEventHandler(std::uint32_t code, ChildEventHandler handler) {
-  AddHandler(code, std::move(handler));
-}
+void ExElement::AddEventHandler(std::uint32_t code, ChildEventHandler handler) { AddHandler(code, std::move(handler)); }
 
 void ExElement::AddHandler(std::uint32_t code, HandlerRoutine routine) {
   for (HandlerEntry& entry : handlers_) {
@@ -439,8 +437,8 @@ void ExElement::SetZOrder(int position, bool repaint) {
 
 void ExElement::RunHandler(std::uint32_t code, WParam wParam, LParam lParam) {
   for (const HandlerEntry& entry : handlers_) {
-    const bool doubleClick = entry.code == platform::WM_LBUTTONDBLCLK && code == platform::WM_LBUTTONDOWN &&
-                             wParam == kDoubleClickMark;
+    const bool doubleClick =
+        entry.code == platform::WM_LBUTTONDBLCLK && code == platform::WM_LBUTTONDOWN && wParam == kDoubleClickMark;
     const bool matches = entry.code == platform::WM_LBUTTONDBLCLK ? doubleClick : entry.code == code;
     if (!matches) continue;
     // A copy: the handler may destroy the element or replace itself.
@@ -487,8 +485,7 @@ LResult DispatchEvent(ElementHandle handle, std::uint32_t code, WParam wParam, L
   return result;
 }
 
-LResult DispatchInput(ElementHandle handle, const InputEvent& input, std::uint32_t code, WParam wParam,
-                      LParam lParam) {
+LResult DispatchInput(ElementHandle handle, const InputEvent& input, std::uint32_t code, WParam wParam, LParam lParam) {
   ExElement* element = FindElementByHandle(handle);
   if (element == nullptr) return 0;
   const bool used = element->Receive(input);

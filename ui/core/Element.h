@@ -8,8 +8,8 @@
 // caption elements, or a parent element that adopted it) and must not move while live.
 //
 // Destroying a live element must reach its class: every concrete class calls Destroy() in its own destructor, while
-// all of it still exists, so its WM_DESTROY clean-up runs (timers, access keys). The base checks that this happened. Elements are used on the UI thread only; another thread hands its
-// work over with platform::OnUiThread.
+// all of it still exists, so its WM_DESTROY clean-up runs (timers, access keys). The base checks that this happened.
+// Elements are used on the UI thread only; another thread hands its work over with platform::OnUiThread.
 #pragma once
 
 #include <QImage>
@@ -230,8 +230,7 @@ ExElement* FindElementByHandle(ElementHandle handle);
 LResult DispatchEvent(ElementHandle element, std::uint32_t code, WParam wParam, LParam lParam);
 // DispatchEvent with the value the host built from the window's message, which knows more than the numbers the
 // element event carries (the key state of a captured press or of a double click).
-LResult DispatchInput(ElementHandle element, const InputEvent& input, std::uint32_t code, WParam wParam,
-                      LParam lParam);
+LResult DispatchInput(ElementHandle element, const InputEvent& input, std::uint32_t code, WParam wParam, LParam lParam);
 // SendEvent of the element with this handle; 0 for a dead one.
 LResult SendEventTo(ElementHandle element, std::uint32_t code, WParam wParam, LParam lParam);
 

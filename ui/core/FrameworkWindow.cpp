@@ -27,9 +27,9 @@ Hwnd CreateFrameworkWindow(const FrameworkWindowOptions& options) {
   // Centred on the work area wherever it starts (a panel on the left or at the top moves its origin).
   const int x = options.x.value_or(area.x + (area.width - options.width) / 2);
   const int y = options.y.value_or(area.y + (area.height - options.height) / 2);
-  const Hwnd window = CreateWindowEx(options.exStyle, options.className, options.title,
-                                     options.style.value_or(kFrameworkWindowStyle), x, y, options.width,
-                                     options.height, options.parent);
+  const Hwnd window =
+      CreateWindowEx(options.exStyle, options.className, options.title, options.style.value_or(kFrameworkWindowStyle),
+                     x, y, options.width, options.height, options.parent);
   if (window == 0) return 0;
   SetWindowIcon(window, false, WindowIcon(window, false));
   SetWindowIcon(window, true, WindowIcon(window, true));

@@ -20,10 +20,10 @@ using platform::WParam;
 inline constexpr const char* kFrameworkClass = "Ex_DirectUI";
 
 // Window properties.
-inline constexpr const char* kPropControl = "Ex_Wnd_Control";      // the host of the window
-inline constexpr const char* kPropFlags = "Ex_Wnd_Flags";          // popup role, below
+inline constexpr const char* kPropControl = "Ex_Wnd_Control";  // the host of the window
+inline constexpr const char* kPropFlags = "Ex_Wnd_Flags";      // popup role, below
 inline constexpr const char* kPropMessageBox = "Ex_DirectUI_MsgBox";
-inline constexpr const char* kPropMenuHost = "Ex_DirectUI_Host";   // first window of a menu chain
+inline constexpr const char* kPropMenuHost = "Ex_DirectUI_Host";  // first window of a menu chain
 inline constexpr const char* kPropMenuSub = "Ex_DirectUI_Sub";
 inline constexpr const char* kPropMenuActive = "Ex_DirectUI_Act";
 inline constexpr const char* kPropMenuEvent = "Ex_DirectUI_Event";
@@ -52,7 +52,7 @@ bool RegisterFrameworkClass(FrameworkClassOptions options = {});
 
 struct FrameworkWindowOptions {
   Hwnd parent = 0;
-  std::string title{};  // GBK
+  std::string title{};     // GBK
   std::optional<int> x{};  // empty: centred on the work area
   std::optional<int> y{};
   int width = 380;

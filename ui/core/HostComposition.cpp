@@ -67,10 +67,22 @@ void DrawTransition(ExElement& element, const TransitionFrame& frame, int alpha)
   // The old look moves away by `distance`; the new one follows it in from the other side.
   QPointF oldOffset, newOffset;
   switch (style) {
-    case 1: oldOffset = {0, distance}; newOffset = {0, distance - bounds.height()}; break;
-    case 2: oldOffset = {0, -distance}; newOffset = {0, bounds.height() - distance}; break;
-    case 3: oldOffset = {distance, 0}; newOffset = {distance - bounds.width(), 0}; break;
-    default: oldOffset = {-distance, 0}; newOffset = {bounds.width() - distance, 0}; break;
+    case 1:
+      oldOffset = {0, distance};
+      newOffset = {0, distance - bounds.height()};
+      break;
+    case 2:
+      oldOffset = {0, -distance};
+      newOffset = {0, bounds.height() - distance};
+      break;
+    case 3:
+      oldOffset = {distance, 0};
+      newOffset = {distance - bounds.width(), 0};
+      break;
+    default:
+      oldOffset = {-distance, 0};
+      newOffset = {bounds.width() - distance, 0};
+      break;
   }
   const auto centred = [&](const QImage& image, QPointF offset) {
     return QPointF(std::round(bounds.x() + offset.x() - (image.width() - bounds.width()) / 2),
@@ -101,10 +113,15 @@ void PaintTree(const QImage& composition, ElementHandle first, const QRectF& dir
       DrawBitmap(painter, element->Bitmap(), element->Bounds(), DisabledAlpha(handle, *element));
     } else if (element->TransitionPeriod() != 0 && frames != 0 && step != frames && !element->Snapshot().isNull()) {
       const QRectF clipBounds = painter.hasClipping() ? painter.clipBoundingRect() : QRectF(painter.viewport());
-      TransitionFrame frame{&painter,           &composition, &Scratch(composition.size()),
-                            &element->Bitmap(), &element->Snapshot(),
-                            element->Bounds(),  clipBounds,
-                            step,               frames};
+      TransitionFrame frame{&painter,
+                            &composition,
+                            &Scratch(composition.size()),
+                            &element->Bitmap(),
+                            &element->Snapshot(),
+                            element->Bounds(),
+                            clipBounds,
+                            step,
+                            frames};
       if (DispatchEvent(handle, EXM_TRANSITIONPAINT, 0, reinterpret_cast<LParam>(&frame)) < 1) {
         DrawTransition(*element, frame, element->CurrentAlpha());
       }

@@ -69,9 +69,7 @@ class HostComposition {
   const Image& BackgroundImage() const;
   const Image& OwnBackgroundImage() const { return backgroundImage_; }
   std::uint32_t BackgroundColour() const { return backgroundColour_; }
-  void SetOnSkinPainted(std::function<void(Hwnd, QPainter&, int, int)> routine) {
-    onSkinPainted_ = std::move(routine);
-  }
+  void SetOnSkinPainted(std::function<void(Hwnd, QPainter&, int, int)> routine) { onSkinPainted_ = std::move(routine); }
   // A new image and colour (-1 or none: the image's average, or the source host's colour).
   void LoadSkin(std::optional<std::span<const std::uint8_t>> imageData, std::optional<std::int64_t> colour);
   // The skin at the surfaces' size, and the elements over it, each prepainted first when asked.

@@ -18,9 +18,7 @@ int KindOf(ElementHandle handle) {
   return element != nullptr ? element->Kind() : 0;
 }
 
-bool Usable(const ExElement* element) {
-  return element != nullptr && element->IsVisible() && !element->IsDisabled();
-}
+bool Usable(const ExElement* element) { return element != nullptr && element->IsVisible() && !element->IsDisabled(); }
 
 // The deepest usable element at (x, y) in the chain that ends at `last`, walking from the top.
 ElementHandle HitChain(ElementHandle last, double x, double y) {
@@ -55,7 +53,7 @@ Zone BorderZone(int x, int y, QSize size) {
 }  // namespace
 
 void HostInput::CallRoutine(const HostElementRoutine& routine, ElementHandle element, WParam wParam, LParam lParam,
-                               int kind) const {
+                            int kind) const {
   if (routine) routine(host_.Window(), element, wParam, lParam, kind);
 }
 
@@ -81,7 +79,8 @@ bool HostInput::ResizeBorderTest(std::uint32_t message, LParam lParam) {
   if (zone.code == 0) return false;
   platform::SetCursor(host_.Window(), zone.cursor);
   if (hover_ != 0) DispatchEvent(std::exchange(hover_, 0), EXM_MOUSELEAVE, 0, 0);
-  if (message == WM_LBUTTONDOWN) SendMessage(host_.Window(), WM_SYSCOMMAND, SC_SIZE + static_cast<WParam>(zone.code), 0);
+  if (message == WM_LBUTTONDOWN)
+    SendMessage(host_.Window(), WM_SYSCOMMAND, SC_SIZE + static_cast<WParam>(zone.code), 0);
   return true;
 }
 
@@ -130,8 +129,7 @@ void HostInput::OnMouse(std::uint32_t message, WParam wParam, LParam lParam) {
       platform::SetFocus(host_.Window());
     }
     ExElement* element = FindElementByHandle(under);
-    if (element != nullptr &&
-        (DispatchEvent(under, EXM_WANTPRESS, 0, 0) != -1 || element->IsFocusable())) {
+    if (element != nullptr && (DispatchEvent(under, EXM_WANTPRESS, 0, 0) != -1 || element->IsFocusable())) {
       CallRoutine(routines_.press, under, wParam, lParam, element->Kind());
       pressing_ = true;
       pressed_ = under;
@@ -171,8 +169,7 @@ void HostInput::OnMouse(std::uint32_t message, WParam wParam, LParam lParam) {
 
 void HostInput::SetFocus(ElementHandle element, bool byKeyboard) {
   const ExElement* target = FindElementByHandle(element);
-  if (!Usable(target) || !target->IsFocusable() || target->Kind() == kKindCaptionButton ||
-      element == focus_) {
+  if (!Usable(target) || !target->IsFocusable() || target->Kind() == kKindCaptionButton || element == focus_) {
     return;
   }
   const ElementHandle old = std::exchange(focus_, element);
@@ -237,8 +234,8 @@ void HostInput::SetTooltip(ElementHandle element, std::optional<std::string> tex
 }
 
 int HostInput::SetMnemonic(ElementHandle element, int character) {
-  const auto found = std::find_if(mnemonics_.begin(), mnemonics_.end(),
-                                  [&](const auto& entry) { return entry.first == element; });
+  const auto found =
+      std::find_if(mnemonics_.begin(), mnemonics_.end(), [&](const auto& entry) { return entry.first == element; });
   if (character == 0) {
     if (found != mnemonics_.end()) mnemonics_.erase(found);
   } else if (found != mnemonics_.end()) {

@@ -32,9 +32,9 @@ namespace qingli::ui {
 struct HostOptions {
   std::optional<std::span<const std::uint8_t>> backgroundImage{};  // encoded image data
   std::optional<std::uint32_t> backgroundColour{};                 // 0x00BBGGRR; none: from the image
-  std::optional<HostStyle> styleFlags{};  // none: icon, title, close, and maximize/minimize as the window's style has
-  std::optional<int> layeredAlpha{};  // -1: an ordinary window
-  std::optional<int> imageMode{};     // 0 own size, 1 stretched, 2 centred
+  std::optional<HostStyle> styleFlags{};   // none: icon, title, close, and maximize/minimize as the window's style has
+  std::optional<int> layeredAlpha{};       // -1: an ordinary window
+  std::optional<int> imageMode{};          // 0 own size, 1 stretched, 2 centred
   std::optional<FrameStyle> frameStyle{};  // default rounded
   std::optional<int> presentOption{};
   std::optional<bool> resizable{};  // none: whether the window has WS_THICKFRAME

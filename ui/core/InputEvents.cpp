@@ -60,9 +60,9 @@ std::optional<InputEvent> InputEventOf(std::uint32_t code, WParam wParam, LParam
     case WM_SYSKEYUP:
     case WM_CHAR:
     case WM_SYSCHAR: {
-      const Modifiers modifiers{GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0,
-                                GetKeyState(VK_MENU) < 0 || code == WM_SYSKEYDOWN || code == WM_SYSKEYUP ||
-                                    code == WM_SYSCHAR};
+      const Modifiers modifiers{
+          GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0,
+          GetKeyState(VK_MENU) < 0 || code == WM_SYSKEYDOWN || code == WM_SYSKEYUP || code == WM_SYSCHAR};
       return KeyEvent(code, static_cast<int>(wParam), lParam, modifiers);
     }
     default:

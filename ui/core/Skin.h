@@ -61,13 +61,13 @@ struct SkinOptions {
   const Image* image = nullptr;        // borrowed; none or empty: the colour alone
   std::uint32_t backgroundColour = 0;  // 0x00BBGGRR
   FrameStyle frameStyle = FrameStyle::kRounded;
-  int layeredAlpha = -1;               // -1 an ordinary window, 0..255 a layered one
-  int imageMode = 0;                   // 0 own size at the frame's origin, 1 stretched over the frame, 2 centred
-  bool gloss = true;                   // blend the image's edges into the background colour
-  Margins nineSliceMargins{};          // centre of the image for nine-grid drawing (FrameStyle::kNone)
-  bool dropShadow = false;             // layered windows only
-  std::int64_t shadowColour = -1;      // 0x00BBGGRR, -1 black
-  bool zoomed = false;                 // a maximized window's region starts one pixel further out
+  int layeredAlpha = -1;           // -1 an ordinary window, 0..255 a layered one
+  int imageMode = 0;               // 0 own size at the frame's origin, 1 stretched over the frame, 2 centred
+  bool gloss = true;               // blend the image's edges into the background colour
+  Margins nineSliceMargins{};      // centre of the image for nine-grid drawing (FrameStyle::kNone)
+  bool dropShadow = false;         // layered windows only
+  std::int64_t shadowColour = -1;  // 0x00BBGGRR, -1 black
+  bool zoomed = false;             // a maximized window's region starts one pixel further out
   // Draws on the background before the border; clipped to the frame's inside for framed skins.
   std::function<void(QPainter&, int width, int height)> onSkinPainted{};
 };

@@ -199,9 +199,7 @@ float TextElement::FontSize(std::optional<float> pixels) {
   return style_.FontSize();
 }
 
-void TextElement::ReleaseFont() {
-  style_.font = TextStyle::DefaultFont();
-}
+void TextElement::ReleaseFont() { style_.font = TextStyle::DefaultFont(); }
 
 void TextElement::Draw(std::optional<int> state, bool clear) {
   if (state) state_ = *state;

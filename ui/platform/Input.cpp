@@ -14,15 +14,24 @@ namespace {
 
 Qt::CursorShape ShapeOf(int cursorId) {
   switch (cursorId) {
-    case IDC_IBEAM: return Qt::IBeamCursor;
-    case IDC_WAIT: return Qt::WaitCursor;
-    case IDC_SIZENWSE: return Qt::SizeFDiagCursor;
-    case IDC_SIZENESW: return Qt::SizeBDiagCursor;
-    case IDC_SIZEWE: return Qt::SizeHorCursor;
-    case IDC_SIZENS: return Qt::SizeVerCursor;
-    case IDC_SIZEALL: return Qt::SizeAllCursor;
-    case IDC_HAND: return Qt::PointingHandCursor;
-    default: return Qt::ArrowCursor;
+    case IDC_IBEAM:
+      return Qt::IBeamCursor;
+    case IDC_WAIT:
+      return Qt::WaitCursor;
+    case IDC_SIZENWSE:
+      return Qt::SizeFDiagCursor;
+    case IDC_SIZENESW:
+      return Qt::SizeBDiagCursor;
+    case IDC_SIZEWE:
+      return Qt::SizeHorCursor;
+    case IDC_SIZENS:
+      return Qt::SizeVerCursor;
+    case IDC_SIZEALL:
+      return Qt::SizeAllCursor;
+    case IDC_HAND:
+      return Qt::PointingHandCursor;
+    default:
+      return Qt::ArrowCursor;
   }
 }
 
@@ -81,12 +90,23 @@ short GetKeyState(int virtualKey) {
     const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
     bool down = false;
     switch (virtualKey) {
-      case VK_SHIFT: down = modifiers & Qt::ShiftModifier; break;
-      case VK_CONTROL: down = modifiers & Qt::ControlModifier; break;
-      case VK_MENU: down = modifiers & Qt::AltModifier; break;
-      case 1: down = buttons & Qt::LeftButton; break;
-      case 2: down = buttons & Qt::RightButton; break;
-      default: break;
+      case VK_SHIFT:
+        down = modifiers & Qt::ShiftModifier;
+        break;
+      case VK_CONTROL:
+        down = modifiers & Qt::ControlModifier;
+        break;
+      case VK_MENU:
+        down = modifiers & Qt::AltModifier;
+        break;
+      case 1:
+        down = buttons & Qt::LeftButton;
+        break;
+      case 2:
+        down = buttons & Qt::RightButton;
+        break;
+      default:
+        break;
     }
     return down ? static_cast<short>(0x8000) : 0;
   });
@@ -131,9 +151,8 @@ void SetTooltipTool(Hwnd window, const Rect& area, const std::string& text) {
 }
 
 std::string VisibleTooltip() {
-  return OnUiThread([] {
-    return QToolTip::isVisible() ? QStringToGbk(QToolTip::text()).value_or(std::string()) : std::string();
-  });
+  return OnUiThread(
+      [] { return QToolTip::isVisible() ? QStringToGbk(QToolTip::text()).value_or(std::string()) : std::string(); });
 }
 
 std::string ImeResultString(Hwnd window) {

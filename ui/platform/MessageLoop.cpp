@@ -50,8 +50,7 @@ LResult Deliver(Hwnd window, std::uint32_t message, WParam wParam, LParam lParam
   WindowRecord* record = S().Find(window);
   if (record == nullptr) return 0;
   const std::shared_ptr<const WindowProc> proc = record->proc;  // it may replace itself while it runs
-  return proc ? CallWindowProc(*proc, window, message, wParam, lParam)
-              : DefWindowProc(window, message, wParam, lParam);
+  return proc ? CallWindowProc(*proc, window, message, wParam, lParam) : DefWindowProc(window, message, wParam, lParam);
 }
 
 LResult SendMessage(Hwnd window, std::uint32_t message, WParam wParam, LParam lParam) {
@@ -73,7 +72,8 @@ bool PostMessage(Hwnd window, std::uint32_t message, WParam wParam, LParam lPara
 }
 
 void PostQuitMessage(int exitCode) {
-  QMetaObject::invokeMethod(&S().dispatcher, [exitCode] { EndInnermostLoop(exitCode); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      &S().dispatcher, [exitCode] { EndInnermostLoop(exitCode); }, Qt::QueuedConnection);
 }
 
 int RunMessageLoop() {

@@ -41,27 +41,46 @@ int VirtualKey(int key) {
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + (key - Qt::Key_F1);
   switch (key) {
-    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Backspace:
+      return VK_BACK;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backtab:
+      return VK_TAB;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Delete: return VK_DELETE;
-    default: return 0;
+    case Qt::Key_Enter:
+      return VK_RETURN;
+    case Qt::Key_Shift:
+      return VK_SHIFT;
+    case Qt::Key_Control:
+      return VK_CONTROL;
+    case Qt::Key_Alt:
+      return VK_MENU;
+    case Qt::Key_Escape:
+      return VK_ESCAPE;
+    case Qt::Key_Space:
+      return VK_SPACE;
+    case Qt::Key_PageUp:
+      return VK_PRIOR;
+    case Qt::Key_PageDown:
+      return VK_NEXT;
+    case Qt::Key_End:
+      return VK_END;
+    case Qt::Key_Home:
+      return VK_HOME;
+    case Qt::Key_Left:
+      return VK_LEFT;
+    case Qt::Key_Up:
+      return VK_UP;
+    case Qt::Key_Right:
+      return VK_RIGHT;
+    case Qt::Key_Down:
+      return VK_DOWN;
+    case Qt::Key_Insert:
+      return VK_INSERT;
+    case Qt::Key_Delete:
+      return VK_DELETE;
+    default:
+      return 0;
   }
 }
 
@@ -259,11 +278,11 @@ void NativeWindow::timerEvent(QTimerEvent* event) {
 bool NativeWindow::IsDoubleClick(Qt::MouseButton button, QPoint position) {
   const std::uint64_t now = TickCount();
   const WindowRecord* record = S().Find(handle_);
-  const bool doubleClick = record != nullptr && (record->classStyle & CS_DBLCLKS) && button == lastPressButton_ &&
-                           now - lastPressTime_ <= static_cast<std::uint64_t>(
-                                                       QGuiApplication::styleHints()->mouseDoubleClickInterval()) &&
-                           std::abs(position.x() - lastPressPosition_.x()) <= kDoubleClickDistance &&
-                           std::abs(position.y() - lastPressPosition_.y()) <= kDoubleClickDistance;
+  const bool doubleClick =
+      record != nullptr && (record->classStyle & CS_DBLCLKS) && button == lastPressButton_ &&
+      now - lastPressTime_ <= static_cast<std::uint64_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval()) &&
+      std::abs(position.x() - lastPressPosition_.x()) <= kDoubleClickDistance &&
+      std::abs(position.y() - lastPressPosition_.y()) <= kDoubleClickDistance;
   // A third press starts over, as a double click ends the pair.
   lastPressButton_ = doubleClick ? Qt::NoButton : button;
   lastPressTime_ = now;
@@ -302,8 +321,8 @@ void NativeWindow::OnMouse(QMouseEvent* event) {
 void NativeWindow::OnWheel(QWheelEvent* event) {
   const int delta = event->angleDelta().y();
   const QPoint global = event->globalPosition().toPoint();
-  const WParam keys = MouseKeys(event->buttons(), event->modifiers()) |
-                      (static_cast<WParam>(static_cast<std::uint16_t>(delta)) << 16);
+  const WParam keys =
+      MouseKeys(event->buttons(), event->modifiers()) | (static_cast<WParam>(static_cast<std::uint16_t>(delta)) << 16);
   Send(WM_MOUSEWHEEL, keys, MakeLParam(global.x(), global.y()));
 }
 

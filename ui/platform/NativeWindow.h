@@ -2,13 +2,13 @@
 // into messages for the window's procedure. Private to ui/platform.
 #pragma once
 
+#include <QBackingStore>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QBackingStore>
-#include <QWindow>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <cstdint>
 #include <map>

@@ -54,7 +54,7 @@ struct WindowRecord {
   bool imeEnabled = true;
   std::string imeResult;
   ImeComposition imeComposition;
-  std::optional<Rect> caret;  // client pixels
+  std::optional<Rect> caret;       // client pixels
   NativeWindow* native = nullptr;  // owned; deleted later, as it may be on the stack when the window dies
 };
 

@@ -82,15 +82,24 @@ void Restore(WindowRecord& record) {
 
 Qt::Edges EdgesFor(WParam sizing) {
   switch (sizing) {
-    case WMSZ_LEFT: return Qt::LeftEdge;
-    case WMSZ_RIGHT: return Qt::RightEdge;
-    case WMSZ_TOP: return Qt::TopEdge;
-    case WMSZ_TOPLEFT: return Qt::TopEdge | Qt::LeftEdge;
-    case WMSZ_TOPRIGHT: return Qt::TopEdge | Qt::RightEdge;
-    case WMSZ_BOTTOM: return Qt::BottomEdge;
-    case WMSZ_BOTTOMLEFT: return Qt::BottomEdge | Qt::LeftEdge;
-    case WMSZ_BOTTOMRIGHT: return Qt::BottomEdge | Qt::RightEdge;
-    default: return {};
+    case WMSZ_LEFT:
+      return Qt::LeftEdge;
+    case WMSZ_RIGHT:
+      return Qt::RightEdge;
+    case WMSZ_TOP:
+      return Qt::TopEdge;
+    case WMSZ_TOPLEFT:
+      return Qt::TopEdge | Qt::LeftEdge;
+    case WMSZ_TOPRIGHT:
+      return Qt::TopEdge | Qt::RightEdge;
+    case WMSZ_BOTTOM:
+      return Qt::BottomEdge;
+    case WMSZ_BOTTOMLEFT:
+      return Qt::BottomEdge | Qt::LeftEdge;
+    case WMSZ_BOTTOMRIGHT:
+      return Qt::BottomEdge | Qt::RightEdge;
+    default:
+      return {};
   }
 }
 
@@ -107,7 +116,7 @@ void StartResize(WindowRecord& record, Qt::Edges edges) {
 
 // Hit-test codes of the sizing edges, in the order of the WMSZ_* values (HTLEFT = 10 ... HTBOTTOMRIGHT = 17).
 WParam SizingFromHitTest(WParam hit) {
-  constexpr WParam kSizing[] = {WMSZ_LEFT, WMSZ_RIGHT, WMSZ_TOP, WMSZ_TOPLEFT,
+  constexpr WParam kSizing[] = {WMSZ_LEFT,     WMSZ_RIGHT,  WMSZ_TOP,        WMSZ_TOPLEFT,
                                 WMSZ_TOPRIGHT, WMSZ_BOTTOM, WMSZ_BOTTOMLEFT, WMSZ_BOTTOMRIGHT};
   return hit >= 10 && hit <= 17 ? kSizing[hit - 10] : 0;
 }
@@ -243,13 +252,26 @@ LResult DefWindowProc(Hwnd window, std::uint32_t message, WParam wParam, LParam 
       return static_cast<LResult>(record->title.size());
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
-        case SC_MINIMIZE: Minimize(*record); return 0;
-        case SC_MAXIMIZE: Maximize(*record); return 0;
-        case SC_RESTORE: Restore(*record); return 0;
-        case SC_CLOSE: PostMessage(window, WM_CLOSE, 0, 0); return 0;
-        case SC_MOVE: StartMove(*record); return 0;
-        case SC_SIZE: StartResize(*record, EdgesFor(wParam & 0xF)); return 0;
-        default: return 0;
+        case SC_MINIMIZE:
+          Minimize(*record);
+          return 0;
+        case SC_MAXIMIZE:
+          Maximize(*record);
+          return 0;
+        case SC_RESTORE:
+          Restore(*record);
+          return 0;
+        case SC_CLOSE:
+          PostMessage(window, WM_CLOSE, 0, 0);
+          return 0;
+        case SC_MOVE:
+          StartMove(*record);
+          return 0;
+        case SC_SIZE:
+          StartResize(*record, EdgesFor(wParam & 0xF));
+          return 0;
+        default:
+          return 0;
       }
     case WM_NCLBUTTONDOWN:
       if (wParam == HTCAPTION) {

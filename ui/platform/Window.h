@@ -20,7 +20,7 @@ using WindowProc = std::function<LResult(Hwnd, std::uint32_t, WParam, LParam)>;
 struct WindowClass {
   std::string name{};  // GBK
   std::uint32_t style = CS_DBLCLKS;
-  WindowProc proc{};  // empty: DefWindowProc
+  WindowProc proc{};   // empty: DefWindowProc
   QImage icon{};       // the big icon
   QImage smallIcon{};  // none: the big one
   int cursor = IDC_ARROW;

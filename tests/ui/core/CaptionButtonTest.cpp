@@ -29,7 +29,8 @@ class CaptionButtonTest : public testing::HostTest {
   // Whether the button's bitmap is the caption image's look at (x, 2).
   static bool ShowsLook(ExCaptionButton& button, int x) {
     const QImage& strip = Framework::Globals().captionImage.Bitmap();
-    const QImage look = strip.copy(x, 2, button.Bitmap().width(), 18).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage look =
+        strip.copy(x, 2, button.Bitmap().width(), 18).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return button.Bitmap().copy(0, 0, look.width(), 18) == look;
   }
 };

@@ -95,11 +95,13 @@ TEST_F(CompositionTest, ACrossFadeReskinReachesFullAlphaInFiveSteps) {
   host.SetBackground(std::nullopt, 0x000000, 1);  // to black
   EXPECT_TRUE(host.Frozen());
   std::vector<int> seen;
-  ASSERT_TRUE(PumpUntil([&] {
-    const int red = PresentedImage(window).pixelColor(150, 100).red();
-    if (seen.empty() || seen.back() != red) seen.push_back(red);
-    return !host.Frozen();
-  }, 5000));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        const int red = PresentedImage(window).pixelColor(150, 100).red();
+        if (seen.empty() || seen.back() != red) seen.push_back(red);
+        return !host.Frozen();
+      },
+      5000));
   // A layered window fades from its old look: white, then 51 more of the black at each of five ticks.
   ASSERT_EQ(seen.size(), 6u);
   const int expected[] = {254, 203, 153, 102, 51, 0};
@@ -209,8 +211,8 @@ TEST_F(FrozenHostTest, IsBackgroundDarkSamplesTheSkinImage) {
   for (const Case c : {Case{21, false}, Case{51, true}}) {
     const QByteArray bytes = picture(c.darkWidth);
     HostOptions options;
-    options.backgroundImage = std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                        static_cast<std::size_t>(bytes.size()));
+    options.backgroundImage =
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
     options.styleFlags = ui::HostStyle::kNone;
     if (platform::IsWindow(window)) DestroyWindow(window);
     Attach(options);
@@ -251,7 +253,7 @@ TEST_F(ExposeTest, ALayeredReskinWithAFadeShowsNothingNewBeforeTheFadeAndEndsWho
   PumpUntil([] { return false; }, 20);
   const QImage before = PresentedImage(window);
   host.SetBackground(std::nullopt, 0x000000, 1);  // to black, with a fade
-  element.SetColour(Qt::blue);  // a repaint before the fade's first step
+  element.SetColour(Qt::blue);                    // a repaint before the fade's first step
   EXPECT_EQ(PresentedImage(window), before) << "nothing of the new look before the fade";
   ASSERT_TRUE(PumpUntil([&] { return !host.Frozen(); }, 15000));  // five 50 ms steps, slow under the sanitizers
   PumpUntil([] { return false; }, 20);
@@ -264,7 +266,7 @@ TEST_F(ExposeTest, ALayeredWindowShowsOneWholeCompositionAfterASmallRepaint) {
   ProbeElement element(Qt::green);
   element.Create(window, QRectF(20, 20, 40, 40), kKindLabel);
   ShowWindow(window, SW_SHOW);
-  PumpUntil([] { return false; }, 20);  // exposed and presented
+  PumpUntil([] { return false; }, 20);            // exposed and presented
   host.SetBackground(std::nullopt, 0x000000, 2);  // black, composed but not presented
   ASSERT_TRUE(Near(Shown(150, 150), QColor(Qt::white)));
   element.SetColour(Qt::blue);

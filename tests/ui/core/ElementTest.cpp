@@ -50,8 +50,10 @@ TEST_F(ElementTest, AHandlerRegisteredTwiceKeepsOneEntryWithTheSecondRoutine) {
   testing::ProbeElement element;
   element.Create(window, QRectF(0, 0, 10, 10), kKindLabel);
   std::vector<int> ran;
-  element.AddEventHandler(EXM_CLICK, EventHandler([&](ElementHandle, std::uint32_t, WParam, LParam) { ran.push_back(1); }));
-  element.AddEventHandler(EXM_CLICK, EventHandler([&](ElementHandle, std::uint32_t, WParam, LParam) { ran.push_back(2); }));
+  element.AddEventHandler(EXM_CLICK,
+                          EventHandler([&](ElementHandle, std::uint32_t, WParam, LParam) { ran.push_back(1); }));
+  element.AddEventHandler(EXM_CLICK,
+                          EventHandler([&](ElementHandle, std::uint32_t, WParam, LParam) { ran.push_back(2); }));
   DispatchEvent(element.Handle(), EXM_CLICK, 0, 0);
   EXPECT_EQ(ran, std::vector<int>{2});
 }
@@ -70,7 +72,8 @@ TEST_F(ElementTest, ADoubleClickHandlerRunsOnTheMarkedPressOnly) {
   DispatchEvent(element.Handle(), WM_LBUTTONDOWN, kDoubleClickMark, 0);
   EXPECT_EQ(doubleClicks, 1);
   // With a press handler as well, at most one handler runs: the first registered that matches.
-  element.AddEventHandler(WM_LBUTTONDOWN, EventHandler([&](ElementHandle, std::uint32_t, WParam, LParam) { ++presses; }));
+  element.AddEventHandler(WM_LBUTTONDOWN,
+                          EventHandler([&](ElementHandle, std::uint32_t, WParam, LParam) { ++presses; }));
   DispatchEvent(element.Handle(), WM_LBUTTONDOWN, kDoubleClickMark, 0);
   DispatchEvent(element.Handle(), WM_LBUTTONDOWN, 1, 0);
   EXPECT_EQ(doubleClicks, 2);
@@ -82,7 +85,8 @@ TEST_F(ElementTest, AChildsHandlerHearsItsParentToo) {
   parent.Create(window, QRectF(0, 0, 100, 100), kKindLabel);
   child.Create(parent.Handle(), QRectF(10, 10, 20, 20), kKindLabel);
   ElementHandle heardParent = 0, heardElement = 0;
-  child.AddEventHandler(EXM_CLICK, ChildEventHandler([&](ElementHandle p, ElementHandle e, std::uint32_t, WParam, LParam) {
+  child.AddEventHandler(EXM_CLICK,
+                        ChildEventHandler([&](ElementHandle p, ElementHandle e, std::uint32_t, WParam, LParam) {
                           heardParent = p;
                           heardElement = e;
                         }));
@@ -177,7 +181,8 @@ TEST_F(ElementTest, DestroyTakesTheSubtreeAndClearsTheHostsFocus) {
   host.SetFocus(grandchild.Handle(), true);
   EXPECT_EQ(host.Focus(), grandchild.Handle());
   int handlerRuns = 0;
-  child.AddEventHandler(platform::WM_DESTROY, EventHandler([&](ElementHandle, std::uint32_t, WParam, LParam) { ++handlerRuns; }));
+  child.AddEventHandler(platform::WM_DESTROY,
+                        EventHandler([&](ElementHandle, std::uint32_t, WParam, LParam) { ++handlerRuns; }));
 
   child.Destroy();
   EXPECT_FALSE(child.IsLive());
@@ -285,4 +290,3 @@ TEST(ElementGeometry, PointsAndRectanglesWithTolerance) {
 
 }  // namespace
 }  // namespace qingli::ui
-

@@ -30,8 +30,8 @@ class FrameworkWindowTest : public ::testing::Test {
     SetWindowProc(window, [this](Hwnd w, std::uint32_t message, WParam wParam, LParam lParam) -> LResult {
       if (message == WM_SYSCHAR) sysChars.push_back(wParam);
       if (message == WM_NCDESTROY) {
-        for (const char* name : {kPropFlags, kPropMessageBox, kPropMenuHost, kPropMenuSub, kPropMenuActive,
-                                 kPropMenuEvent}) {
+        for (const char* name :
+             {kPropFlags, kPropMessageBox, kPropMenuHost, kPropMenuSub, kPropMenuActive, kPropMenuEvent}) {
           if (GetProp(w, name) != 0) leftProperties[w].push_back(name);
         }
       }

@@ -142,7 +142,8 @@ TEST_F(HostInputTest, WhileHeldOnlyThePressedElementHearsTheMouse) {
 
 TEST_F(HostInputTest, ADoubleClickReachesTheElementAsAMarkedPress) {
   int doubleClicks = 0;
-  left.AddEventHandler(WM_LBUTTONDBLCLK, EventHandler([&](ElementHandle, std::uint32_t, WParam, LParam) { ++doubleClicks; }));
+  left.AddEventHandler(WM_LBUTTONDBLCLK,
+                       EventHandler([&](ElementHandle, std::uint32_t, WParam, LParam) { ++doubleClicks; }));
   Mouse(WM_LBUTTONDOWN, 30, 50, MK_LBUTTON);
   Mouse(WM_LBUTTONUP, 30, 50);
   EXPECT_EQ(doubleClicks, 0);
@@ -262,8 +263,8 @@ TEST_F(HostInputTest, CaptionButtonsClickWithTheMouse) {
 TEST_F(HostInputTest, LeavingTheWindowIsHeardWhileTheElementIsStillTheHover) {
   Mouse(WM_MOUSEMOVE, 30, 50);
   ElementHandle hoverInEvent = 0, hoverInRoutine = 0, routineElement = 0;
-  left.AddEventHandler(EXM_MOUSELEAVE,
-                       EventHandler([&](ElementHandle, std::uint32_t, WParam, LParam) { hoverInEvent = host.Hover(); }));
+  left.AddEventHandler(
+      EXM_MOUSELEAVE, EventHandler([&](ElementHandle, std::uint32_t, WParam, LParam) { hoverInEvent = host.Hover(); }));
   host.SetOnMouseLeave([&](Hwnd, ElementHandle element, WParam, LParam, int) {
     routineElement = element;
     hoverInRoutine = host.Hover();

@@ -262,9 +262,8 @@ TEST(LayoutIconTextTest, PlacesIconAndTextByArrangement) {
       {7, icon, element, 0, 0, {}, {}},
   };
   for (const Case& c : cases) {
-    const IconTextLayout layout =
-        LayoutIconText(c.icon, static_cast<IconLayout>(c.arrangement), c.element, QSizeF(30, 12), c.offsetX,
-                       c.offsetY, 4);
+    const IconTextLayout layout = LayoutIconText(c.icon, static_cast<IconLayout>(c.arrangement), c.element,
+                                                 QSizeF(30, 12), c.offsetX, c.offsetY, 4);
     EXPECT_EQ(layout.text, c.text) << "arrangement " << c.arrangement;
     EXPECT_EQ(layout.icon, c.iconRect) << "arrangement " << c.arrangement;
   }

@@ -575,7 +575,8 @@ TEST_F(MessageBoxTest, ACallHandedOverFromAnotherThreadRunsOnTheUiThread) {
     }
   });
   std::atomic<int> result = -1;
-  std::thread caller([&] { result = OnUiThread([&] { return ShowMessageBox(owner, Gbk("问题"), ApplicationCall()); }); });
+  std::thread caller(
+      [&] { result = OnUiThread([&] { return ShowMessageBox(owner, Gbk("问题"), ApplicationCall()); }); });
   EXPECT_TRUE(PumpUntil([&] { return result != -1; }, 5000));
   if (result == -1) {
     if (const Hwnd box = OpenBox()) DestroyWindow(box);

@@ -60,8 +60,8 @@ TEST_F(InputTest, ASecondQuickPressIsADoubleClick) {
   QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(21, 20));
   QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(21, 20));
   EXPECT_EQ(probe.Sequence({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP}),
-            (std::vector<std::uint32_t>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP,
-                                        WM_LBUTTONDOWN, WM_LBUTTONUP}));
+            (std::vector<std::uint32_t>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_LBUTTONDOWN,
+                                        WM_LBUTTONUP}));
   // Far apart is two single clicks.
   probe.received.clear();
   QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(60, 20), 1000);
@@ -70,8 +70,8 @@ TEST_F(InputTest, ASecondQuickPressIsADoubleClick) {
 }
 
 TEST_F(InputTest, TheWheelPutsItsDeltaInTheHighWord) {
-  QWheelEvent wheel(QPointF(10, 10), window->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
-                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent wheel(QPointF(10, 10), window->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
   QGuiApplication::sendEvent(window, &wheel);
   ASSERT_EQ(probe.Of(WM_MOUSEWHEEL).size(), 1u);
   EXPECT_EQ(static_cast<std::int16_t>(HighWord(static_cast<std::intptr_t>(probe.Of(WM_MOUSEWHEEL)[0].wParam))), -120);

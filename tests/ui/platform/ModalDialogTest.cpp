@@ -24,9 +24,10 @@ constexpr std::uint32_t kProbe = WM_USER + 7;
 // Runs `step` (with its tick count, from 1) every 10 ms on a window's timer until it returns false.
 void Every10Ms(Hwnd window, std::function<bool(int)> step) {
   auto ticks = std::make_shared<int>(0);
-  SetTimer(window, 99, 10, [ticks, step = std::move(step)](Hwnd timerWindow, std::uint32_t, std::uintptr_t, std::uint64_t) {
-    if (!step(++*ticks)) KillTimer(timerWindow, 99);
-  });
+  SetTimer(window, 99, 10,
+           [ticks, step = std::move(step)](Hwnd timerWindow, std::uint32_t, std::uintptr_t, std::uint64_t) {
+             if (!step(++*ticks)) KillTimer(timerWindow, 99);
+           });
 }
 
 class ModalDialogTest : public ::testing::Test {
