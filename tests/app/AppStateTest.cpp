@@ -19,9 +19,10 @@ class AppStateTest : public ::testing::Test {
     ui::HostOptions options;
     options.backgroundColour = 0xFFFFFF;
     ASSERT_EQ(state.host.Create(state.mainWindow, options), 1);
-    for (int slot : {1, 2, 3, 4}) ASSERT_NE(state.Label(slot).Create(state.mainWindow, 5, 20 * slot, 100, 20, "l"), 0u);
+    for (int slot : {1, 2, 3, 4})
+      ASSERT_NE(state.Label(slot).Create(state.mainWindow, 5, 20 * slot, 100, 20, "l"), ui::ElementHandle());
     for (int slot = 1; slot <= 7; ++slot) {
-      ASSERT_NE(state.Button(slot).Create(state.mainWindow, 10 * slot, 300, 50, 30, "b"), 0u);
+      ASSERT_NE(state.Button(slot).Create(state.mainWindow, 10 * slot, 300, 50, 30, "b"), ui::ElementHandle());
     }
   }
 };
@@ -75,8 +76,8 @@ TEST_F(AppStateTest, ReleaseDestroysEachElementItselfNotOnlyThroughTheWindow) {
   ui::HostOptions options;
   options.backgroundColour = 0xFFFFFF;
   ASSERT_EQ(otherHost.Create(other, options), 1);
-  ASSERT_NE(state.Label(2).Create(other, 5, 5, 100, 20, "l"), 0u);
-  ASSERT_NE(state.Button(6).Create(other, 5, 50, 50, 30, "b"), 0u);
+  ASSERT_NE(state.Label(2).Create(other, 5, 5, 100, 20, "l"), ui::ElementHandle());
+  ASSERT_NE(state.Button(6).Create(other, 5, 50, 50, 30, "b"), ui::ElementHandle());
 
   state.Release();
 

@@ -23,7 +23,9 @@ bool Differs(double a, double b) { return std::abs(a - b) > kTolerance; }
 
 }  // namespace
 
-ExElement* FindElementByHandle(ElementHandle handle) { return handle == 0 ? nullptr : Handles().Element(handle); }
+ExElement* FindElementByHandle(ElementHandle handle) {
+  return handle == 0 ? nullptr : Handles().Element(handle.Value());
+}
 
 ExElement::ExElement() = default;
 
@@ -83,22 +85,29 @@ ElementHandle& ExElement::ChainLast() {
   return Host()->TopLevel().last;
 }
 
-ElementHandle ExElement::Create(std::uintptr_t parent, const QRectF& bounds, int kind, const ElementOptions& options) {
+ElementHandle ExElement::Create(Hwnd window, const QRectF& bounds, int kind, const ElementOptions& options) {
   platform::AssertUiThread();
   if (IsLive()) return handle_;
+  const auto host = static_cast<std::uintptr_t>(platform::GetProp(window, kPropControl));
+  if (host == 0) return 0;
+  Attach(window, host, nullptr, bounds, kind, options);
+  return handle_;
+}
 
-  ExElement* parentElement = nullptr;
-  std::uintptr_t host = static_cast<std::uintptr_t>(platform::GetProp(parent, kPropControl));
-  Hwnd window = parent;
-  if (host == 0) {
-    // Under an element, which must belong to the host of its window.
-    parentElement = FindElementByHandle(parent);
-    if (parentElement == nullptr) return 0;
-    window = parentElement->window_;
-    if (parentElement->host_ != static_cast<std::uintptr_t>(platform::GetProp(window, kPropControl))) return 0;
-    host = parentElement->host_;
-  }
+ElementHandle ExElement::Create(ElementHandle parent, const QRectF& bounds, int kind, const ElementOptions& options) {
+  platform::AssertUiThread();
+  if (IsLive()) return handle_;
+  ExElement* parentElement = FindElementByHandle(parent);
+  if (parentElement == nullptr) return 0;
+  // The parent must still belong to the host of its window.
+  const Hwnd window = parentElement->window_;
+  if (parentElement->host_ != static_cast<std::uintptr_t>(platform::GetProp(window, kPropControl))) return 0;
+  Attach(window, parentElement->host_, parentElement, bounds, kind, options);
+  return handle_;
+}
 
+void ExElement::Attach(Hwnd window, std::uintptr_t host, ExElement* parentElement, const QRectF& bounds, int kind,
+                       const ElementOptions& options) {
   bounds_ = bounds;
   cursor_ = options.cursor.value_or(0);
   tooltip_.clear();
@@ -112,7 +121,7 @@ ElementHandle ExElement::Create(std::uintptr_t parent, const QRectF& bounds, int
   prevSibling_ = nextSibling_ = 0;
   window_ = window;
   host_ = host;
-  handle_ = Handles().AddElement(this);
+  handle_ = ElementHandle(Handles().AddElement(this));
   if (parentElement == nullptr) {
     LinkAtEnd();
   } else {
@@ -125,7 +134,6 @@ ElementHandle ExElement::Create(std::uintptr_t parent, const QRectF& bounds, int
   transitionStep_ = 0;
   SendEvent(platform::WM_CREATE, reinterpret_cast<WParam>(&bitmap_), 0);
   SendEvent(platform::WM_PAINT, reinterpret_cast<WParam>(&bitmap_), 0);
-  return handle_;
 }
 
 void ExElement::MakeBitmap() {
@@ -150,12 +158,12 @@ void ExElement::Destroy() {
     element->Destroy();
   }
   HandleMessage(platform::WM_DESTROY, 0, 0);
-  platform::KillTimer(window_, handle_ + 1);
+  platform::KillTimer(window_, handle_.Value() + 1);
   if (ExHostWindow* host = Host()) {
     host->Input().ElementGone(handle_);
     Unlink();
   }
-  Handles().Remove(handle_);
+  Handles().Remove(handle_.Value());
   Reset();
   // Freed last: the adopted elements are destroyed already when they were children; others destroy themselves.
   const std::vector<std::unique_ptr<ExElement>> adopted = std::exchange(owned_, {});
@@ -229,7 +237,6 @@ void ExElement::Unlink() {
 }
 
 void ExElement::SetParent(ElementHandle parent) {
-  if (parent == window_) parent = 0;  // the window itself: top level
   if (parent == parent_ || !IsLive()) return;
   Unlink();
   parent_ = parent;
@@ -319,7 +326,7 @@ void ExElement::Move(std::optional<int> x, std::optional<int> y, std::optional<i
   }
   // The host takes the notice when it is not frozen; a frozen host keeps the repaint until it thaws.
   const LParam recompose = repaint && visible_ ? 1 : 0;
-  if (platform::IsWindow(window_) && platform::SendMessage(window_, EXM_MOVED, handle_, recompose) != 1) {
+  if (platform::IsWindow(window_) && platform::SendMessage(window_, EXM_MOVED, handle_.Value(), recompose) != 1) {
     if (ExHostWindow* host = Host()) host->DeferRepaint(oldBounds_.united(bounds_));
   }
 }
@@ -379,7 +386,7 @@ LResult ExElement::SendEvent(std::uint32_t code, WParam wParam, LParam lParam) {
   ExHostWindow* host = Host();
   if (host == nullptr) return 0;
   const LParam key = host->Park(code, wParam, lParam);
-  const LResult result = platform::SendMessage(window_, EXM_DISPATCH, handle_, key);
+  const LResult result = platform::SendMessage(window_, EXM_DISPATCH, handle_.Value(), key);
   host = Host();
   if (host != nullptr) host->Unpark(key);  // still there when the window was gone
   return result;
@@ -389,7 +396,7 @@ bool ExElement::PostEvent(std::uint32_t code, WParam wParam, LParam lParam) {
   ExHostWindow* host = Host();
   if (host == nullptr) return false;
   const LParam key = host->Park(code, wParam, lParam);
-  if (platform::PostMessage(window_, EXM_DISPATCH, handle_, key)) return true;
+  if (platform::PostMessage(window_, EXM_DISPATCH, handle_.Value(), key)) return true;
   host->Unpark(key);
   return false;
 }
@@ -455,9 +462,9 @@ void ExElement::RunHandler(std::uint32_t code, WParam wParam, LParam lParam) {
 }
 
 void ExElement::StartTransitionTimer() {
-  platform::SetTimer(window_, handle_ + 1, static_cast<unsigned>(transitionPeriod_),
+  platform::SetTimer(window_, handle_.Value() + 1, static_cast<unsigned>(transitionPeriod_),
                      [](Hwnd, std::uint32_t, std::uintptr_t id, std::uint64_t) {
-                       if (ExElement* element = FindElementByHandle(id - 1)) element->TransitionTick();
+                       if (ExElement* element = FindElementByHandle(ElementHandle(id - 1))) element->TransitionTick();
                      });
 }
 
@@ -465,7 +472,7 @@ void ExElement::TransitionTick() {
   ++transitionStep_;
   if (ExHostWindow* host = Host()) host->ComposeRect(bounds_, true);
   if (transitionStep_ >= transitionFrames_) {
-    platform::KillTimer(window_, handle_ + 1);
+    platform::KillTimer(window_, handle_.Value() + 1);
     snapshot_ = QImage();
     transitionStep_ = 0;
     DispatchEvent(handle_, EXM_TRANSITIONDONE, 0, 0);

@@ -23,6 +23,7 @@
 #include <variant>
 #include <vector>
 
+#include "ui/core/ElementHandle.h"
 #include "ui/core/Events.h"
 #include "ui/core/InputEvents.h"
 #include "ui/platform/Types.h"
@@ -33,8 +34,6 @@ using platform::Hwnd;
 using platform::LParam;
 using platform::LResult;
 using platform::WParam;
-
-using ElementHandle = std::uintptr_t;
 
 class ExHostWindow;
 struct ElementPaintContext;
@@ -64,10 +63,11 @@ class ExElement {
   // Mouse and key events reach the On... handlers below first, as values.
   virtual LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam);
 
-  // Creates the element under `parent`: a framework window with a host (top level), or a live element of such a
-  // window. Sends WM_CREATE then WM_PAINT. Returns the handle, or 0 when the parent is neither. On a live element
-  // it does nothing and returns the handle.
-  ElementHandle Create(std::uintptr_t parent, const QRectF& bounds, int kind, const ElementOptions& options = {});
+  // Creates the element at the top level of a framework window with a host, or under a live element of such a
+  // window. Sends WM_CREATE then WM_PAINT. Returns the handle, or 0 when the window has no host or the parent is
+  // dead. On a live element it does nothing and returns the handle.
+  ElementHandle Create(Hwnd window, const QRectF& bounds, int kind, const ElementOptions& options = {});
+  ElementHandle Create(ElementHandle parent, const QRectF& bounds, int kind, const ElementOptions& options = {});
   // Takes the element and its subtree out of the host: hides, destroys the children, WM_DESTROY, unlinks, and
   // frees the elements it adopted.
   void Destroy();
@@ -91,7 +91,7 @@ class ExElement {
   int Kind() const { return kind_; }
   bool IsLive() const { return handle_ != 0; }
 
-  // Moves the element to the end of the new parent's children (0 or the window: top level).
+  // Moves the element to the end of the new parent's children (0: top level).
   void SetParent(ElementHandle parent);
   QRectF Rect(std::optional<QRectF> bounds = std::nullopt);
   const QRectF& Bounds() const { return bounds_; }
@@ -176,6 +176,8 @@ class ExElement {
     HandlerRoutine routine;
   };
 
+  void Attach(Hwnd window, std::uintptr_t host, ExElement* parentElement, const QRectF& bounds, int kind,
+              const ElementOptions& options);
   void AddHandler(std::uint32_t code, HandlerRoutine routine);
   bool Receive(const InputEvent& input);
   void LinkAtEnd();

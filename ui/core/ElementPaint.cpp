@@ -20,7 +20,7 @@ bool BeginElementPaint(ExElement& element, ElementPaintContext& context, std::op
     element.snapshot_ = QImage();
     if (!host->Frozen() && element.transitionFrames_ != 0 && element.transitionPeriod_ != 0) {
       // A running transition counts as finished; its end is the look the next one starts from.
-      platform::KillTimer(element.window_, element.handle_ + 1);
+      platform::KillTimer(element.window_, element.handle_.Value() + 1);
       element.transitionStep_ = element.transitionFrames_;
       host->ComposeRect(element.bounds_, true);
       element.snapshot_ = element.bitmap_.copy();

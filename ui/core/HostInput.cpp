@@ -60,7 +60,7 @@ void HostInput::CallRoutine(const HostElementRoutine& routine, ElementHandle ele
 ElementHandle HostInput::HitTest(double x, double y) const { return HitChain(host_.TopLevel().last, x, y); }
 
 void HostInput::MouseEnter(ElementHandle element, ElementHandle from, WParam wParam, LParam lParam) {
-  DispatchEvent(element, EXM_MOUSEENTER, wParam, static_cast<LParam>(from));
+  DispatchEvent(element, EXM_MOUSEENTER, wParam, static_cast<LParam>(from.Value()));
   // Onto empty space too: the routine then hears element 0.
   CallRoutine(routines_.mouseEnter, element, wParam, lParam, KindOf(element));
   SetTooltip(element);
@@ -78,7 +78,7 @@ bool HostInput::ResizeBorderTest(std::uint32_t message, LParam lParam) {
   const Zone zone = BorderZone(XFromLParam(lParam), YFromLParam(lParam), host_.Size());
   if (zone.code == 0) return false;
   platform::SetCursor(host_.Window(), zone.cursor);
-  if (hover_ != 0) DispatchEvent(std::exchange(hover_, 0), EXM_MOUSELEAVE, 0, 0);
+  if (hover_ != 0) DispatchEvent(std::exchange(hover_, ElementHandle()), EXM_MOUSELEAVE, 0, 0);
   if (message == WM_LBUTTONDOWN)
     SendMessage(host_.Window(), WM_SYSCOMMAND, SC_SIZE + static_cast<WParam>(zone.code), 0);
   return true;
@@ -95,16 +95,16 @@ void HostInput::OnMouse(std::uint32_t message, WParam wParam, LParam lParam) {
 
   if (pressing_) {
     // The pressed element hears the mouse until the button comes up.
-    DispatchInput(pressed_, event, message, static_cast<WParam>(pressed_), lParam);
+    DispatchInput(pressed_, event, message, pressed_.Value(), lParam);
     if (message != WM_LBUTTONUP) return;
     CallRoutine(routines_.leftUp, 0, wParam, lParam, 0);
     ReleaseCapture();
     const ElementHandle under = HitTest(x, y);
     if (under == pressed_) {
-      DispatchEvent(under, EXM_CLICK, static_cast<WParam>(under), lParam);
+      DispatchEvent(under, EXM_CLICK, under.Value(), lParam);
       CallRoutine(routines_.click, under, wParam, lParam, KindOf(under));
     } else if (const ExElement* pressed = FindElementByHandle(pressed_); pressed != nullptr && pressed->IsVisible()) {
-      DispatchEvent(pressed_, EXM_MOUSELEAVE, wParam, static_cast<LParam>(under));
+      DispatchEvent(pressed_, EXM_MOUSELEAVE, wParam, static_cast<LParam>(under.Value()));
       CallRoutine(routines_.mouseLeave, pressed_, wParam, lParam, KindOf(hover_));
       MouseEnter(under, pressed_, wParam, lParam);
     }
@@ -117,7 +117,7 @@ void HostInput::OnMouse(std::uint32_t message, WParam wParam, LParam lParam) {
   const ElementHandle under = HitTest(x, y);
   if (const ExElement* hovered = FindElementByHandle(hover_);
       hovered != nullptr && hover_ != under && hovered->IsVisible()) {
-    DispatchEvent(hover_, EXM_MOUSELEAVE, wParam, static_cast<LParam>(under));
+    DispatchEvent(hover_, EXM_MOUSELEAVE, wParam, static_cast<LParam>(under.Value()));
     CallRoutine(routines_.mouseLeave, hover_, wParam, lParam, KindOf(hover_));
   }
 
@@ -136,9 +136,9 @@ void HostInput::OnMouse(std::uint32_t message, WParam wParam, LParam lParam) {
       if (element->IsFocusable() && focus_ != under) {
         const ElementHandle old = std::exchange(focus_, under);
         keyboardFocus_ = 0;
-        DispatchEvent(old, EXM_KILLFOCUS, wParam, static_cast<LParam>(under));
+        DispatchEvent(old, EXM_KILLFOCUS, wParam, static_cast<LParam>(under.Value()));
         CallRoutine(routines_.blur, old, wParam, lParam, KindOf(old));  // element 0 when nothing had the focus
-        DispatchEvent(under, EXM_SETFOCUS, wParam, static_cast<LParam>(old));
+        DispatchEvent(under, EXM_SETFOCUS, wParam, static_cast<LParam>(old.Value()));
         CallRoutine(routines_.focus, under, wParam, lParam, element->Kind());
       }
       if (doubleClick) CallRoutine(routines_.doubleClick, under, wParam, lParam, element->Kind());
@@ -174,9 +174,9 @@ void HostInput::SetFocus(ElementHandle element, bool byKeyboard) {
   }
   const ElementHandle old = std::exchange(focus_, element);
   keyboardFocus_ = 0;
-  SendEventTo(old, EXM_KILLFOCUS, 0, static_cast<LParam>(element));
+  SendEventTo(old, EXM_KILLFOCUS, 0, static_cast<LParam>(element.Value()));
   if (byKeyboard) keyboardFocus_ = element;
-  SendEventTo(element, EXM_SETFOCUS, 0, static_cast<LParam>(old));
+  SendEventTo(element, EXM_SETFOCUS, 0, static_cast<LParam>(old.Value()));
 }
 
 void HostInput::OnKeyDown(WParam key, LParam lParam) {

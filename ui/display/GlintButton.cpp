@@ -199,8 +199,8 @@ void GlintButton::StepGlint() {
   glintSpot_ = QPointF(x, y);
 }
 
-void GlintButton::StartGlintTimer() { SetTimer(Window(), Handle(), kGlintPeriod); }
+void GlintButton::StartGlintTimer() { SetTimer(Window(), Handle().Value(), kGlintPeriod); }
 
-void GlintButton::StopGlintTimer() { KillTimer(Window(), Handle()); }
+void GlintButton::StopGlintTimer() { KillTimer(Window(), Handle().Value()); }
 
 }  // namespace qingli::ui

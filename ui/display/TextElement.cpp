@@ -138,7 +138,7 @@ void TextElement::OnMouseUp(const MouseEvent& event) {
 }
 
 void TextElement::RegisterAccessKey(int character) {
-  if (IsLive()) SendMessage(Window(), EXM_SETMNEMONIC, Handle(), character);
+  if (IsLive()) SendMessage(Window(), EXM_SETMNEMONIC, Handle().Value(), character);
 }
 
 template <typename T>

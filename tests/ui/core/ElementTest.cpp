@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <type_traits>
 
 #include "tests/support/HostFixture.h"
 
@@ -23,7 +24,7 @@ TEST_F(ElementTest, CreateLinksAtTheTopAndPaints) {
   testing::ProbeElement first, second;
   const ElementHandle a = first.Create(window, QRectF(10, 10, 50, 20), kKindLabel);
   const ElementHandle b = second.Create(window, QRectF(20, 20, 50, 20), kKindLabel);
-  ASSERT_NE(a, 0u);
+  ASSERT_NE(a, ElementHandle());
   EXPECT_NE(a, b);
   EXPECT_EQ(host.FirstTop(), a);
   EXPECT_EQ(host.LastTop(), b);
@@ -36,14 +37,35 @@ TEST_F(ElementTest, CreateLinksAtTheTopAndPaints) {
   EXPECT_EQ(first.Bounds(), QRectF(10, 10, 50, 20));
 }
 
-TEST_F(ElementTest, CreateUnderAnElementOfAnotherWindowsHostFails) {
-  testing::ProbeElement parent, child, orphan;
-  parent.Create(window, QRectF(0, 0, 100, 100), kKindLabel);
-  EXPECT_NE(child.Create(parent.Handle(), QRectF(10, 10, 20, 20), kKindLabel), 0u);
-  EXPECT_EQ(parent.FirstChild(), child.Handle());
-  EXPECT_EQ(child.Parent(), parent.Handle());
-  EXPECT_EQ(orphan.Create(0x7777, QRectF(0, 0, 10, 10), kKindLabel), 0u) << "neither a window nor an element";
-  EXPECT_FALSE(orphan.IsLive());
+// A window handle and an element handle are told apart by their types, so Create never has to guess which it got.
+static_assert(!std::is_convertible_v<Hwnd, ElementHandle> && !std::is_convertible_v<ElementHandle, Hwnd>);
+
+TEST_F(ElementTest, CreateTakesAWindowWithAHostOrALiveParentElement) {
+  testing::ProbeElement top, child, underDead, underBareWindow;
+  ASSERT_NE(top.Create(window, QRectF(0, 0, 100, 100), kKindLabel), ElementHandle());
+  EXPECT_EQ(top.Parent(), ElementHandle()) << "top level";
+  EXPECT_EQ(host.LastTop(), top.Handle());
+
+  ASSERT_NE(child.Create(top.Handle(), QRectF(10, 10, 20, 20), kKindLabel), ElementHandle());
+  EXPECT_EQ(top.FirstChild(), child.Handle());
+  EXPECT_EQ(child.Parent(), top.Handle());
+  EXPECT_EQ(child.Window(), window);
+
+  ElementHandle dead;
+  {
+    testing::ProbeElement gone;
+    dead = gone.Create(window, QRectF(0, 0, 10, 10), kKindLabel);
+  }
+  ASSERT_NE(dead, ElementHandle());
+  EXPECT_EQ(underDead.Create(dead, QRectF(0, 0, 10, 10), kKindLabel), ElementHandle()) << "a dead parent element";
+  EXPECT_FALSE(underDead.IsLive());
+
+  const Hwnd bare = CreateFrameworkWindow({.x = 0, .y = 0, .width = 50, .height = 50});
+  ASSERT_NE(bare, 0u);
+  EXPECT_EQ(underBareWindow.Create(bare, QRectF(0, 0, 10, 10), kKindLabel), ElementHandle())
+      << "a window without a host";
+  EXPECT_FALSE(underBareWindow.IsLive());
+  platform::DestroyWindow(bare);
 }
 
 TEST_F(ElementTest, AHandlerRegisteredTwiceKeepsOneEntryWithTheSecondRoutine) {
@@ -153,7 +175,7 @@ TEST_F(ElementTest, ZOrderMovesWithinTheChain) {
   EXPECT_EQ(b.NextSibling(), a.Handle());
   b.Unlink();
   EXPECT_EQ(parent.NextSibling(), a.Handle());
-  EXPECT_EQ(b.PrevSibling(), 0u);
+  EXPECT_EQ(b.PrevSibling(), ElementHandle());
 }
 
 TEST_F(ElementTest, SettersThatChangeNothingSendNothing) {
@@ -189,8 +211,8 @@ TEST_F(ElementTest, DestroyTakesTheSubtreeAndClearsTheHostsFocus) {
   EXPECT_FALSE(grandchild.IsLive());
   EXPECT_EQ(child.Count(platform::WM_DESTROY), 1u);
   EXPECT_EQ(handlerRuns, 0) << "WM_DESTROY goes to the class only";
-  EXPECT_EQ(host.Focus(), 0u);
-  EXPECT_EQ(parent.FirstChild(), 0u);
+  EXPECT_EQ(host.Focus(), ElementHandle());
+  EXPECT_EQ(parent.FirstChild(), ElementHandle());
   EXPECT_EQ(FindElementByHandle(handle), nullptr);
   EXPECT_EQ(DispatchEvent(handle, EXM_CLICK, 0, 0), 0) << "events to a dead handle are dropped";
   child.Destroy();  // again: nothing
@@ -275,7 +297,7 @@ TEST_F(ElementTest, FindElementWalksOneChain) {
   EXPECT_EQ(FindElement(window, 0, 0, 0, false), a.Handle());
   EXPECT_EQ(FindElement(window, 0, 0, kKindPicture, true), b.Handle());
   EXPECT_EQ(FindElement(window, 0, a.Handle(), 0, false), b.Handle());
-  EXPECT_EQ(FindElement(window, 0, b.Handle(), 0, false), 0u);
+  EXPECT_EQ(FindElement(window, 0, b.Handle(), 0, false), ElementHandle());
   EXPECT_EQ(FindElement(window, a.Handle(), 0, kKindPicture, true), child.Handle());
 }
 

@@ -74,7 +74,7 @@ TEST_F(HostInputTest, ElementCodeGetsTheMouseAsAValueInItsOwnCoordinatesWithTheR
 
   // Held: the numbered event carries the pressed element's handle; the value keeps the keys.
   Mouse(WM_MOUSEMOVE, 130, 50, MK_LBUTTON | MK_CONTROL);
-  EXPECT_EQ(left.heard.back().wParam, left.Handle());
+  EXPECT_EQ(left.heard.back().wParam, left.Handle().Value());
   EXPECT_EQ(left.mouse.back().Position(), QPointF(110, 10)) << "outside, still relative to the pressed element";
   EXPECT_TRUE(left.mouse.back().Ctrl() && left.mouse.back().LeftHeld());
   EXPECT_TRUE(right.mouse.empty());
@@ -136,7 +136,7 @@ TEST_F(HostInputTest, WhileHeldOnlyThePressedElementHearsTheMouse) {
   EXPECT_TRUE(right.heard.empty()) << "the other element heard nothing";
   EXPECT_EQ(left.Count(WM_MOUSEMOVE), 2u);
   ASSERT_EQ(left.Count(WM_MOUSEMOVE) + left.Count(WM_LBUTTONUP), 3u);
-  EXPECT_EQ(left.heard.front().wParam, left.Handle()) << "with the pressed element as wparam";
+  EXPECT_EQ(left.heard.front().wParam, left.Handle().Value()) << "with the pressed element as wparam";
   EXPECT_EQ(Clicks(left), 1);
 }
 
@@ -174,7 +174,7 @@ TEST_F(HostInputTest, ADisabledElementIsTransparentToTheMouse) {
   ProbeElement child(Qt::black);
   child.Create(left.Handle(), QRectF(25, 45, 10, 10), kKindLabel);
   EXPECT_EQ(host.HitTest(30, 50), child.Handle()) << "the deepest child that holds the point";
-  EXPECT_EQ(host.HitTest(250, 150), 0u);
+  EXPECT_EQ(host.HitTest(250, 150), ElementHandle());
 }
 
 TEST_F(HostInputTest, TheBordersSizeTheWindowWithTheirCursors) {
@@ -234,7 +234,7 @@ TEST_F(HostInputTest, SetFocusSkipsTheFocusedElementAndCaptionButtons) {
 }
 
 TEST_F(HostInputTest, AltAndALetterClicksItsElementInEitherCase) {
-  SendMessage(window, EXM_SETMNEMONIC, right.Handle(), 'S');
+  SendMessage(window, EXM_SETMNEMONIC, right.Handle().Value(), 'S');
   EXPECT_EQ(SendMessage(window, WM_SYSCHAR, 's', 0), 0) << "taken";
   EXPECT_EQ(Clicks(right), 1);
   SendMessage(window, WM_SYSCHAR, 'S', 0);
@@ -245,7 +245,7 @@ TEST_F(HostInputTest, AltAndALetterClicksItsElementInEitherCase) {
   right.Visible(false);
   SendMessage(window, WM_SYSCHAR, 's', 0);
   EXPECT_EQ(Clicks(right), 2) << "a hidden element takes no mnemonic";
-  SendMessage(window, EXM_SETMNEMONIC, right.Handle(), 0);
+  SendMessage(window, EXM_SETMNEMONIC, right.Handle().Value(), 0);
 }
 
 TEST_F(HostInputTest, CaptionButtonsClickWithTheMouse) {
@@ -273,7 +273,7 @@ TEST_F(HostInputTest, LeavingTheWindowIsHeardWhileTheElementIsStillTheHover) {
   EXPECT_EQ(hoverInEvent, left.Handle());
   EXPECT_EQ(routineElement, left.Handle());
   EXPECT_EQ(hoverInRoutine, left.Handle());
-  EXPECT_EQ(host.Hover(), 0u) << "cleared afterwards";
+  EXPECT_EQ(host.Hover(), ElementHandle()) << "cleared afterwards";
 }
 
 TEST_F(HostInputTest, TheRoutinesHearElementZeroForEmptySpaceAndNoPreviousFocus) {
@@ -343,13 +343,13 @@ TEST_F(DestroyUnderTheMouseTest, DestroyingTheHoveredOrPressedElementClearsThose
   ASSERT_EQ(host.Pressed(), element.Handle());
   ASSERT_EQ(host.Focus(), element.Handle());
   element.Destroy();
-  EXPECT_EQ(host.Hover(), 0u);
-  EXPECT_EQ(host.Pressed(), 0u);
-  EXPECT_EQ(host.Focus(), 0u);
+  EXPECT_EQ(host.Hover(), ElementHandle());
+  EXPECT_EQ(host.Pressed(), ElementHandle());
+  EXPECT_EQ(host.Focus(), ElementHandle());
   EXPECT_EQ(GetCapture(), 0u) << "the mouse is let go with the element that held it";
   SendMessage(window, WM_LBUTTONUP, 0, MakeLParam(30, 50));  // the release finds nothing pressed
   SendMessage(window, WM_MOUSEMOVE, 0, MakeLParam(31, 51));
-  EXPECT_EQ(host.Hover(), 0u);
+  EXPECT_EQ(host.Hover(), ElementHandle());
 }
 
 }  // namespace

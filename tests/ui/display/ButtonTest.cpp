@@ -44,7 +44,9 @@ class ButtonTest : public testing::HostTest {
     ShowWindow(window, SW_SHOW);
   }
   // An empty caption and no icon, so every pixel of the bitmap is glass.
-  void Make(int rounded) { ASSERT_NE(button.Create(window, kX, kY, kW, kH, {}, {.rounded = rounded}), 0u); }
+  void Make(int rounded) {
+    ASSERT_NE(button.Create(window, kX, kY, kW, kH, {}, {.rounded = rounded}), ElementHandle());
+  }
   void Mouse(std::uint32_t message, int x, int y, WParam keys = 0) {
     SendMessage(window, message, keys, MakeLParam(x, y));
   }
@@ -228,7 +230,7 @@ TEST_F(ButtonTest, IconAndCaptionShowOverClearGlass) {
   for (const Case c : {Case{55, 75, IconLayout::kIconAbove, 32}, Case{100, 30, IconLayout::kIconLeft, 28}}) {
     SCOPED_TRACE(static_cast<int>(c.layout));
     ASSERT_NE(button.Create(window, kX, kY, c.w, c.h, Gbk("编程源码"), {.fontName = Gbk("微软雅黑"), .rounded = 1}),
-              0u);
+              ElementHandle());
     button.Icon(Png(32, 32, Qt::red));
     button.IconLayout(c.layout);
     button.IconGap(5);

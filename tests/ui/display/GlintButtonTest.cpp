@@ -22,7 +22,7 @@ class GlintButtonTest : public testing::HostTest {
     ShowWindow(window, SW_SHOW);
     button.Create(window, 20, 20, 70, 26);
   }
-  void Tick() { DispatchEvent(button.Handle(), WM_TIMER, button.Handle(), 0); }
+  void Tick() { DispatchEvent(button.Handle(), WM_TIMER, button.Handle().Value(), 0); }
 
   GlintButton button;
 };
@@ -43,8 +43,8 @@ TEST_F(GlintButtonTest, AFocusedButtonGoingOutOfScopeStopsItsTimer) {
     handle = focused.Handle();
   }
   EXPECT_EQ(FindElementByHandle(handle), nullptr);
-  EXPECT_FALSE(KillTimer(window, handle)) << "no timer is left ticking for the dead handle";
-  EXPECT_EQ(host.Focus(), 0u);
+  EXPECT_FALSE(KillTimer(window, handle.Value())) << "no timer is left ticking for the dead handle";
+  EXPECT_EQ(host.Focus(), ElementHandle());
 }
 
 TEST_F(GlintButtonTest, EachStateShowsItsLookOfTheSkin) {

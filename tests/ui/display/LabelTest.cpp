@@ -97,7 +97,7 @@ class LabelTest : public testing::HostTest {
 TEST_F(LabelTest, TheAnnouncementLineWithDefaultsIsVisibleAndReadable) {
   Label label;
   const std::string caption = Gbk("公告：") + Gbk("欢迎来到青砾资源社区");
-  ASSERT_NE(label.Create(window, 5, 108, 280, 25, caption, {.fontName = Gbk("微软雅黑")}), 0u);
+  ASSERT_NE(label.Create(window, 5, 108, 280, 25, caption, {.fontName = Gbk("微软雅黑")}), ElementHandle());
   PumpFor(30);
   EXPECT_TRUE(label.IsVisible());
   EXPECT_EQ(label.Text(), caption);

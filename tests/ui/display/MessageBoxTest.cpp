@@ -174,7 +174,7 @@ TEST_F(MessageBoxTest, TheApplicationsCallShowsOneFocusedOkButton) {
     EXPECT_EQ(ok->Kind(), kKindTextElement);
     EXPECT_EQ(ok->OffsetY(), -1);
     EXPECT_EQ(HostOf(box)->Focus(), ok->Handle());
-    EXPECT_EQ(HostOf(box)->KeyboardFocus(), 0u) << "focused, but not by the keyboard";
+    EXPECT_EQ(HostOf(box)->KeyboardFocus(), ElementHandle()) << "focused, but not by the keyboard";
     const std::vector<Label*> labels = ElementsOf<Label>(box);
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_EQ(GbkToUtf8(labels[0]->Text()), "余额不足");

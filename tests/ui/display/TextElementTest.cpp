@@ -89,7 +89,7 @@ class TextElementTest : public testing::HostTest {
 TEST_F(TextElementTest, CreateTakesTheFrameworksDefaults) {
   TextButton button;
   const ElementHandle handle = button.Create(window, 10, 10, 80, 24, "OK");
-  ASSERT_NE(handle, 0u);
+  ASSERT_NE(handle, ElementHandle());
   EXPECT_EQ(button.Kind(), kKindTextElement);
   EXPECT_TRUE(button.Focusable());
   EXPECT_EQ(button.TransitionPeriod(), 60);
@@ -105,7 +105,7 @@ TEST_F(TextElementTest, CreateTakesTheFrameworksDefaults) {
   EXPECT_EQ(button.Text(), "OK");
 
   TextButton orphan;
-  EXPECT_EQ(orphan.Create(0x7777, 0, 0, 10, 10, "x"), 0u) << "no host";
+  EXPECT_EQ(orphan.Create(0x7777, 0, 0, 10, 10, "x"), ElementHandle()) << "no host";
 }
 
 TEST_F(TextElementTest, FontPropertiesKeepTheOtherTwo) {
