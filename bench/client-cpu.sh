@@ -8,9 +8,7 @@ client=${1:-$repo/build/release/app/qingli}
 [ -x "$client" ] || { echo "no client at $client; build the release preset first" >&2; exit 1; }
 
 source "$repo/scripts/lib/xvfb.sh"
-app=""
-trap '[ -n "$app" ] && kill $app 2>/dev/null; stop_xvfb' EXIT
-start_xvfb 800x600
+start_xvfb_for_app 800x600
 
 start=$(date +%s%N)
 "$client" >/dev/null 2>&1 &

@@ -1,6 +1,8 @@
 # Sourced by the scripts that run programs on a virtual X display.
 #   start_xvfb 800x500   starts Xvfb on a free display number and exports DISPLAY (Qt then draws on it for real)
 #   stop_xvfb            stops it again (call it from the script's EXIT trap)
+#   start_xvfb_for_app 800x500   start_xvfb, and at exit stop the program whose pid the script keeps in $app, then
+#                                Xvfb
 
 xvfb_pid=""
 
@@ -19,4 +21,16 @@ start_xvfb() {
 stop_xvfb() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   xvfb_pid=""
+}
+
+app=""
+
+stop_app_and_xvfb() {
+  if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; fi
+  stop_xvfb
+}
+
+start_xvfb_for_app() {
+  trap stop_app_and_xvfb EXIT
+  start_xvfb "$1"
 }

@@ -8,13 +8,7 @@ work=$2
 mkdir -p "$work"
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
-app=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  stop_xvfb
-}
-trap cleanup EXIT
-start_xvfb 800x500
+start_xvfb_for_app 800x500
 
 "$gallery" >"$work/gallery.out" 2>"$work/gallery.err" &
 app=$!

@@ -8,9 +8,7 @@ gallery=$1
 shot=$2
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
-app=""
-trap '[ -n "$app" ] && kill $app 2>/dev/null; stop_xvfb' EXIT
-start_xvfb 800x500
+start_xvfb_for_app 800x500
 
 # The gallery ends by itself after a minute at most; the script ends it once the screen shows what it should.
 "$gallery" --modal --quit-after 60000 &

@@ -7,13 +7,7 @@ work=$2
 mkdir -p "$work"
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
-app=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  stop_xvfb
-}
-trap cleanup EXIT
-start_xvfb 800x500
+start_xvfb_for_app 800x500
 
 "$gallery" --brown-after 1500 --quit-after 4500 &
 app=$!
