@@ -11,7 +11,6 @@
 
 #include "assets/Assets.h"
 #include "common/Gbk.h"
-#include "common/Text.h"
 #include "ui/core/FrameworkWindow.h"
 #include "ui/display/MessageBox.h"
 #include "ui/platform/MessageLoop.h"

@@ -55,11 +55,8 @@ void CaptionTitle::SetCaption(const std::string& caption) {
 LResult CaptionTitle::HandleMessage(std::uint32_t code, WParam, LParam) {
   switch (code) {
     case WM_CREATE:
+    case EXM_RESIZED:  // a WM_PAINT follows
       Measure();
-      break;
-    case EXM_RESIZED:
-      Measure();
-      Paint();
       break;
     case WM_PAINT:
       Paint();
