@@ -45,4 +45,7 @@ std::span<const std::uint8_t> MessageBoxFrame();
 std::span<const std::uint8_t> ProgramIcon32();
 std::span<const std::uint8_t> ProgramIcon16();
 
+// The check mark of a checked popup-menu entry, 20 x 20 pixels.
+std::span<const std::uint8_t> MenuCheckMark();
+
 }  // namespace qingli::assets

@@ -14,10 +14,18 @@ namespace {
 
 // Win32 runs window timers no faster than this (USER_TIMER_MINIMUM).
 constexpr unsigned kShortestTimer = 10;
+// While a test clock is set, how often a timer looks whether that clock has reached its due time.
+constexpr int kTestClockPoll = 2;
 
 bool IsInput(std::uint32_t message) {
   return (message >= kFirstKeyMessage && message <= kLastKeyMessage) ||
          (message >= kFirstMouseMessage && message <= kLastMouseMessage);
+}
+
+void Arm(WindowRecord& record, TimerEntry& timer) {
+  if (timer.qtTimerId != 0) record.native->StopQtTimer(timer.qtTimerId);
+  timer.due = TickCount() + timer.period;
+  timer.qtTimerId = record.native->StartQtTimer(S().clockOverride ? kTestClockPoll : static_cast<int>(timer.period));
 }
 
 void EndInnermostLoop(int exitCode) {
@@ -84,7 +92,9 @@ int RunMessageLoop() {
   return loop.exitCode;
 }
 
-ModalEnd RunModalLoop(Hwnd window) {
+namespace {
+
+ModalEnd RunUntilGone(Hwnd window, bool modal) {
   State& state = S();
   if (!IsWindow(window)) return ModalEnd::kWindowGone;
   if (state.pendingQuit) {
@@ -92,11 +102,17 @@ ModalEnd RunModalLoop(Hwnd window) {
     return ModalEnd::kQuit;
   }
   LoopRecord loop;
-  loop.modal = true;
+  loop.modal = modal;
   loop.modalWindow = window;
   Run(loop);
   return loop.quit ? ModalEnd::kQuit : ModalEnd::kWindowGone;
 }
+
+}  // namespace
+
+ModalEnd RunModalLoop(Hwnd window) { return RunUntilGone(window, true); }
+
+ModalEnd RunPopupLoop(Hwnd window) { return RunUntilGone(window, false); }
 
 namespace detail {
 void RunAndWaitOnUiThread(const std::function<void()>& work) {
@@ -126,11 +142,25 @@ std::uintptr_t SetTimer(Hwnd window, std::uintptr_t id, unsigned milliseconds, T
     WindowRecord* record = S().Find(window);
     if (record == nullptr) return 0;
     TimerEntry& timer = record->timers[id];
-    if (timer.qtTimerId != 0) record->native->StopQtTimer(timer.qtTimerId);
-    timer.qtTimerId = record->native->StartQtTimer(static_cast<int>(std::max(milliseconds, kShortestTimer)));
+    timer.period = std::max(milliseconds, kShortestTimer);
     timer.routine = std::move(routine);
+    Arm(*record, timer);
     return id;
   });
+}
+
+bool TimerDue(TimerEntry& timer) {
+  if (!S().clockOverride) return true;
+  const std::uint64_t now = TickCount();
+  if (now < timer.due) return false;
+  timer.due = now + timer.period;
+  return true;
+}
+
+void RestartTimers() {
+  for (auto& [handle, record] : S().windows) {
+    for (auto& [id, timer] : record->timers) Arm(*record, timer);
+  }
 }
 
 bool KillTimer(Hwnd window, std::uintptr_t id) {
