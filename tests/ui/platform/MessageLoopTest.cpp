@@ -11,6 +11,7 @@
 
 #include "tests/support/WindowProbe.h"
 #include "ui/platform/Messages.h"
+#include "ui/platform/SystemServices.h"
 
 namespace qingli::platform {
 namespace {
@@ -161,6 +162,43 @@ TEST(RunModalLoop, AQuitRequestEndsItAndIsConsumed) {
 }
 
 TEST(RunModalLoop, ReturnsAtOnceForADeadWindow) { EXPECT_EQ(RunModalLoop(0), ModalEnd::kWindowGone); }
+
+TEST(RunPopupLoop, LeavesOtherWindowsTheirInputAndEndsWhenItsWindowGoes) {
+  WindowProbe owner;
+  WindowProbe popup({150, 150, 100, 80});
+  SetTimer(popup.handle, 2, 10, [&](Hwnd window, std::uint32_t, std::uintptr_t, std::uint64_t) {
+    KillTimer(window, 2);
+    PostMessage(owner.handle, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 5));
+    PostMessage(owner.handle, WM_KEYDOWN, VK_RETURN, 0);
+    PostMessage(window, WM_CLOSE, 0, 0);
+  });
+  EXPECT_EQ(RunPopupLoop(popup.handle), ModalEnd::kWindowGone);
+  EXPECT_FALSE(IsWindow(popup.handle));
+  EXPECT_EQ(owner.Of(WM_LBUTTONDOWN).size(), 1u);
+  EXPECT_EQ(owner.Of(WM_KEYDOWN).size(), 1u);
+}
+
+// Timers through the test clock: due when that clock says so, however much real time passes.
+TEST(SetTimer, FollowsTheTestClock) {
+  std::uint64_t now = 1000;
+  SetClockForTesting([&] { return now; });
+  WindowProbe probe;
+  SetTimer(probe.handle, 4, 100);
+  now = 1099;
+  PumpFor(150);
+  EXPECT_TRUE(probe.Of(WM_TIMER).empty()) << "not at 99 ms";
+  now = 1100;
+  EXPECT_TRUE(PumpUntil([&] { return probe.Of(WM_TIMER).size() == 1; }));
+  PumpFor(30);
+  EXPECT_EQ(probe.Of(WM_TIMER).size(), 1u) << "the next one is due a period later";
+  now = 1200;
+  EXPECT_TRUE(PumpUntil([&] { return probe.Of(WM_TIMER).size() == 2; }));
+
+  // Back on the real clock the timer runs on from there.
+  SetClockForTesting({});
+  EXPECT_TRUE(PumpUntil([&] { return probe.Of(WM_TIMER).size() == 3; }));
+  KillTimer(probe.handle, 4);
+}
 
 }  // namespace
 }  // namespace qingli::platform
