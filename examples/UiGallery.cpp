@@ -3,7 +3,9 @@
 // elements drawn by the primitives, a row of text and glint buttons (Alt with the underlined letter clicks them;
 // the last one has the keyboard focus, so its glint runs), two glass buttons like the main window's action
 // buttons (a click checks one and unchecks the other) and a clock driven by a window timer; a click (or --modal)
-// opens a modal framework window that Escape or a click closes; --brown-after puts on the dark brown skin.
+// opens a modal framework window that Escape or a click closes; --brown-after puts on the dark brown skin. A right
+// click opens a popup menu (a check mark that its entry toggles, a separator, a sub-menu, a disabled entry); the
+// gallery prints each command it receives.
 //
 //   ui-gallery [--modal] [--quit-after MILLISECONDS] [--brown-after MILLISECONDS]
 
@@ -32,6 +34,7 @@
 #include "ui/display/GlintButton.h"
 #include "ui/display/MessageBox.h"
 #include "ui/display/TextButton.h"
+#include "ui/input/PopupMenu.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/Platform.h"
 
@@ -46,6 +49,7 @@ constexpr std::uintptr_t kClockTimer = 1;
 constexpr std::uintptr_t kQuitTimer = 2;
 constexpr std::uintptr_t kReskinTimer = 3;
 constexpr std::uint32_t kOpenModal = WM_USER + 1;
+constexpr std::uint32_t kOpenMenu = WM_USER + 2;
 
 QFont Font(const char* face, float size, int style = 0) { return MakeFont(Gbk(face), size, style).value_or(QFont()); }
 
@@ -181,6 +185,33 @@ void OpenModal(Hwnd owner) {
   ShowMessageBox(owner, Gbk("主窗口的点击被丢弃，计时器照常。\r\n按 Esc 或“确认”关闭。"), options);
 }
 
+// The right-click menu's commands.
+constexpr int kMenuCopy = 101;
+constexpr int kMenuWrap = 102;
+constexpr int kMenuSmall = 111;
+constexpr int kMenuLarge = 112;
+
+struct GalleryMenu {
+  PopupMenu sizes;
+  PopupMenu menu;
+
+  GalleryMenu() {
+    sizes.AddItem(Gbk("小字号(&S)"), {.command = kMenuSmall});
+    sizes.AddItem(Gbk("大字号(&L)"), {.command = kMenuLarge});
+    menu.AddItem(Gbk("复制(&C)"), {.command = kMenuCopy});
+    menu.AddItem(Gbk("自动换行(&W)"), {.state = kMenuItemChecked, .command = kMenuWrap});
+    menu.AddItem("", {.kind = MenuItemKind::kSeparator});
+    menu.AddItem(Gbk("字号(&F)"), {.kind = MenuItemKind::kSubMenu, .subMenu = &sizes});
+    menu.AddItem(Gbk("不可用的项"), {.state = kMenuItemDisabled, .command = 199});
+  }
+
+  void OnCommand(int id) {
+    std::printf("menu: %d\n", id);
+    std::fflush(stdout);
+    if (id == kMenuWrap) menu.ItemState(2, menu.ItemState(2) == kMenuItemChecked ? kMenuItemEnabled : kMenuItemChecked);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,11 +228,18 @@ int main(int argc, char** argv) {
   Framework framework;
 
   const Hwnd main = CreateFrameworkWindow({.title = Gbk("ui-gallery  青砾资源社区"), .width = 494, .height = 441});
+  GalleryMenu galleryMenu;
   // The window's own procedure, which the host hands on what it does not keep.
-  SetWindowProc(main, [](Hwnd window, std::uint32_t message, WParam wParam, LParam lParam) -> LResult {
+  SetWindowProc(main, [&galleryMenu](Hwnd window, std::uint32_t message, WParam wParam, LParam lParam) -> LResult {
     switch (message) {
       case kOpenModal:
         OpenModal(window);
+        return 0;
+      case kOpenMenu:
+        galleryMenu.menu.Popup(window);
+        return 0;
+      case WM_COMMAND:
+        galleryMenu.OnCommand(static_cast<int>(wParam));
         return 0;
       case WM_KEYDOWN:
         if (wParam == static_cast<WParam>(VK_ESCAPE)) PostMessage(window, WM_CLOSE, 0, 0);
@@ -222,6 +260,7 @@ int main(int argc, char** argv) {
   options.frameStyle = FrameStyle::kRounded;
   host.Create(main, options);
   host.CloseAnimation(CloseEffect::kGrowThenShrink);
+  host.SetOnRightUp([](Hwnd window, ElementHandle, WParam, LParam, int) { PostMessage(window, kOpenMenu, 0, 0); });
 
   Gallery gallery;
   gallery.Create(main);
