@@ -50,7 +50,11 @@ class PopupMenuTest : public ::testing::Test {
     owner = CreateFrameworkWindow(
         {.x = kOwnerRect.x, .y = kOwnerRect.y, .width = kOwnerRect.width, .height = kOwnerRect.height});
     previous = SetWindowProc(owner, [this](Hwnd window, std::uint32_t message, WParam wParam, LParam lParam) {
-      if (message == WM_COMMAND) commands.push_back({wParam, lParam});
+      if (message == WM_COMMAND) {
+        commands.push_back({wParam, lParam});
+        // What the member sees when the owner hears the command.
+        for (const Hwnd menu : OpenMenus()) menuShownAtCommand.push_back(IsWindowVisible(menu));
+      }
       return CallWindowProc(previous, window, message, wParam, lParam);
     });
     HostOptions options;
@@ -70,9 +74,10 @@ class PopupMenuTest : public ::testing::Test {
   }
 
   // Runs the script while the menu is shown at (x, y), or at the pointer.
-  void Show(PopupMenu& menu, MenuScript& script, int x = 300, int y = 200) {
+  void Show(PopupMenu& menu, MenuScript& script, int x = 300, int y = 200) { ShowFor(owner, menu, script, x, y); }
+  void ShowFor(Hwnd menuOwner, PopupMenu& menu, MenuScript& script, int x = 300, int y = 200) {
     script.Start();
-    menu.Popup(owner, x, y);
+    menu.Popup(menuOwner, x, y);
     // The last steps may wait for what closing the menu does.
     EXPECT_TRUE(testing::PumpUntil([&] { return script.Finished(); }, 1000)) << "the script did not end";
     EXPECT_TRUE(OpenMenus().empty());
@@ -136,6 +141,7 @@ class PopupMenuTest : public ::testing::Test {
   ExHostWindow ownerHost;
   testing::ProbeElement target;
   std::vector<Command> commands;
+  std::vector<bool> menuShownAtCommand;
   Hwnd pointed = 0;
 };
 
@@ -205,6 +211,7 @@ TEST_F(PopupMenuTest, AChosenEntrySendsItsCommandOnceAndADisabledOneIgnoresAClic
   });
   Show(menu, script);
   EXPECT_EQ(commands, (std::vector<Command>{{67, static_cast<LParam>(target.Handle().Value())}}));
+  EXPECT_EQ(menuShownAtCommand, std::vector<bool>{false}) << "hidden, its close still to come";
 }
 
 TEST_F(PopupMenuTest, AnAccessKeyChoosesItsEntryAndARoutineRunsInsteadOfACommand) {
@@ -248,16 +255,19 @@ TEST_F(PopupMenuTest, AHiddenEntryTakesNoRow) {
 
 TEST_F(PopupMenuTest, AnEmptyMenuIsASixteenPixelPanelThatEscapeCloses) {
   PopupMenu menu;
-  MenuScript script;
-  script.Until([] { return OpenMenus().size() == 1; }, "the menu");
-  script.Do([&] {
-    const Hwnd popup = OpenMenus()[0];
-    EXPECT_EQ(GetWindowRect(popup), (Rect{300, 200, 50, 16}));
-    EXPECT_EQ(Pixel(popup, 40, 8).alpha(), 234) << "the panel beside the icon column";
-    EXPECT_EQ(Pixel(popup, 1, 8).alpha(), 0) << "outside the panel and its shadow";
-    Key(popup, VK_ESCAPE);
-  });
-  Show(menu, script);
+  for (const Hwnd menuOwner : {owner, Hwnd{0}}) {
+    MenuScript script;
+    script.Until([] { return OpenMenus().size() == 1; }, "the menu");
+    script.Do([&] {
+      const Hwnd popup = OpenMenus()[0];
+      EXPECT_EQ(GetWindowRect(popup), (Rect{300, 200, 50, 16}));
+      EXPECT_EQ(GetParent(popup), menuOwner);
+      EXPECT_EQ(Pixel(popup, 40, 8).alpha(), 234) << "the panel beside the icon column";
+      EXPECT_EQ(Pixel(popup, 1, 8).alpha(), 0) << "outside the panel and its shadow";
+      Key(popup, VK_ESCAPE);
+    });
+    ShowFor(menuOwner, menu, script);
+  }
 }
 
 TEST_F(PopupMenuTest, NearTheEdgesOfAWorkAreaWithATopPanelTheMenuOpensLeftAndAbove) {
