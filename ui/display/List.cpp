@@ -259,7 +259,12 @@ void List::SetCellText(int row, int column, const std::string& text, bool repain
   // A NUL would end the cell early.
   const std::string_view stored(text.data(), std::min(text.size(), text.find('\0')));
   const std::size_t start = CellStart(cells, column - 1);
-  cells.replace(start, cells.find('\0', start) - start, stored);
+  const std::size_t end = cells.find('\0', start);
+  // Built at its exact size: a row filled cell by cell would otherwise keep the slack of each growth.
+  std::string updated;
+  updated.reserve(cells.size() - (end - start) + stored.size());
+  updated.append(cells, 0, start).append(stored).append(cells, end);
+  cells = std::move(updated);
   if (repaint) RenderRow(row, true);
 }
 
