@@ -103,9 +103,8 @@ void List::SetImageLists(std::optional<ImageList> first, std::optional<ImageList
   if (first) firstImages_ = std::move(*first);
   if (header) headerImages_ = std::move(*header);
   if (row) rowImages_ = std::move(*row);
-  if (!IsLive()) return;
-  Layout();
-  PlaceScrollBars();
+  // Row and header heights follow the icons: everything is laid out and drawn again, as after a resize.
+  if (IsLive()) Relayout();
 }
 
 void List::ReleaseFont() { font_ = TextStyle::DefaultFont(); }

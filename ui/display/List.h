@@ -199,6 +199,8 @@ class List : public ExElement {
 
   // Layout and rendering (ListRender.cpp).
   void Layout();
+  // Layout and every buffer again, the bars placed and updated: after a resize or new icons.
+  void Relayout();
   void CreateScrollBars();
   void PlaceScrollBars();
   void UpdateScrollBars();

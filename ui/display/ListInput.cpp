@@ -34,13 +34,7 @@ LResult List::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) {
       horzShown_ = vertShown_ = barsUpdatePosted_ = false;
       break;
     case EXM_RESIZED:
-      Layout();
-      ComputeContentWidth();
-      RenderBackground();
-      RenderHeader(true);
-      RenderRows(true, true);
-      PlaceScrollBars();
-      SendEvent(kListUpdateBars, 0, 0);
+      Relayout();
       break;
     case EXM_ALPHACHANGED:
       horzBar_.Alpha(static_cast<int>(lParam));
@@ -154,7 +148,7 @@ void List::OnMouseMove(const MouseEvent& event) {
     return;
   }
   if (!hit.found) {
-    ApplyTooltip({});
+    if (hoverRow_ != 0) ApplyTooltip({});
     SetHover(0, hoverColumn_);
     return;
   }

@@ -69,6 +69,16 @@ void List::Layout() {
   }
 }
 
+void List::Relayout() {
+  Layout();
+  ComputeContentWidth();
+  RenderBackground();
+  RenderHeader(true);
+  RenderRows(true, true);
+  PlaceScrollBars();
+  SendEvent(kListUpdateBars, 0, 0);
+}
+
 void List::CreateScrollBars() {
   const int x = Left();
   const int y = Top();

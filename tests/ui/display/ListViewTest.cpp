@@ -44,6 +44,25 @@ TEST_F(ListViewTest, TheClientsListShowsBothBarsAndNarrowsItsRows) {
   EXPECT_EQ(list.RowsView().width(), 461);
 }
 
+TEST_F(ListViewTest, TheHiddenFifthColumnIsNeverDrawn) {
+  MakeClientList(3);
+  list.HorizontalBar().Position(list.HorizontalBar().Maximum());
+  list.ScrollToX(list.HorizontalBar().Position());
+  ASSERT_LT(list.ScrollX(), -190);
+  // Right of the fourth column's edge (content x 650) lies only the background: its text would start there.
+  const int from = 2 + 651 + list.ScrollX();
+  const int to = static_cast<int>(list.RowsView().right());
+  ASSERT_LT(from + 5, to);
+  for (int row = 1; row <= 3; ++row) {
+    const QPoint at = RowPoint(row);
+    for (int x = from; x < to; ++x) {
+      for (int dy = -5; dy <= 5; ++dy) {
+        EXPECT_GT(Pixel(x, at.y() - kY + dy).lightness(), 200) << "row " << row << " at x " << x;
+      }
+    }
+  }
+}
+
 TEST_F(ListViewTest, RowsAndTheHeaderTakeTheirHeightFromTheFontAndTheIcons) {
   MakeClientList(1);
   StringFormat oneLine;
