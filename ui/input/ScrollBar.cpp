@@ -102,11 +102,17 @@ LResult ScrollBar::HandleMessage(std::uint32_t code, WParam wParam, LParam lPara
       if (wParam == Handle().Value()) RepeatTick();
       break;
     case EXM_MOUSEENTER:
-    case EXM_MOUSELEAVE:
-      hovered_ = code == EXM_MOUSEENTER;
-      if (!hovered_) pointer_ = QPointF(-1, -1);
+      // The move that brought the pointer here follows at once and draws the full look with the part under the
+      // pointer (an enter carries no position); drawing here as well would start the fade a second time, from the
+      // full look.
+      hovered_ = true;
       if (TransitionPeriod() != 0) TransitionFrames(kFadeFrames);
-      Render(hovered_ ? ScrollBarRender::kPointerMoved : ScrollBarRender::kPaint);
+      break;
+    case EXM_MOUSELEAVE:
+      hovered_ = false;
+      pointer_ = QPointF(-1, -1);
+      if (TransitionPeriod() != 0) TransitionFrames(kFadeFrames);
+      Render(ScrollBarRender::kPaint);
       break;
     case EXM_RESIZED:
       Layout(static_cast<int>(wParam), static_cast<int>(lParam));
