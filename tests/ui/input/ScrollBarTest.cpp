@@ -7,6 +7,7 @@
 #include <QAbstractEventDispatcher>
 #include <QWindow>
 
+#include <limits>
 #include <vector>
 
 #include "tests/support/HostFixture.h"
@@ -196,6 +197,37 @@ TEST_F(ScrollBarTest, HoldingAnArrowStepsEveryTickAndStopsExactlyAtTheEnd) {
   Release(5, 4);
 }
 
+TEST_F(ScrollBarTest, RepeatTicksNeverLeaveTheRange) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  struct Case {
+    const char* name;
+    int minimum, maximum, start, step;
+    bool lowerArrow;
+    int ticks;
+    int position;
+  };
+  const Case cases[] = {
+      {"a step past the int range upwards", 0, kMax, kMax - 10, kMax, true, 1, kMax},
+      {"a step past the int range downwards", kMin, 1000, kMin + 10, kMax, false, 1, kMin},
+      {"a negative step on the lower arrow", 0, 500, 40, -16, true, 5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    heard.clear();
+    Make({.minimum = c.minimum, .maximum = c.maximum, .step = c.step});
+    bar.Position(c.start);
+    const double y = c.lowerArrow ? 195 : 4;
+    Press(5, y);
+    for (int i = 0; i < c.ticks; ++i) Tick();
+    EXPECT_EQ(bar.Position(), c.position);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), c.position);
+    Release(5, y);
+    bar.Destroy();
+  }
+}
+
 TEST_F(ScrollBarTest, TheWindowsTimerRepeatsWhileTheArrowIsHeld) {
   Make({.maximum = 64, .step = 16, .orientation = kScrollHorizontal}, kScrollHorizontal);
   Press(195, 5);
@@ -291,6 +323,8 @@ TEST_F(ScrollBarTest, DegenerateRangesGiveSoundPositions) {
       {"maximum = minimum", 200, 50, 50, 80, 50, 140, false},  // 180 x 180 / 230: the thumb cannot travel a range
       {"maximum far beyond the track", 200, 0, 10000, 90, 5000, 30, true},  // 75 of 150 pixels: half-way
       {"maximum 0", 200, 0, 0, 80, 0, 0, false},
+      // Half of 1000 - INT_MIN, above INT_MAX itself, from the minimum.
+      {"a range wider than an int", 200, std::numeric_limits<int>::min(), 1000, 90, -1073741324, 30, true},
       {"track shorter than the thumb", 40, 0, 100, 25, 100, 30, true},  // any move down reaches the end
   };
   for (const Case& c : cases) {
