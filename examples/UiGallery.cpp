@@ -3,8 +3,9 @@
 // elements drawn by the primitives, a row of text and glint buttons (Alt with the underlined letter clicks them;
 // the last one has the keyboard focus, so its glint runs), two glass buttons like the main window's action
 // buttons (a click checks one and unchecks the other) and a clock driven by a window timer; a click (or --modal)
-// opens a modal framework window that Escape or a click closes; --brown-after puts on the dark brown skin; --list
-// opens a second window with the client's resource list of 3,000 rows.
+// opens a modal framework window that Escape or a click closes; --brown-after puts on the dark brown skin.
+// A vertical scroll bar at the right edge and a horizontal one beside the glass buttons print their positions;
+// --list opens a second window with the client's resource list of 3,000 rows.
 //
 //   ui-gallery [--modal] [--list] [--quit-after MILLISECONDS] [--brown-after MILLISECONDS]
 
@@ -34,6 +35,7 @@
 #include "ui/display/GlintButton.h"
 #include "ui/display/MessageBox.h"
 #include "ui/display/TextButton.h"
+#include "ui/input/ScrollBar.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/Platform.h"
 
@@ -121,6 +123,8 @@ struct Gallery {
   Button transfer;
   Button submit;
   PaintedElement clock{[](QPainter&, const QRectF&) {}};
+  ScrollBar vertical;
+  ScrollBar horizontal;
   int ticks = 0;
 
   void Create(Hwnd window) {
@@ -165,6 +169,15 @@ struct Gallery {
     }
     transfer.Checked(true);
     clock.Create(window, QRectF(30, 400, 434, 30), kKindLabel);
+    // Two compact scroll bars (they show their arrows and track under the pointer); each says where it is.
+    vertical.Create(window, 478, 100, 10, 220, {.maximum = 500, .step = 16, .orientation = kScrollVertical});
+    horizontal.Create(window, 264, 355, 200, 10, {.maximum = 100, .step = 5});
+    for (const auto& [bar, name] : {std::pair{&vertical, "vertical"}, std::pair{&horizontal, "horizontal"}}) {
+      bar->SetOnScroll([name](ElementHandle, int position) {
+        std::printf("scroll: %s %d\n", name, position);
+        std::fflush(stdout);
+      });
+    }
     Tick();
   }
 

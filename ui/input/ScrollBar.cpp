@@ -102,11 +102,17 @@ LResult ScrollBar::HandleMessage(std::uint32_t code, WParam wParam, LParam lPara
       if (wParam == Handle().Value()) RepeatTick();
       break;
     case EXM_MOUSEENTER:
-    case EXM_MOUSELEAVE:
-      hovered_ = code == EXM_MOUSEENTER;
-      if (!hovered_) pointer_ = QPointF(-1, -1);
+      // The move that brought the pointer here follows at once and draws the full look with the part under the
+      // pointer (an enter carries no position); drawing here as well would start the fade a second time, from the
+      // full look.
+      hovered_ = true;
       if (TransitionPeriod() != 0) TransitionFrames(kFadeFrames);
-      Render(hovered_ ? ScrollBarRender::kPointerMoved : ScrollBarRender::kPaint);
+      break;
+    case EXM_MOUSELEAVE:
+      hovered_ = false;
+      pointer_ = QPointF(-1, -1);
+      if (TransitionPeriod() != 0) TransitionFrames(kFadeFrames);
+      Render(ScrollBarRender::kPaint);
       break;
     case EXM_RESIZED:
       Layout(static_cast<int>(wParam), static_cast<int>(lParam));
@@ -140,21 +146,24 @@ void ScrollBar::OnMouseUp(const MouseEvent& event) {
 }
 
 void ScrollBar::RepeatTick() {
+  // Wide arithmetic and a clamp at both ends: a step near the int range, or a negative one, never leaves
+  // minimum .. maximum.
+  const auto clamp = [&](long long value) {
+    return static_cast<int>(std::max<long long>(minimum_, std::min<long long>(value, maximum_)));
+  };
   switch (pressPart_) {
-    case ScrollBarPart::kFirstArrow:
-      position_ -= step_;
-      if (position_ <= minimum_) {
-        KillTimer(Window(), Handle().Value());
-        position_ = minimum_;
-      }
+    case ScrollBarPart::kFirstArrow: {
+      const long long next = static_cast<long long>(position_) - step_;
+      if (next <= minimum_) KillTimer(Window(), Handle().Value());
+      position_ = clamp(next);
       break;
-    case ScrollBarPart::kSecondArrow:
-      position_ += step_;
-      if (position_ >= maximum_) {
-        KillTimer(Window(), Handle().Value());
-        position_ = maximum_;
-      }
+    }
+    case ScrollBarPart::kSecondArrow: {
+      const long long next = static_cast<long long>(position_) + step_;
+      if (next >= maximum_) KillTimer(Window(), Handle().Value());
+      position_ = clamp(next);
       break;
+    }
     default:
       KillTimer(Window(), Handle().Value());
       return;
@@ -251,7 +260,8 @@ int ScrollBar::PositionFromPixel(double pixel) const {
   // Reached only with travel > 0; a range of nothing stays at the minimum.
   if (maximum_ <= minimum_) return minimum_;
   const double range = static_cast<double>(maximum_) - minimum_;
-  return static_cast<int>(std::trunc((pixel - start) * range / travel)) + minimum_;
+  const double position = minimum_ + std::trunc((pixel - start) * range / travel);
+  return static_cast<int>(std::clamp(position, static_cast<double>(minimum_), static_cast<double>(maximum_)));
 }
 
 double ScrollBar::ThumbStart() const {
