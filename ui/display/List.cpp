@@ -140,19 +140,14 @@ int List::AddColumn(int position, const std::string& text, int width, int alignm
 bool List::DeleteColumn(int column) {
   if (!ValidColumn(column)) return false;
   const int index = column - 1;
-  const int width = columns_[static_cast<std::size_t>(index)].width;
   columns_.erase(columns_.begin() + index);
   for (ListRow& row : rows_) {
     const std::size_t start = CellStart(row.cells, index);
     row.cells.erase(start, row.cells.find('\0', start) - start + 1);
     if (!row.images.empty()) row.images.erase(row.images.begin() + index);
   }
-  if (viewMode_ == 0) {
-    int sum = 0;
-    for (const ListColumn& c : columns_) sum += c.width;
-    const int area = static_cast<int>(rowsArea_.width());
-    contentWidth_ = std::max(sum > area ? contentWidth_ - width : sum, area);
-  }
+  // Less the column's width; without the extra 12 once the rest fits the rows area, and never narrower than it.
+  ComputeContentWidth();
   SendEvent(kListColumnsChanged, 0, 1);
   return true;
 }
@@ -215,7 +210,8 @@ int List::AddRow(const NewRow& spec) {
   for (int& selected : selection_) {
     if (selected >= index) ++selected;
   }
-  if (currentRow_ >= index && index <= RowCount() - 1) ++currentRow_;
+  // The current row moves with its row, so that it stays the highlighted one.
+  if (currentRow_ >= index) ++currentRow_;
   // One update of the bars for a whole loop of additions: the first addition posts it, the rest find it waiting.
   if (!barsUpdatePosted_) barsUpdatePosted_ = PostEvent(kListUpdateBars, 0, 0);
   if (spec.repaint && IsVisibleRow(index)) SendEvent(kListRowChanged, 1, index);

@@ -140,8 +140,9 @@ void List::OnMouseMove(const MouseEvent& event) {
   const ListHit hit = HitTest(event.WindowPosition().x(), event.WindowPosition().y(), true);
   if (hotTracking_) {
     if (!hit.found || hit.row == currentRow_) return;
+    const ElementHandle self = Handle();
     FireRowEvent(onRowPress_, hit.row);
-    if (!ValidRow(hit.row)) return;
+    if (FindElementByHandle(self) != this || !ValidRow(hit.row)) return;
     if (currentRow_ != 0) Deselect(currentRow_);
     Select(hit.row);
     currentRow_ = hit.row;

@@ -17,6 +17,12 @@ TEST_F(ListModelTest, TheClientsColumnsHideTheFifthButKeepItsTexts) {
   EXPECT_EQ(list.GetCellText(2), "row 2");
   EXPECT_EQ(list.ColumnWidth(5), 0);
   EXPECT_EQ(list.FindRow("http://example.org/3", 1, true, -1), 3) << "the hidden column is searched too";
+
+  EXPECT_TRUE(list.DeleteColumn(3));
+  EXPECT_EQ(list.ContentWidth(), 580 + 12);
+  EXPECT_TRUE(list.DeleteColumn(3));
+  EXPECT_EQ(list.ContentWidth(), 461) << "the rest fits: the rows area's width";
+  EXPECT_EQ(list.GetCellText(2, 3), "http://example.org/2");
 }
 
 TEST_F(ListModelTest, ColumnsAlignAndInsert) {
@@ -129,6 +135,9 @@ TEST_F(ListModelTest, SingleSelectionKeepsOnlyTheCurrentRow) {
   EXPECT_EQ(list.CurrentRow(2), 2);
   EXPECT_EQ(States(), (std::vector<int>{0, 4, 0, 0}));
   EXPECT_EQ(list.SelectedCount(), 0);
+  list.AddRow({.position = 1, .text = "above"});
+  EXPECT_EQ(list.CurrentRow(), 3) << "the current row stays the highlighted one";
+  EXPECT_EQ(list.RowState(3), kRowSelected);
   list.Clear();
   EXPECT_EQ(list.CurrentRow(), 0);
   EXPECT_EQ(list.RowCount(), 0);
