@@ -60,9 +60,9 @@ class ScrollBar final : public ExElement {
   ~ScrollBar() override { Destroy(); }
 
   // Creates the bar at (x, y) in the window's client pixels, at the top level of a window with a host or as a
-  // child of an element (which then owns it in the sense of the handler: it hears the positions). Focusable, with
-  // 60 ms transition frames. Returns the handle, 0 when the window has no host or the parent is dead; on a live
-  // bar it changes nothing and returns the handle.
+  // child of an element (it then hides and moves with that element, and the handler hears that element's handle).
+  // Focusable, with 60 ms transition frames. Returns the handle, 0 when the window has no host or the parent is dead;
+  // on a live bar it changes nothing and returns the handle.
   ElementHandle Create(Hwnd window, int x, int y, int width, int height, const ScrollBarOptions& options = {});
   ElementHandle Create(ElementHandle parent, int x, int y, int width, int height, const ScrollBarOptions& options = {});
 
