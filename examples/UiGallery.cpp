@@ -3,11 +3,13 @@
 // elements drawn by the primitives, a row of text and glint buttons (Alt with the underlined letter clicks them;
 // the last one has the keyboard focus, so its glint runs), two glass buttons like the main window's action
 // buttons (a click checks one and unchecks the other) and a clock driven by a window timer; a click (or --modal)
-// opens a modal framework window that Escape or a click closes; --brown-after puts on the dark brown skin. A right
-// click opens a popup menu (a check mark that its entry toggles, a separator, a sub-menu, a disabled entry); the
-// gallery prints each command it receives.
+// opens a modal framework window that Escape or a click closes; --brown-after puts on the dark brown skin.
+// A vertical scroll bar at the right edge and a horizontal one beside the glass buttons print their positions;
+// --list opens a second window with the client's resource list of 3,000 rows. A right click opens a popup menu
+// (a check mark that its entry toggles, a separator, a sub-menu, a disabled entry); the gallery prints each
+// command it receives.
 //
-//   ui-gallery [--modal] [--quit-after MILLISECONDS] [--brown-after MILLISECONDS]
+//   ui-gallery [--modal] [--list] [--quit-after MILLISECONDS] [--brown-after MILLISECONDS]
 
 #include <QBuffer>
 #include <QPainter>
@@ -25,6 +27,7 @@
 #include "assets/Assets.h"
 #include "common/Gbk.h"
 #include "examples/GalleryElements.h"
+#include "examples/GalleryList.h"
 #include "ui/core/Framework.h"
 #include "ui/core/FrameworkWindow.h"
 #include "ui/core/Graphics.h"
@@ -35,6 +38,7 @@
 #include "ui/display/MessageBox.h"
 #include "ui/display/TextButton.h"
 #include "ui/input/PopupMenu.h"
+#include "ui/input/ScrollBar.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/Platform.h"
 
@@ -123,6 +127,8 @@ struct Gallery {
   Button transfer;
   Button submit;
   PaintedElement clock{[](QPainter&, const QRectF&) {}};
+  ScrollBar vertical;
+  ScrollBar horizontal;
   int ticks = 0;
 
   void Create(Hwnd window) {
@@ -167,6 +173,15 @@ struct Gallery {
     }
     transfer.Checked(true);
     clock.Create(window, QRectF(30, 400, 434, 30), kKindLabel);
+    // Two compact scroll bars (they show their arrows and track under the pointer); each says where it is.
+    vertical.Create(window, 478, 100, 10, 220, {.maximum = 500, .step = 16, .orientation = kScrollVertical});
+    horizontal.Create(window, 264, 355, 200, 10, {.maximum = 100, .step = 5});
+    for (const auto& [bar, name] : {std::pair{&vertical, "vertical"}, std::pair{&horizontal, "horizontal"}}) {
+      bar->SetOnScroll([name](ElementHandle, int position) {
+        std::printf("scroll: %s %d\n", name, position);
+        std::fflush(stdout);
+      });
+    }
     Tick();
   }
 
@@ -218,8 +233,10 @@ int main(int argc, char** argv) {
   bool modalAtStart = false;
   int quitAfter = 0;
   int brownAfter = 0;
+  bool withList = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--modal") == 0) modalAtStart = true;
+    if (std::strcmp(argv[i], "--list") == 0) withList = true;
     if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) quitAfter = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--brown-after") == 0 && i + 1 < argc) brownAfter = std::atoi(argv[++i]);
   }
@@ -279,5 +296,7 @@ int main(int argc, char** argv) {
              });
   }
   if (modalAtStart) PostMessage(main, kOpenModal, 0, 0);
+  std::unique_ptr<gallery::ListWindow> listWindow;
+  if (withList) listWindow = std::make_unique<gallery::ListWindow>(3000);
   return RunMessageLoop();
 }
