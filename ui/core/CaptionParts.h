@@ -11,11 +11,13 @@
 
 namespace qingli::ui {
 
-// The window's small icon, drawn into 16 x 16.
+// The window's small icon as a picture element (kind 4), not focusable: the icon converted by IconToBitmap and
+// drawn as a Picture made from it draws it (stretched over its bounds, no background, no border), on each paint
+// and each show while it is enabled.
 class CaptionIcon final : public ExElement {
  public:
   ~CaptionIcon() override { Destroy(); }
-  ElementHandle Create(Hwnd window, const QRectF& bounds, QImage icon);
+  ElementHandle Create(Hwnd window, const QRectF& bounds, const QImage& icon);
   LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
 
  protected:

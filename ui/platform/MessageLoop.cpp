@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 #include "ui/platform/NativeWindow.h"
 #include "ui/platform/PlatformState.h"
+#include "ui/platform/Testing.h"
 
 namespace qingli::platform {
 namespace {
@@ -121,14 +123,30 @@ void RunAndWaitOnUiThread(const std::function<void()>& work) {
 
 void ProcessPendingMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
+namespace {
+
+// Starts the timer's next period: on the manual clock when one runs, else on a Qt timer.
+void Arm(WindowRecord& record, TimerEntry& timer) {
+  const State& state = S();
+  if (state.manualNow) {
+    timer.due = *state.manualNow + timer.period;
+  } else {
+    timer.due.reset();
+    timer.qtTimerId = record.native->StartQtTimer(static_cast<int>(timer.period));
+  }
+}
+
+}  // namespace
+
 std::uintptr_t SetTimer(Hwnd window, std::uintptr_t id, unsigned milliseconds, TimerProc routine) {
   return OnUiThread([&]() -> std::uintptr_t {
     WindowRecord* record = S().Find(window);
     if (record == nullptr) return 0;
     TimerEntry& timer = record->timers[id];
-    if (timer.qtTimerId != 0) record->native->StopQtTimer(timer.qtTimerId);
-    timer.qtTimerId = record->native->StartQtTimer(static_cast<int>(std::max(milliseconds, kShortestTimer)));
+    record->native->StopQtTimer(std::exchange(timer.qtTimerId, 0));
+    timer.period = std::max(milliseconds, kShortestTimer);
     timer.routine = std::move(routine);
+    Arm(*record, timer);
     return id;
   });
 }
@@ -143,6 +161,70 @@ bool KillTimer(Hwnd window, std::uintptr_t id) {
     record->timers.erase(found);
     return true;
   });
+}
+
+void FireTimer(Hwnd window, std::uintptr_t id) {
+  WindowRecord* record = S().Find(window);
+  if (record == nullptr) return;
+  const auto found = record->timers.find(id);
+  if (found == record->timers.end()) return;
+  if (found->second.routine) {
+    const TimerProc routine = found->second.routine;  // the routine may kill or reset its own timer
+    routine(window, WM_TIMER, id, TickCount());
+  } else {
+    Deliver(window, WM_TIMER, id, 0);
+  }
+}
+
+ManualClock::ManualClock(std::uint64_t start) {
+  AssertUiThread();
+  State& state = S();
+  assert(!state.manualNow && "one manual clock at a time");
+  state.manualNow = start;
+  for (auto& [handle, record] : state.windows) {
+    for (auto& [id, timer] : record->timers) {
+      record->native->StopQtTimer(std::exchange(timer.qtTimerId, 0));
+      Arm(*record, timer);
+    }
+  }
+}
+
+ManualClock::~ManualClock() {
+  State& state = S();
+  state.manualNow.reset();
+  for (auto& [handle, record] : state.windows) {
+    for (auto& [id, timer] : record->timers) Arm(*record, timer);
+  }
+}
+
+std::uint64_t ManualClock::Now() const { return *S().manualNow; }
+
+void ManualClock::Advance(std::uint64_t milliseconds) {
+  State& state = S();
+  const std::uint64_t end = *state.manualNow + milliseconds;
+  for (;;) {
+    // The timer that falls due first; a tie goes to the older window, then the smaller id.
+    Hwnd window = 0;
+    std::uintptr_t id = 0;
+    std::uint64_t due = end + 1;
+    for (const auto& [handle, record] : state.windows) {
+      for (const auto& [timerId, timer] : record->timers) {
+        if (timer.due && *timer.due < due) {
+          window = handle;
+          id = timerId;
+          due = *timer.due;
+        }
+      }
+    }
+    if (window == 0) break;
+    state.manualNow = due;
+    TimerEntry& timer = state.Find(window)->timers[id];
+    timer.due = due + timer.period;
+    FireTimer(window, id);
+    ProcessPendingMessages();
+  }
+  state.manualNow = end;
+  ProcessPendingMessages();
 }
 
 }  // namespace qingli::platform

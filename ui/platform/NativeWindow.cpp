@@ -262,15 +262,9 @@ void NativeWindow::timerEvent(QTimerEvent* event) {
   }
   WindowRecord* record = S().Find(handle_);
   if (record == nullptr) return;
-  for (auto& [id, timer] : record->timers) {
+  for (const auto& [id, timer] : record->timers) {
     if (timer.qtTimerId != event->timerId()) continue;
-    const std::uintptr_t timerId = id;
-    if (timer.routine) {
-      const TimerProc routine = timer.routine;  // the routine may kill or reset its own timer
-      routine(handle_, WM_TIMER, timerId, TickCount());
-    } else {
-      Deliver(handle_, WM_TIMER, timerId, 0);
-    }
+    FireTimer(handle_, id);
     return;
   }
 }

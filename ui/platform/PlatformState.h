@@ -29,6 +29,8 @@ class NativeWindow;
 struct TimerEntry {
   int qtTimerId = 0;
   TimerProc routine;
+  unsigned period = 0;               // milliseconds
+  std::optional<std::uint64_t> due;  // the next firing on a ManualClock
 };
 
 struct WindowRecord {
@@ -89,6 +91,7 @@ struct Platform::State {
   std::optional<Rect> workAreaOverride;
   std::optional<std::optional<SystemFontNames>> systemFontsOverride;
   std::function<std::uint64_t()> clockOverride;
+  std::optional<std::uint64_t> manualNow;  // the time of the ManualClock that runs the timers, when one lives
   std::function<void(const std::string&)> addressOpener;
   std::function<void(unsigned)> beep;
 
@@ -127,5 +130,8 @@ bool DroppedByModalLoop(Hwnd window, std::uint32_t message);
 
 // Delivers a message to the window's procedure (the one place where procedures are called).
 LResult Deliver(Hwnd window, std::uint32_t message, WParam wParam, LParam lParam);
+
+// One tick of the window's timer `id`: its routine, or WM_TIMER to the window's procedure.
+void FireTimer(Hwnd window, std::uintptr_t id);
 
 }  // namespace qingli::platform

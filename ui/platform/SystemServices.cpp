@@ -57,6 +57,7 @@ void SetSystemFontsForTesting(std::optional<SystemFontNames> names) {
 
 std::uint64_t TickCount() {
   State& state = S();
+  if (state.manualNow) return *state.manualNow;
   if (state.clockOverride) return state.clockOverride();
   return static_cast<std::uint64_t>(state.clockStart.elapsed());
 }
