@@ -3,7 +3,8 @@
 // elements drawn by the primitives, a row of text and glint buttons (Alt with the underlined letter clicks them;
 // the last one has the keyboard focus, so its glint runs), two glass buttons like the main window's action
 // buttons (a click checks one and unchecks the other) and a clock driven by a window timer; a click (or --modal)
-// opens a modal framework window that Escape or a click closes; --brown-after puts on the dark brown skin.
+// opens a modal framework window that Escape or a click closes; --brown-after puts on the dark brown skin. A
+// loading animation (a GIF picture) plays at the clock's right end.
 //
 //   ui-gallery [--modal] [--quit-after MILLISECONDS] [--brown-after MILLISECONDS]
 
@@ -31,6 +32,7 @@
 #include "ui/display/Button.h"
 #include "ui/display/GlintButton.h"
 #include "ui/display/MessageBox.h"
+#include "ui/display/Picture.h"
 #include "ui/display/TextButton.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/Platform.h"
@@ -119,6 +121,7 @@ struct Gallery {
   Button transfer;
   Button submit;
   PaintedElement clock{[](QPainter&, const QRectF&) {}};
+  Picture loading;  // an animated GIF, at the clock's right end
   int ticks = 0;
 
   void Create(Hwnd window) {
@@ -163,6 +166,7 @@ struct Gallery {
     }
     transfer.Checked(true);
     clock.Create(window, QRectF(30, 400, 434, 30), kKindLabel);
+    loading.Create(window, QRectF(440, 403, 24, 24), assets::LoadingAnimation());
     Tick();
   }
 
