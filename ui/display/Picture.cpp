@@ -57,7 +57,7 @@ ElementHandle Picture::CreateFromIcon(Hwnd window, const QRectF& bounds, const Q
 
 void Picture::Load(std::span<const std::uint8_t> bytes) {
   sourceBytes_.assign(bytes.begin(), bytes.end());
-  // The bytes stay with the image: an animated one reads its frames from them for as long as it plays.
+  // Kept with the image, which reads an animated one's frames from them for as long as it plays.
   TakeImage(LoadImageFromMemory(sourceBytes_, false, true));
 }
 
