@@ -27,7 +27,7 @@
 namespace qingli::ui {
 
 struct PictureOptions {
-  bool animate = true;
+  bool animate = true;          // play the frames of a multi-frame image
   std::uint32_t backColor = 0;  // ARGB; 0: none
   bool fixZeroDelays = false;   // a listed delay of 0 counts as 10
   int drawMode = kDrawStretched;
