@@ -3,10 +3,12 @@
 // elements drawn by the primitives, a row of text and glint buttons (Alt with the underlined letter clicks them;
 // the last one has the keyboard focus, so its glint runs), two glass buttons like the main window's action
 // buttons (a click checks one and unchecks the other) and a clock driven by a window timer; a click (or --modal)
-// opens a modal framework window that Escape or a click closes; --brown-after puts on the dark brown skin. A
-// loading animation (a GIF picture) plays at the clock's right end.
+// opens a modal framework window that Escape or a click closes; --brown-after puts on the dark brown skin.
+// A vertical scroll bar at the right edge and a horizontal one beside the glass buttons print their positions;
+// --list opens a second window with the client's resource list of 3,000 rows. A loading animation (a GIF
+// picture) plays at the clock's right end.
 //
-//   ui-gallery [--modal] [--quit-after MILLISECONDS] [--brown-after MILLISECONDS]
+//   ui-gallery [--modal] [--list] [--quit-after MILLISECONDS] [--brown-after MILLISECONDS]
 
 #include <QBuffer>
 #include <QPainter>
@@ -24,6 +26,7 @@
 #include "assets/Assets.h"
 #include "common/Gbk.h"
 #include "examples/GalleryElements.h"
+#include "examples/GalleryList.h"
 #include "ui/core/Framework.h"
 #include "ui/core/FrameworkWindow.h"
 #include "ui/core/Graphics.h"
@@ -34,6 +37,7 @@
 #include "ui/display/MessageBox.h"
 #include "ui/display/Picture.h"
 #include "ui/display/TextButton.h"
+#include "ui/input/ScrollBar.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/Platform.h"
 
@@ -122,6 +126,8 @@ struct Gallery {
   Button submit;
   PaintedElement clock{[](QPainter&, const QRectF&) {}};
   Picture loading;  // an animated GIF, at the clock's right end
+  ScrollBar vertical;
+  ScrollBar horizontal;
   int ticks = 0;
 
   void Create(Hwnd window) {
@@ -167,6 +173,15 @@ struct Gallery {
     transfer.Checked(true);
     clock.Create(window, QRectF(30, 400, 434, 30), kKindLabel);
     loading.Create(window, QRectF(440, 403, 24, 24), assets::LoadingAnimation());
+    // Two compact scroll bars (they show their arrows and track under the pointer); each says where it is.
+    vertical.Create(window, 478, 100, 10, 220, {.maximum = 500, .step = 16, .orientation = kScrollVertical});
+    horizontal.Create(window, 264, 355, 200, 10, {.maximum = 100, .step = 5});
+    for (const auto& [bar, name] : {std::pair{&vertical, "vertical"}, std::pair{&horizontal, "horizontal"}}) {
+      bar->SetOnScroll([name](ElementHandle, int position) {
+        std::printf("scroll: %s %d\n", name, position);
+        std::fflush(stdout);
+      });
+    }
     Tick();
   }
 
@@ -191,8 +206,10 @@ int main(int argc, char** argv) {
   bool modalAtStart = false;
   int quitAfter = 0;
   int brownAfter = 0;
+  bool withList = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--modal") == 0) modalAtStart = true;
+    if (std::strcmp(argv[i], "--list") == 0) withList = true;
     if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) quitAfter = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--brown-after") == 0 && i + 1 < argc) brownAfter = std::atoi(argv[++i]);
   }
@@ -244,5 +261,7 @@ int main(int argc, char** argv) {
              });
   }
   if (modalAtStart) PostMessage(main, kOpenModal, 0, 0);
+  std::unique_ptr<gallery::ListWindow> listWindow;
+  if (withList) listWindow = std::make_unique<gallery::ListWindow>(3000);
   return RunMessageLoop();
 }
