@@ -12,6 +12,7 @@
 #include "tests/support/HostFixture.h"
 #include "tests/support/TestImages.h"
 #include "ui/core/Graphics.h"
+#include "ui/display/ImageList.h"
 #include "ui/platform/Testing.h"
 
 namespace qingli::ui {
@@ -320,6 +321,23 @@ TEST_F(PictureTest, TheCaptionIconLooksLikeAPictureOfTheWindowIcon) {
   EXPECT_GT(element->Bitmap().pixelColor(1, 8).alpha(), 0);
   EXPECT_LT(element->Bitmap().pixelColor(1, 8).alpha(), 255) << "an antialiased edge";
   platform::DestroyWindow(other);
+}
+
+// The list's icons go through the same conversion.
+TEST(ImageListIconTest, AnIconIsConvertedAsAPictureConvertsIt) {
+  QImage soft(16, 16, QImage::Format_ARGB32);
+  soft.fill(qRgba(0, 0, 255, 100));
+  QImage palette(16, 16, QImage::Format_Indexed8);
+  palette.setColorTable({qRgba(0, 0, 0, 0), qRgb(0, 128, 0)});
+  palette.fill(1);
+  ImageList icons(16, 16);
+  EXPECT_EQ(icons.AddIcon(soft), 0);
+  EXPECT_EQ(icons.AddIcon(palette), 1);
+  EXPECT_EQ(icons.AddIcon(QImage()), -1);
+  ASSERT_EQ(icons.Count(), 2);
+  EXPECT_EQ(icons.At(0)->Bitmap(), IconToBitmap(soft));
+  EXPECT_EQ(icons.At(0)->Bitmap().pixelColor(3, 3).alpha(), 100);
+  EXPECT_EQ(icons.At(1)->Bitmap().pixel(3, 3), qRgb(0, 128, 0));
 }
 
 }  // namespace
