@@ -11,9 +11,9 @@
 
 namespace qingli::ui {
 
-// The window's small icon as a picture element (kind 4), not focusable: the icon converted by IconToBitmap and
-// drawn as a Picture made from it draws it (stretched over its bounds, no background, no border), on each paint
-// and each show while it is enabled.
+// The window's small icon as a picture element (kind 4), not focusable. It looks as a Picture made from the icon
+// with CreateFromIcon does (IconToBitmap, stretched over its bounds, no background, no border): Picture lives a
+// layer up, so both draw with DrawPicture. It paints on each WM_PAINT and EXM_SHOWN while it is enabled.
 class CaptionIcon final : public ExElement {
  public:
   ~CaptionIcon() override { Destroy(); }
