@@ -7,7 +7,7 @@
 // A vertical scroll bar at the right edge and a horizontal one beside the glass buttons print their positions;
 // --list opens a second window with the client's resource list of 3,000 rows. A right click opens a popup menu
 // (a check mark that its entry toggles, a separator, a sub-menu, a disabled entry); the gallery prints each
-// command it receives.
+// command it receives. A loading animation (a GIF picture) plays at the clock's right end.
 //
 //   ui-gallery [--modal] [--list] [--quit-after MILLISECONDS] [--brown-after MILLISECONDS]
 
@@ -36,6 +36,7 @@
 #include "ui/display/Button.h"
 #include "ui/display/GlintButton.h"
 #include "ui/display/MessageBox.h"
+#include "ui/display/Picture.h"
 #include "ui/display/TextButton.h"
 #include "ui/input/PopupMenu.h"
 #include "ui/input/ScrollBar.h"
@@ -127,6 +128,7 @@ struct Gallery {
   Button transfer;
   Button submit;
   PaintedElement clock{[](QPainter&, const QRectF&) {}};
+  Picture loading;  // an animated GIF, at the clock's right end
   ScrollBar vertical;
   ScrollBar horizontal;
   int ticks = 0;
@@ -173,6 +175,7 @@ struct Gallery {
     }
     transfer.Checked(true);
     clock.Create(window, QRectF(30, 400, 434, 30), kKindLabel);
+    loading.Create(window, QRectF(440, 403, 24, 24), assets::LoadingAnimation());
     // Two compact scroll bars (they show their arrows and track under the pointer); each says where it is.
     vertical.Create(window, 478, 100, 10, 220, {.maximum = 500, .step = 16, .orientation = kScrollVertical});
     horizontal.Create(window, 264, 355, 200, 10, {.maximum = 100, .step = 5});

@@ -3,11 +3,15 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cassert>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 #include "ui/platform/NativeWindow.h"
 #include "ui/platform/PlatformState.h"
+#include "ui/platform/SystemServices.h"
+#include "ui/platform/Testing.h"
 
 namespace qingli::platform {
 namespace {
@@ -173,6 +177,55 @@ bool KillTimer(Hwnd window, std::uintptr_t id) {
     record->timers.erase(found);
     return true;
   });
+}
+
+void FireTimer(Hwnd window, std::uintptr_t id) {
+  WindowRecord* record = S().Find(window);
+  if (record == nullptr) return;
+  const auto found = record->timers.find(id);
+  if (found == record->timers.end()) return;
+  if (found->second.routine) {
+    const TimerProc routine = found->second.routine;  // the routine may kill or reset its own timer
+    routine(window, WM_TIMER, id, TickCount());
+  } else {
+    Deliver(window, WM_TIMER, id, 0);
+  }
+}
+
+ManualClock::ManualClock(std::uint64_t start) : now_(start) {
+  AssertUiThread();
+  assert(!S().clockOverride && "one test clock at a time");
+  SetClockForTesting([this] { return now_; });
+}
+
+ManualClock::~ManualClock() { SetClockForTesting({}); }
+
+std::uint64_t ManualClock::Now() const { return now_; }
+
+void ManualClock::Advance(std::uint64_t milliseconds) {
+  State& state = S();
+  const std::uint64_t end = now_ + milliseconds;
+  for (;;) {
+    // The timer that falls due first; a tie goes to the older window, then the smaller id.
+    Hwnd window = 0;
+    std::uintptr_t id = 0;
+    std::uint64_t due = end + 1;
+    for (const auto& [handle, record] : state.windows) {
+      for (const auto& [timerId, timer] : record->timers) {
+        if (timer.due < due) {
+          window = handle;
+          id = timerId;
+          due = timer.due;
+        }
+      }
+    }
+    if (window == 0) break;
+    now_ = std::max(now_, due);
+    if (TimerDue(state.Find(window)->timers[id])) FireTimer(window, id);
+    ProcessPendingMessages();
+  }
+  now_ = end;
+  ProcessPendingMessages();
 }
 
 }  // namespace qingli::platform

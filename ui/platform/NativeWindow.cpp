@@ -264,14 +264,7 @@ void NativeWindow::timerEvent(QTimerEvent* event) {
   if (record == nullptr) return;
   for (auto& [id, timer] : record->timers) {
     if (timer.qtTimerId != event->timerId()) continue;
-    if (!TimerDue(timer)) return;
-    const std::uintptr_t timerId = id;
-    if (timer.routine) {
-      const TimerProc routine = timer.routine;  // the routine may kill or reset its own timer
-      routine(handle_, WM_TIMER, timerId, TickCount());
-    } else {
-      Deliver(handle_, WM_TIMER, timerId, 0);
-    }
+    if (TimerDue(timer)) FireTimer(handle_, id);
     return;
   }
 }

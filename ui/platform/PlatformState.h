@@ -141,5 +141,7 @@ void RestartTimers();
 // Whether the timer fires on this tick of its Qt timer: always on the real clock; on a test clock once that clock
 // has reached the timer's due time, which then moves one period on.
 bool TimerDue(TimerEntry& timer);
+// One tick of the window's timer `id`: its routine, or WM_TIMER to the window's procedure.
+void FireTimer(Hwnd window, std::uintptr_t id);
 
 }  // namespace qingli::platform

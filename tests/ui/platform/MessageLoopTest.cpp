@@ -6,12 +6,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <string>
 #include <thread>
 
 #include "tests/support/WindowProbe.h"
 #include "ui/platform/Messages.h"
 #include "ui/platform/SystemServices.h"
+#include "ui/platform/Testing.h"
 
 namespace qingli::platform {
 namespace {
@@ -113,6 +115,41 @@ TEST(SetTimer, ARoutineRunsInsteadOfTheWindowsProcedure) {
   PumpFor(60);  // several more periods: the stopped timer stays quiet
   EXPECT_EQ(ids, (std::vector<std::uintptr_t>{3, 3}));
   EXPECT_TRUE(probe.Of(WM_TIMER).empty());
+}
+
+TEST(ManualClock, RunsTheTimersByItsOwnTimeInTheOrderTheyFallDue) {
+  WindowProbe probe;
+  SetTimer(probe.handle, 1, 1000);                              // set by real time, then taken over by the clock
+  std::vector<std::pair<std::uintptr_t, std::uint64_t>> fired;  // (id, TickCount when it ran)
+  {
+    ManualClock clock(5000);
+    EXPECT_EQ(TickCount(), 5000u);
+    SetTimer(probe.handle, 2, 30, [&](Hwnd window, std::uint32_t, std::uintptr_t id, std::uint64_t tick) {
+      fired.emplace_back(id, tick);
+      if (fired.size() == 3) SetTimer(window, id, 100);  // from its own time on, WM_TIMER every 100 ms
+    });
+    SetTimer(probe.handle, 3, 4);  // below the shortest period: 10
+    PumpFor(50);
+    EXPECT_TRUE(fired.empty()) << "real time does not move it";
+    EXPECT_TRUE(probe.Of(WM_TIMER).empty());
+
+    clock.Advance(95);
+    EXPECT_EQ(fired, (std::vector<std::pair<std::uintptr_t, std::uint64_t>>{{2, 5030}, {2, 5060}, {2, 5090}}));
+    EXPECT_EQ(probe.Of(WM_TIMER).size(), 9u) << "id 3 every 10 ms";
+    EXPECT_EQ(TickCount(), 5095u);
+    KillTimer(probe.handle, 3);
+    clock.Advance(1000);  // to 6095: id 1 at 6000, id 2 at 5190, 5290 ... 6090
+    EXPECT_EQ(fired.size(), 3u);
+    std::map<WParam, int> ticksOf;
+    for (const auto& tick : probe.Of(WM_TIMER)) ++ticksOf[tick.wParam];
+    EXPECT_EQ(ticksOf, (std::map<WParam, int>{{1, 1}, {2, 10}, {3, 9}}));
+    KillTimer(probe.handle, 2);
+  }
+  // Real time runs the timers that are left.
+  const std::size_t ticks = probe.Of(WM_TIMER).size();
+  SetTimer(probe.handle, 1, 10);
+  EXPECT_TRUE(PumpUntil([&] { return probe.Of(WM_TIMER).size() > ticks; }));
+  KillTimer(probe.handle, 1);
 }
 
 TEST(RunModalLoop, DropsOtherWindowsInputButKeepsTheirTimersAndEndsWhenItsWindowGoes) {
