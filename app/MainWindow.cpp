@@ -2,6 +2,7 @@
 
 #include "app/Marquee.h"
 #include "app/StartPage.h"
+#include "app/WindowTitle.h"
 
 #include <atomic>
 #include <chrono>
@@ -28,8 +29,6 @@ constexpr unsigned kMarqueePeriod = 20;
 constexpr ShowEffect kShowEffect = ShowEffect::kZoom;
 constexpr int kShowDuration = 3000;
 constexpr CloseEffect kCloseAnimation = CloseEffect::kGrowThenShrink;
-
-const char* const kTitle = "青砾资源社区   1.5 beta  - 正式版";
 }  // namespace
 
 MainWindow::MainWindow(AppState& state, StartupEnvironment environment)
@@ -38,7 +37,7 @@ MainWindow::MainWindow(AppState& state, StartupEnvironment environment)
 MainWindow::~MainWindow() { JoinThreads(); }
 
 int MainWindow::Run() {
-  const Hwnd window = CreateFrameworkWindow({.title = Gbk(kTitle),
+  const Hwnd window = CreateFrameworkWindow({.title = Gbk(kMainWindowTitle),
                                              .x = 50,
                                              .y = 50,
                                              .width = 494,
@@ -93,8 +92,18 @@ void MainWindow::Created() {
 
 void MainWindow::ComposeMainWindow() {
   ComposeStartPage(state_, [this] { ShowCommunityNotice(); });
+  personalPage_ =
+      std::make_unique<PersonalPage>(state_, DefaultMemberServices(state_), [this](bool show) { ShowListPage(show); });
+  personalPage_->BindButtons();
   // On the UI thread, after the settings were read there: the announcement is read where it was written.
   StartThread([this] { OnUiThread([this] { CreateAnnouncement(state_); }); });
+}
+
+void MainWindow::ShowListPage(bool show) {
+  if (!show) return;
+  state_.Button(6).Visible(false);
+  state_.Button(7).Visible(false);
+  for (int slot : {2, 3, 4}) state_.Label(slot).Visible(false);
 }
 
 void MainWindow::ShowCommunityNotice() {

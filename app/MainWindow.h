@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/AppState.h"
+#include "app/PersonalPage.h"
 #include "app/StartupSequence.h"
 
 namespace qingli {
@@ -23,6 +24,11 @@ class MainWindow {
 
   // Opens the window, runs its created handler and the message loop; answers the client's exit code.
   int Run();
+
+  // Switches between the two pages below the navigation row. true: the list page (the resource list shown; the
+  // personal page's buttons 6 and 7 and labels 2 to 4 hidden); false: the resource list hidden, as the personal
+  // page shows its own elements. The resource list joins here once the main window has one.
+  void ShowListPage(bool show);
 
  private:
   void Created();
@@ -39,6 +45,7 @@ class MainWindow {
 
   AppState& state_;
   StartupEnvironment environment_;
+  std::unique_ptr<PersonalPage> personalPage_;
   std::mutex threadsMutex_;
   std::deque<Worker> threads_;  // a deque: a worker stays where it is while others are added
 };
