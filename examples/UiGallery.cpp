@@ -4,6 +4,7 @@
 // the last one has the keyboard focus, so its glint runs), two glass buttons like the main window's action
 // buttons (a click checks one and unchecks the other) and a clock driven by a window timer; a click (or --modal)
 // opens a modal framework window that Escape or a click closes; --brown-after puts on the dark brown skin.
+// A vertical scroll bar at the right edge and a horizontal one beside the glass buttons print their positions.
 //
 //   ui-gallery [--modal] [--quit-after MILLISECONDS] [--brown-after MILLISECONDS]
 
@@ -32,6 +33,7 @@
 #include "ui/display/GlintButton.h"
 #include "ui/display/MessageBox.h"
 #include "ui/display/TextButton.h"
+#include "ui/input/ScrollBar.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/Platform.h"
 
@@ -119,6 +121,8 @@ struct Gallery {
   Button transfer;
   Button submit;
   PaintedElement clock{[](QPainter&, const QRectF&) {}};
+  ScrollBar vertical;
+  ScrollBar horizontal;
   int ticks = 0;
 
   void Create(Hwnd window) {
@@ -163,6 +167,15 @@ struct Gallery {
     }
     transfer.Checked(true);
     clock.Create(window, QRectF(30, 400, 434, 30), kKindLabel);
+    // Two compact scroll bars (they show their arrows and track under the pointer); each says where it is.
+    vertical.Create(window, 478, 100, 10, 220, {.maximum = 500, .step = 16, .orientation = kScrollVertical});
+    horizontal.Create(window, 264, 355, 200, 10, {.maximum = 100, .step = 5});
+    for (const auto& [bar, name] : {std::pair{&vertical, "vertical"}, std::pair{&horizontal, "horizontal"}}) {
+      bar->SetOnScroll([name](ElementHandle, int position) {
+        std::printf("scroll: %s %d\n", name, position);
+        std::fflush(stdout);
+      });
+    }
     Tick();
   }
 
