@@ -4,9 +4,10 @@
 // the last one has the keyboard focus, so its glint runs), two glass buttons like the main window's action
 // buttons (a click checks one and unchecks the other) and a clock driven by a window timer; a click (or --modal)
 // opens a modal framework window that Escape or a click closes; --brown-after puts on the dark brown skin.
-// A vertical scroll bar at the right edge and a horizontal one beside the glass buttons print their positions.
+// A vertical scroll bar at the right edge and a horizontal one beside the glass buttons print their positions;
+// --list opens a second window with the client's resource list of 3,000 rows.
 //
-//   ui-gallery [--modal] [--quit-after MILLISECONDS] [--brown-after MILLISECONDS]
+//   ui-gallery [--modal] [--list] [--quit-after MILLISECONDS] [--brown-after MILLISECONDS]
 
 #include <QBuffer>
 #include <QPainter>
@@ -24,6 +25,7 @@
 #include "assets/Assets.h"
 #include "common/Gbk.h"
 #include "examples/GalleryElements.h"
+#include "examples/GalleryList.h"
 #include "ui/core/Framework.h"
 #include "ui/core/FrameworkWindow.h"
 #include "ui/core/Graphics.h"
@@ -200,8 +202,10 @@ int main(int argc, char** argv) {
   bool modalAtStart = false;
   int quitAfter = 0;
   int brownAfter = 0;
+  bool withList = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--modal") == 0) modalAtStart = true;
+    if (std::strcmp(argv[i], "--list") == 0) withList = true;
     if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) quitAfter = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--brown-after") == 0 && i + 1 < argc) brownAfter = std::atoi(argv[++i]);
   }
@@ -253,5 +257,7 @@ int main(int argc, char** argv) {
              });
   }
   if (modalAtStart) PostMessage(main, kOpenModal, 0, 0);
+  std::unique_ptr<gallery::ListWindow> listWindow;
+  if (withList) listWindow = std::make_unique<gallery::ListWindow>(3000);
   return RunMessageLoop();
 }

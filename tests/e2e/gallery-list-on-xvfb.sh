@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The client's resource list on a real X display, with real input: ui-gallery --list shows it (465 x 255, five
+# columns, 3,000 rows). A double-click on a row opens that row (the gallery prints it) and paints it in the selected
+# text colour, red; one wheel notch later the same place holds the row three further down.
+# Usage: gallery-list-on-xvfb.sh <ui-gallery> <work folder>
+set -euo pipefail
+gallery=$1
+work=$2
+mkdir -p "$work"
+
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+start_xvfb_for_app 800x500
+
+"$gallery" --list >"$work/gallery.out" 2>"$work/gallery.err" &
+app=$!
+
+fail() { echo "FAIL: $*"; exit 1; }
+eventually() {
+  local seconds=$1; shift
+  for _ in $(seq $((seconds * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# The list's window is the one of 494 x 320. It overlaps the gallery's main window, and the two show animations
+# may end in either order, so the script raises it while it waits for its rows.
+window_position() {
+  for w in $(xdotool search --name 'ui-gallery'); do
+    xdotool getwindowgeometry "$w" | tr '\n' ' ' |
+      sed -n "s/.*Position: \([0-9-]*\),\([0-9-]*\).*Geometry: 494x320.*/$w \1 \2/p"
+  done | head -n 1
+}
+has_window() {
+  wx=""
+  read -r wid wx wy < <(window_position) || true
+  [ -n "$wx" ]
+}
+eventually 20 has_window || fail "no list window"
+echo "window at $wx,$wy"
+
+# The list is at (14, 45) in the window; a point in its first column, well inside the rows.
+px=$((wx + 60)); py=$((wy + 160))
+row_shot() { import -window root -crop 440x12+$((wx + 18))+$((py - 6)) "$1"; }
+red_pixels() { convert "$1" -fx 'r>0.7 && g<0.35 && b<0.35 ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:; }
+dark_pixels() { convert "$1" -colorspace gray -fx 'r<0.45 ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:; }
+# Drawn, and still drawn a moment later (both windows' show animations over).
+drawn() {
+  xdotool windowraise "$wid"
+  row_shot "$work/row-rest.png"
+  [ "$(dark_pixels "$work/row-rest.png")" -gt 40 ] || return 1
+  sleep 0.3
+  row_shot "$work/row-rest.png"
+  [ "$(dark_pixels "$work/row-rest.png")" -gt 40 ]
+}
+xdotool mousemove $((wx + 250)) $((wy + 310))
+eventually 20 drawn || fail "the rows never showed their texts"
+[ "$(red_pixels "$work/row-rest.png")" -lt 5 ] || fail "a row is red before any click"
+echo "ok: the rows show dark text"
+
+xdotool mousemove $px $py
+sleep 0.2
+xdotool click --repeat 2 --delay 80 1
+opened() { grep -q '^open: row ' "$work/gallery.out"; }
+eventually 10 opened || fail "the double-click opened nothing: $(cat "$work/gallery.out")"
+first=$(sed -n 's/^open: row \([0-9]*\) .*/\1/p' "$work/gallery.out" | head -n 1)
+grep -q "^open: row $first https://example.org/resource/$first\$" "$work/gallery.out" ||
+  fail "the opened row's address is not its own: $(cat "$work/gallery.out")"
+echo "ok: the double-click opened row $first"
+red() {
+  row_shot "$work/row-selected.png"
+  [ "$(red_pixels "$work/row-selected.png")" -gt 40 ]
+}
+eventually 10 red || fail "the selected row is not drawn red"
+echo "ok: the selected row's text is red"
+
+xdotool click 5
+sleep 0.3
+xdotool click --repeat 2 --delay 80 1
+scrolled() { [ "$(grep -c '^open: row ' "$work/gallery.out")" -ge 2 ]; }
+eventually 10 scrolled || fail "the second double-click opened nothing: $(cat "$work/gallery.out")"
+second=$(sed -n 's/^open: row \([0-9]*\) .*/\1/p' "$work/gallery.out" | sed -n 2p)
+[ "$second" = $((first + 3)) ] || fail "after one wheel notch the place holds row $second, not $((first + 3))"
+echo "ok: one wheel notch moved the rows by three"
