@@ -53,6 +53,7 @@ int MainWindow::Run() {
   Created();
   const int code = RunMessageLoop();
   JoinThreads();
+  if (listPage_) listPage_->Loader().Wait();
   return code;
 }
 
@@ -91,15 +92,29 @@ void MainWindow::Created() {
 }
 
 void MainWindow::ComposeMainWindow() {
+  // The list first: the chain order is the z-order, and the buttons and labels lie above it.
+  const Hwnd owner = state_.mainWindow;
+  listPage_ = std::make_unique<ListPage>(
+      state_, [this](bool show) { ShowListPage(show); }, DesktopAddressOpener(),
+      [owner](const std::string& text) {
+        MessageBoxOptions box;
+        box.title = Gbk("提示");
+        box.icon = kIconInformation;
+        ShowMessageBox(owner, text, box);
+      });
+  listPage_->CreateList();
   ComposeStartPage(state_, [this] { ShowCommunityNotice(); });
+  listPage_->BindCategoryButtons();
   personalPage_ =
       std::make_unique<PersonalPage>(state_, DefaultMemberServices(state_), [this](bool show) { ShowListPage(show); });
   personalPage_->BindButtons();
+  listPage_->StartFirstLoad();
   // On the UI thread, after the settings were read there: the announcement is read where it was written.
   StartThread([this] { OnUiThread([this] { CreateAnnouncement(state_); }); });
 }
 
 void MainWindow::ShowListPage(bool show) {
+  state_.list.Visible(show);
   if (!show) return;
   state_.Button(6).Visible(false);
   state_.Button(7).Visible(false);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/AppState.h"
+#include "app/ListPage.h"
 #include "app/PersonalPage.h"
 #include "app/StartupSequence.h"
 
@@ -27,7 +28,7 @@ class MainWindow {
 
   // Switches between the two pages below the navigation row. true: the list page (the resource list shown; the
   // personal page's buttons 6 and 7 and labels 2 to 4 hidden); false: the resource list hidden, as the personal
-  // page shows its own elements. The resource list joins here once the main window has one.
+  // page shows its own elements.
   void ShowListPage(bool show);
 
  private:
@@ -45,6 +46,7 @@ class MainWindow {
 
   AppState& state_;
   StartupEnvironment environment_;
+  std::unique_ptr<ListPage> listPage_;
   std::unique_ptr<PersonalPage> personalPage_;
   std::mutex threadsMutex_;
   std::deque<Worker> threads_;  // a deque: a worker stays where it is while others are added
