@@ -25,6 +25,14 @@ const Column kColumns[] = {{"发布者ID", 100}, {"标题", 130}, {"更新时间
 
 }  // namespace
 
+void ShowListPage(AppState& state, bool show) {
+  state.list.Visible(show);
+  if (!show) return;
+  state.Button(6).Visible(false);
+  state.Button(7).Visible(false);
+  for (int slot : {2, 3, 4}) state.Label(slot).Visible(false);
+}
+
 ListPage::ListPage(AppState& state, std::function<void(bool)> showListPage, AddressOpener opener,
                    std::function<void(const std::string&)> showMessage)
     : state_(state),

@@ -13,6 +13,11 @@
 
 namespace qingli {
 
+// Switches between the two pages below the navigation row. true: the list page (the resource list shown; the
+// personal page's buttons 6 and 7 and labels 2 to 4 hidden); false: the resource list hidden, as the personal
+// page shows its own elements.
+void ShowListPage(AppState& state, bool show);
+
 class ListPage {
  public:
   // `showListPage(true)` switches to the list page; `showMessage` shows a GBK text in the framework's message box

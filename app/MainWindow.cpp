@@ -113,13 +113,7 @@ void MainWindow::ComposeMainWindow() {
   StartThread([this] { OnUiThread([this] { CreateAnnouncement(state_); }); });
 }
 
-void MainWindow::ShowListPage(bool show) {
-  state_.list.Visible(show);
-  if (!show) return;
-  state_.Button(6).Visible(false);
-  state_.Button(7).Visible(false);
-  for (int slot : {2, 3, 4}) state_.Label(slot).Visible(false);
-}
+void MainWindow::ShowListPage(bool show) { qingli::ShowListPage(state_, show); }
 
 void MainWindow::ShowCommunityNotice() {
   MessageBoxOptions box;

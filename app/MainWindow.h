@@ -26,9 +26,7 @@ class MainWindow {
   // Opens the window, runs its created handler and the message loop; answers the client's exit code.
   int Run();
 
-  // Switches between the two pages below the navigation row. true: the list page (the resource list shown; the
-  // personal page's buttons 6 and 7 and labels 2 to 4 hidden); false: the resource list hidden, as the personal
-  // page shows its own elements.
+  // Switches between the list page and the personal page (ShowListPage of ListPage.h).
   void ShowListPage(bool show);
 
  private:
