@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# The real client against the private database server on a real X display (Xvfb), a member logging in by typing:
-# the 个人中心 button opens the login window (231 x 164, no title text), xdotool types the account and the password
-# and presses Enter; the window closes, the main window's title names the account, config.conf beside the program
-# holds both values (mode 0600), and the personal page shows the member's balance where the list was.
-# Usage: login-on-xvfb.sh <qingli> <work folder>. Needs the private server running (scripts/db-server start).
+# The real client against the private database server on a real X display (Xvfb), a member logging in by typing
+# and opening a resource:
+#  1. the 个人中心 button opens the login window (231 x 164, no title text), xdotool types the account and the
+#     password and presses Enter; the window closes, the main window's title names the account, config.conf beside
+#     the program holds both values (mode 0600), and the personal page shows where the list was;
+#  2. the 编程源码 button shows the list again; a double-click on its first row (another member's resource) hands
+#     the address to the desktop's browser ($BROWSER) and moves one coin to the publisher; a double-click below
+#     the rows opens and charges nothing.
+# Usage: member-on-xvfb.sh <qingli> <work folder>. Needs the private server running (scripts/db-server start).
 set -euo pipefail
 client=$1
 work=$2
@@ -11,7 +15,7 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 : "${QINGLI_DB_HOST:=127.0.0.1}" "${QINGLI_DB_PORT:=3306}" "${QINGLI_DB_USER:=qingli}" "${QINGLI_DB_NAME:=qingli_db}"
 : "${QINGLI_DB_PASSWORD:?the database password}"
 mkdir -p "$work"
-rm -f "$work"/*.png
+rm -f "$work"/*.png "$work/opened.txt"
 config="$(dirname "$client")/config.conf"
 saved=""
 [ -e "$config" ] && { saved="$work/config.conf.saved"; cp -p "$config" "$saved"; }
@@ -26,11 +30,23 @@ source "$repo/scripts/lib/xvfb.sh"
 cleanup() {
   stop_app_and_xvfb
   sql "update 统计状态 set 状态='正常'" 2>/dev/null || true
+  [ -n "$balances" ] && sql "$balances" 2>/dev/null || true
   rm -f "$config"
   [ -n "$saved" ] && mv "$saved" "$config" || true
 }
+balances=""
 start_xvfb 800x600
 trap cleanup EXIT
+# The two members whose coins the opening moves, as they were.
+balances=$(sql "select concat('update 青砾登录验证 set 青砾币=', 青砾币, ', 回执消息=''', 回执消息, ''' where 账号=''', 账号, ''';')
+  from 青砾登录验证 where 账号 in ('xiaoming', '林间小溪')" | tr '\n' ' ')
+# The desktop's browser, as the client hands it an address: here it only writes the address down.
+cat >"$work/browser.sh" <<SCRIPT
+#!/bin/sh
+echo "\$1" >>"$work/opened.txt"
+SCRIPT
+chmod +x "$work/browser.sh"
+export BROWSER="$work/browser.sh"
 sql "update 统计状态 set 状态='停用'"  # no usage download during the test
 rm -f "$config"
 
@@ -95,3 +111,25 @@ ink=$(convert "$work/personal-page.png" -crop 215x30+$((wx + 25))+$((wy + 365)) 
   -threshold 60% -negate -format "%[fx:int(mean*w*h)]" info:)
 [ "$ink" -gt 100 ] || fail "the personal page's buttons are not drawn ($ink dark pixels)"
 echo "ok: the personal page shows ($ink dark pixels on its buttons)"
+
+# 编程源码: (15, 32), 55 x 75. Its newest row is 林间小溪's GBK tool; the list is at (15, 150), rows below a header.
+xdotool mousemove $((wx + 42)) $((wy + 70)) click 1
+sleep 1
+import -window root "$work/list-page.png"
+coins() { sql "select 青砾币 from 青砾登录验证 where 账号='$1'"; }
+before=$(coins xiaoming); publisher=$(coins 林间小溪)
+xdotool mousemove $((wx + 60)) $((wy + 150 + 35)) click --repeat 2 --delay 80 1
+opened() { [ -s "$work/opened.txt" ]; }
+eventually 10 opened || fail "nothing reached the browser"
+[ "$(cat "$work/opened.txt")" = "https://qingli.example/src/gbk-utf8" ] || fail "opened: $(cat "$work/opened.txt")"
+charged() { [ "$(coins xiaoming)" = $((before - 1)) ]; }
+eventually 10 charged || fail "the member has $(coins xiaoming) coins, had $before"
+[ "$(coins 林间小溪)" = $((publisher + 1)) ] || fail "the publisher has $(coins 林间小溪), had $publisher"
+echo "ok: a double-click on the first row opened its address and moved one coin ($before -> $(coins xiaoming))"
+
+rm -f "$work/opened.txt"
+xdotool mousemove $((wx + 60)) $((wy + 380)) click --repeat 2 --delay 80 1
+sleep 1
+[ ! -s "$work/opened.txt" ] || fail "a double-click below the rows opened $(cat "$work/opened.txt")"
+[ "$(coins xiaoming)" = $((before - 1)) ] || fail "a double-click below the rows charged: $(coins xiaoming)"
+echo "ok: a double-click below the rows opened and charged nothing"
