@@ -67,8 +67,8 @@ void ListPage::BindCategoryButtons() {
   }
 }
 
-void ListPage::StartFirstLoad() {
-  loader_.StartOnThread(Gbk(kCategoryTables[0]), [this](const auto& rows) { Present(rows); });
+void ListPage::StartFirstLoad(std::string_view table) {
+  loader_.StartOnThread(Gbk(table), [this](const auto& rows) { Present(rows); });
 }
 
 std::size_t ListPage::LoadCategory(std::string_view table) {

@@ -31,8 +31,8 @@ class ListPage {
   void CreateList();
   // Buttons 2, 3 and 4 load 编程源码, 软件辅助 and 活动线报.
   void BindCategoryButtons();
-  // The first load, 编程源码, on a thread of its own.
-  void StartFirstLoad();
+  // The first load, of 编程源码 (UTF-8 table name), on a thread of its own.
+  void StartFirstLoad(std::string_view table = kCategoryTables[0]);
   // LoadCategory: the list page shown, the list cleared and filled with the category's rows (UTF-8 table name).
   // Answers the rows shown; 0 when the load failed.
   std::size_t LoadCategory(std::string_view table);
