@@ -46,8 +46,8 @@ bool FillTable(DbConnection& connection) {
                          Gbk("一段说明文字，介绍这个资源能做什么、怎么用。"), "','https://qingli.example/r/",
                          NumberToText(i), "')");
     }
-    if (!DbExecute(connection, JoinText("insert into ", kTable, Gbk(" (ID, 标题, 更新时间, 说明, 地址) values "),
-                                        values))) {
+    if (!DbExecute(connection,
+                   JoinText("insert into ", kTable, Gbk(" (ID, 标题, 更新时间, 说明, 地址) values "), values))) {
       return false;
     }
   }
@@ -73,8 +73,8 @@ struct Client {
   ~Client() { state.Release(); }
 
   AppState state;
-  ListPage page{state, [this](bool show) { ShowListPage(state, show); },
-                [](const std::string&) { return true; }, [](const std::string&) {}};
+  ListPage page{state, [this](bool show) { ShowListPage(state, show); }, [](const std::string&) { return true; },
+                [](const std::string&) {}};
   std::size_t shown = 0;
 };
 
@@ -168,8 +168,8 @@ int main(int argc, char** argv) {
     std::printf("\n10,000 resources: click to list presented %.1f ms, raw fetch %.1f ms\n", page / 1e6, raw / 1e6);
     std::printf("list page / raw fetch: %.2f (target <= 2.00) %s\n", ratio, ratio <= 2.0 ? "ok" : "ABOVE");
   }
-  std::printf("first load on its own thread: %.1f ms; longest gap between the UI thread's 1 ms ticks: %.1f ms\n",
-              load, gap);
+  std::printf("first load on its own thread: %.1f ms; longest gap between the UI thread's 1 ms ticks: %.1f ms\n", load,
+              gap);
   qingli::DbConnection connection = qingli::DbConnect(qingli::CompiledDbParams());
   qingli::DbExecute(connection, "drop table if exists bench_list_page");
   qingli::ClientSlot().reset();  // before the framework goes
