@@ -116,7 +116,18 @@ void RawFetch(benchmark::State& state) {
   }
 }
 
+// The fetch alone, as the list page runs it: where the time between the raw fetch and the presented list goes.
+void CategoryFetchOnly(benchmark::State& state) {
+  DbConnection connection = DbConnect(CompiledDbParams());
+  for (auto _ : state) {
+    const auto rows = FetchCategory(connection, kTable);
+    if (!rows || rows->size() != kRows) state.SkipWithError("the fetch failed");
+    benchmark::DoNotOptimize(rows->data());
+  }
+}
+
 BENCHMARK(ClickToPresented)->Unit(benchmark::kMillisecond);
+BENCHMARK(CategoryFetchOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawFetch)->Unit(benchmark::kMillisecond);
 
 // The longest time the UI thread went without handling its timer while the first load ran, in milliseconds; and
