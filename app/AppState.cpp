@@ -19,6 +19,7 @@ std::unique_ptr<AppState>& Instance() {
 void AppState::Release() {
   for (ui::Label& label : labels) label.Destroy();
   if (mainWindow != 0 && platform::IsWindow(mainWindow)) platform::DestroyWindow(mainWindow);
+  list.Destroy();
   for (ui::Button& button : buttons) button.Destroy();
   mainWindow = 0;
   for (std::string* text : {&programVersion, &announcement, &updateNotes, &downloadAddress, &publishedVersion,

@@ -9,6 +9,7 @@
 #include "ui/core/HostWindow.h"
 #include "ui/display/Button.h"
 #include "ui/display/Label.h"
+#include "ui/display/List.h"
 
 namespace qingli {
 
@@ -20,6 +21,8 @@ struct AppState {
   // Slot 1 is the announcement line, slots 2, 3 and 4 the personal page's lines. Use Label(n) for slot n.
   std::array<ui::Label, 100> labels;
   ui::ExHostWindow host;
+  // The resource list of the list page.
+  ui::List list;
   // Slots 1..7: the main window's buttons. Use Button(n) for slot n.
   std::array<ui::Button, 100> buttons;
 
@@ -49,7 +52,7 @@ struct AppState {
   std::string receiptMessage;
 
   // Releases what the record holds: the elements in their construction order (labels, the host with what is
-  // left on its window, buttons), then the texts, then the connections. The record stays usable (empty).
+  // left on its window, the list, buttons), then the texts, then the connections. The record stays usable (empty).
   void Release();
 };
 

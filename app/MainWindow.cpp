@@ -2,6 +2,7 @@
 
 #include "app/Marquee.h"
 #include "app/StartPage.h"
+#include "app/WindowTitle.h"
 
 #include <atomic>
 #include <chrono>
@@ -28,8 +29,6 @@ constexpr unsigned kMarqueePeriod = 20;
 constexpr ShowEffect kShowEffect = ShowEffect::kZoom;
 constexpr int kShowDuration = 3000;
 constexpr CloseEffect kCloseAnimation = CloseEffect::kGrowThenShrink;
-
-const char* const kTitle = "青砾资源社区   1.5 beta  - 正式版";
 }  // namespace
 
 MainWindow::MainWindow(AppState& state, StartupEnvironment environment)
@@ -38,7 +37,7 @@ MainWindow::MainWindow(AppState& state, StartupEnvironment environment)
 MainWindow::~MainWindow() { JoinThreads(); }
 
 int MainWindow::Run() {
-  const Hwnd window = CreateFrameworkWindow({.title = Gbk(kTitle),
+  const Hwnd window = CreateFrameworkWindow({.title = Gbk(kMainWindowTitle),
                                              .x = 50,
                                              .y = 50,
                                              .width = 494,
@@ -54,6 +53,7 @@ int MainWindow::Run() {
   Created();
   const int code = RunMessageLoop();
   JoinThreads();
+  if (listPage_) listPage_->Loader().Wait();
   return code;
 }
 
@@ -92,10 +92,28 @@ void MainWindow::Created() {
 }
 
 void MainWindow::ComposeMainWindow() {
+  // The list first: the chain order is the z-order, and the buttons and labels lie above it.
+  const Hwnd owner = state_.mainWindow;
+  listPage_ = std::make_unique<ListPage>(
+      state_, [this](bool show) { ShowListPage(show); }, DesktopAddressOpener(),
+      [owner](const std::string& text) {
+        MessageBoxOptions box;
+        box.title = Gbk("提示");
+        box.icon = kIconInformation;
+        ShowMessageBox(owner, text, box);
+      });
+  listPage_->CreateList();
   ComposeStartPage(state_, [this] { ShowCommunityNotice(); });
+  listPage_->BindCategoryButtons();
+  personalPage_ =
+      std::make_unique<PersonalPage>(state_, DefaultMemberServices(state_), [this](bool show) { ShowListPage(show); });
+  personalPage_->BindButtons();
+  listPage_->StartFirstLoad();
   // On the UI thread, after the settings were read there: the announcement is read where it was written.
   StartThread([this] { OnUiThread([this] { CreateAnnouncement(state_); }); });
 }
+
+void MainWindow::ShowListPage(bool show) { qingli::ShowListPage(state_, show); }
 
 void MainWindow::ShowCommunityNotice() {
   MessageBoxOptions box;

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "app/AppState.h"
+#include "app/ListPage.h"
+#include "app/PersonalPage.h"
 #include "app/StartupSequence.h"
 
 namespace qingli {
@@ -23,6 +25,9 @@ class MainWindow {
 
   // Opens the window, runs its created handler and the message loop; answers the client's exit code.
   int Run();
+
+  // Switches between the list page and the personal page (ShowListPage of ListPage.h).
+  void ShowListPage(bool show);
 
  private:
   void Created();
@@ -39,6 +44,8 @@ class MainWindow {
 
   AppState& state_;
   StartupEnvironment environment_;
+  std::unique_ptr<ListPage> listPage_;
+  std::unique_ptr<PersonalPage> personalPage_;
   std::mutex threadsMutex_;
   std::deque<Worker> threads_;  // a deque: a worker stays where it is while others are added
 };

@@ -78,6 +78,8 @@ class DbResult {
   bool Next();
   // Back to the first row.
   void Rewind() { cursor_ = 0; }
+  // How many rows the result holds.
+  std::size_t RowCount() const { return rows_.size(); }
 
  private:
   struct Free {

@@ -68,14 +68,14 @@ void SetClockForTesting(std::function<std::uint64_t()> clock) {
   });
 }
 
-void OpenAddress(const std::string& address) {
-  OnUiThread([&] {
+bool OpenAddress(const std::string& address) {
+  return OnUiThread([&] {
     State& state = S();
     if (state.addressOpener) {
       state.addressOpener(address);
-    } else {
-      QDesktopServices::openUrl(QUrl::fromUserInput(GbkToQString(address)));
+      return true;
     }
+    return QDesktopServices::openUrl(QUrl::fromUserInput(GbkToQString(address)));
   });
 }
 

@@ -32,8 +32,8 @@ std::uint64_t TickCount();
 // much real time has passed; every running timer starts again from now when the clock is replaced.
 void SetClockForTesting(std::function<std::uint64_t()> clock);
 
-// Opens an address (GBK) with the desktop's default handler.
-void OpenAddress(const std::string& address);
+// Opens an address (GBK) with the desktop's default handler; false when the desktop could not hand it on.
+bool OpenAddress(const std::string& address);
 void SetAddressOpenerForTesting(std::function<void(const std::string&)> opener);
 
 // The desktop's alert sound for a message of `type` (an MB_ICON* value), as MessageBeep plays it.

@@ -1,0 +1,84 @@
+#include "app/CoinTransfer.h"
+
+#include <limits>
+
+#include "app/MemberRecord.h"
+#include "common/Gbk.h"
+#include "common/Text.h"
+#include "db/Transaction.h"
+
+namespace qingli {
+namespace {
+
+// The balance column is a 32-bit INT.
+constexpr std::int64_t kLargestAmount = std::numeric_limits<std::int32_t>::max();
+
+}  // namespace
+
+std::optional<std::int64_t> ParseTransferAmount(std::string_view text) {
+  if (text.empty() || text.size() > 10 || text.front() == '0') return std::nullopt;
+  std::int64_t amount = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    amount = amount * 10 + (c - '0');
+  }
+  if (amount > kLargestAmount) return std::nullopt;
+  return amount;
+}
+
+TransferOutcome TransferCoins(DbConnection& connection, std::string_view sender, std::string_view recipient,
+                              std::string_view amountText) {
+  const std::optional<std::int64_t> amount = ParseTransferAmount(amountText);
+  if (!amount) return TransferOutcome::kBadAmount;
+
+  const std::optional<MemberRow> self = ReadMember(connection, sender);
+  if (!self) return TransferOutcome::kFailed;
+  if (*amount >= TextToNumber(self->coins)) return TransferOutcome::kInsufficient;
+  if (recipient == sender) return TransferOutcome::kToSelf;
+  const std::optional<MemberRow> other = ReadMember(connection, recipient);
+  if (!other) return TransferOutcome::kFailed;
+  if (!other->found || other->account != recipient) return TransferOutcome::kNoRecipient;
+
+  const std::string recipientNotice = JoinText(Gbk("用户："), sender, Gbk("向您汇款"), amountText, Gbk("青砾币"));
+  const std::string senderNotice =
+      JoinText(Gbk("您刚刚向用户： "), recipient, Gbk(" 汇款 "), amountText, Gbk(" 个青砾币"));
+  // Decided inside the transaction, on the balances as locked; the last attempt's decision stands.
+  TransferOutcome refused = TransferOutcome::kFailed;
+  const bool moved = DbRunTransaction(connection, [&](DbConnection& c) {
+    refused = TransferOutcome::kFailed;
+    const auto balances = LockBalances(c, sender, recipient);
+    if (!balances) {
+      // The recipient's account went since it was checked, or the read failed.
+      if (c.LastError() == DbError::kNone) refused = TransferOutcome::kNoRecipient;
+      return false;
+    }
+    if (*amount >= balances->first) {
+      refused = TransferOutcome::kInsufficient;
+      return false;
+    }
+    return SetCoins(c, sender, balances->first - *amount - kTransferFee) &&
+           SetCoins(c, recipient, balances->second + *amount) && SetNotice(c, "ID", recipient, recipientNotice) &&
+           SetNotice(c, "账号", sender, senderNotice);
+  });
+  return moved ? TransferOutcome::kDone : refused;
+}
+
+std::string TransferMessage(TransferOutcome outcome) {
+  switch (outcome) {
+    case TransferOutcome::kBadAmount:
+      return Gbk("转账金额必须是大于0的整数（只用数字，不以0开头）");
+    case TransferOutcome::kInsufficient:
+      return Gbk("你的账户余额不足");
+    case TransferOutcome::kToSelf:
+      return Gbk("不能给自己转账");
+    case TransferOutcome::kNoRecipient:
+      return Gbk("该收款账户不存在，转账失败");
+    case TransferOutcome::kFailed:
+      return Gbk("转账失败");
+    case TransferOutcome::kDone:
+      return Gbk("转账成功\r\n温馨提示：青砾币以后将支持商城物品购买啦！敬请期待");
+  }
+  return {};
+}
+
+}  // namespace qingli

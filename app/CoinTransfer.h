@@ -1,0 +1,38 @@
+// A coin transfer between two members: the amount check, the checks of the transfer form in their order, and the
+// movement itself as one transaction (the sender pays the amount and a fee of one coin).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "db/Database.h"
+
+namespace qingli {
+
+inline constexpr std::int64_t kTransferFee = 1;
+
+enum class TransferOutcome {
+  kBadAmount,     // not a whole number above 0 in plain digits: no statement ran
+  kInsufficient,  // the amount is not below the sender's balance
+  kToSelf,
+  kNoRecipient,
+  kFailed,  // a step failed (the server, a lock that stayed taken): nothing moved
+  kDone,
+};
+
+// The amount typed (GBK): plain ASCII digits, no sign, no blank, no leading zero, above 0 and within the balance
+// column's range. Nothing otherwise.
+std::optional<std::int64_t> ParseTransferAmount(std::string_view text);
+
+// Checks and makes the transfer of `amountText` coins from `sender` to `recipient` (GBK texts as typed): the amount,
+// then the balance (the amount must be below it, so the fee is covered), then the sender himself, then the
+// recipient's account. Both notices carry the amount as typed; the recipient's row is selected by ID.
+TransferOutcome TransferCoins(DbConnection& connection, std::string_view sender, std::string_view recipient,
+                              std::string_view amountText);
+
+// What the member is told (GBK).
+std::string TransferMessage(TransferOutcome outcome);
+
+}  // namespace qingli

@@ -1,0 +1,116 @@
+#include "app/ListPage.h"
+
+#include "app/ResourceOpening.h"
+#include "common/Gbk.h"
+#include "ui/display/List.h"
+#include "ui/platform/Messages.h"
+
+namespace qingli {
+
+using namespace ui;
+
+namespace {
+
+const char* const kFont = "微软雅黑";
+constexpr std::uint32_t kSelectedTextColour = 0xFEFF0000;  // red: colour reference 255 with alpha 255
+constexpr std::uint32_t kRowTextColour = 0xFE333333;       // dark grey: red, green and blue 51, no alpha
+constexpr int kListAlpha = 230;
+
+struct Column {
+  const char* header;
+  int width;
+};
+// The address column has no width: it holds each row's address for the opening.
+const Column kColumns[] = {{"发布者ID", 100}, {"标题", 130}, {"更新时间", 70}, {"说明", 350}, {"地址", 0}};
+
+}  // namespace
+
+void ShowListPage(AppState& state, bool show) {
+  state.list.Visible(show);
+  if (!show) return;
+  state.Button(6).Visible(false);
+  state.Button(7).Visible(false);
+  for (int slot : {2, 3, 4}) state.Label(slot).Visible(false);
+}
+
+ListPage::ListPage(AppState& state, std::function<void(bool)> showListPage, AddressOpener opener,
+                   std::function<void(const std::string&)> showMessage)
+    : state_(state),
+      showListPage_(std::move(showListPage)),
+      opener_(std::move(opener)),
+      showMessage_(std::move(showMessage)),
+      loader_(state.mainConnection) {}
+
+void ListPage::CreateList() {
+  ListOptions options;
+  options.viewMode = 0;
+  options.gridLines = kGridHorizontal;
+  options.selectedTextColor = kSelectedTextColour;
+  options.fontName = Gbk(kFont);
+  List& list = state_.list;
+  list.Create(state_.mainWindow, 15, 150, 465, 255, options);
+  list.Alpha(kListAlpha);
+  for (const Column& column : kColumns) list.AddColumn(0, Gbk(column.header), column.width);
+  list.AddEventHandler(platform::WM_LBUTTONDBLCLK,
+                       EventHandler([this](ElementHandle, std::uint32_t, platform::WParam, platform::LParam lParam) {
+                         OpenResourceAt(platform::XFromLParam(lParam), platform::YFromLParam(lParam));
+                       }));
+}
+
+void ListPage::BindCategoryButtons() {
+  for (int i = 0; i < 3; ++i) {
+    const std::string_view table = kCategoryTables[i];
+    state_.Button(2 + i).AddEventHandler(
+        EXM_CLICK, EventHandler([this, table](ElementHandle, std::uint32_t, platform::WParam, platform::LParam) {
+          LoadCategory(table);
+        }));
+  }
+}
+
+void ListPage::StartFirstLoad(std::string_view table) {
+  loader_.StartOnThread(Gbk(table), [this](const auto& rows) { Present(rows); });
+}
+
+std::size_t ListPage::LoadCategory(std::string_view table) {
+  if (showListPage_) showListPage_(true);
+  return loader_.LoadNow(Gbk(table), [this](const auto& rows) { Present(rows); });
+}
+
+void ListPage::Present(const std::optional<std::vector<ResourceCells>>& rows) {
+  List& list = state_.list;
+  list.Clear();
+  if (!rows) return;
+  for (const ResourceCells& cells : *rows) {
+    List::NewRow row;
+    row.text = cells[0];
+    row.textColor = kRowTextColour;
+    const int index = list.AddRow(row);
+    for (int column = 2; column <= 5; ++column) {
+      list.SetCellText(index, column, cells[static_cast<std::size_t>(column - 1)], false);
+    }
+  }
+  list.Refresh();  // the rows were added without drawing each; they are drawn once now
+}
+
+void ListPage::OpenResourceAt(int x, int y) {
+  List& list = state_.list;
+  // A double-click on the header or below the rows opens nothing: the row current before it is not the one meant.
+  if (!list.HitTest(x, y, false).found) return;
+  const int current = list.CurrentRow();
+  std::optional<ResourceCells> cells;
+  if (current != 0) {
+    cells.emplace();
+    for (int column = 1; column <= 5; ++column) {
+      (*cells)[static_cast<std::size_t>(column - 1)] = list.GetCellText(current, column);
+    }
+  }
+  OpeningOutcome outcome;
+  {
+    const GuardedConnection::Hold connection = state_.mainConnection.Take();
+    outcome = OpenResource(*connection, cells, state_.currentAccount, opener_);
+  }
+  const std::string message = OpeningMessage(outcome);
+  if (!message.empty() && showMessage_) showMessage_(message);
+}
+
+}  // namespace qingli

@@ -1,0 +1,54 @@
+// The list page of the main window: the resource list (created first, so that it lies under the buttons and
+// labels), the category loads into it from the three category buttons, and the opening of a resource by a
+// double-click on its row.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+#include "app/AddressOpener.h"
+#include "app/AppState.h"
+#include "app/CategoryLoader.h"
+
+namespace qingli {
+
+// Switches between the two pages below the navigation row. true: the list page (the resource list shown; the
+// personal page's buttons 6 and 7 and labels 2 to 4 hidden); false: the resource list hidden, as the personal
+// page shows its own elements.
+void ShowListPage(AppState& state, bool show);
+
+class ListPage {
+ public:
+  // `showListPage(true)` switches to the list page; `showMessage` shows a GBK text in the framework's message box
+  // over the main window (title "提示", the information icon).
+  ListPage(AppState& state, std::function<void(bool)> showListPage, AddressOpener opener,
+           std::function<void(const std::string&)> showMessage);
+  ListPage(const ListPage&) = delete;
+  ListPage& operator=(const ListPage&) = delete;
+
+  // The list at 15, 150, 465 x 255 with its five columns and the double-click handler.
+  void CreateList();
+  // Buttons 2, 3 and 4 load 编程源码, 软件辅助 and 活动线报.
+  void BindCategoryButtons();
+  // The first load, of 编程源码 (UTF-8 table name), on a thread of its own.
+  void StartFirstLoad(std::string_view table = kCategoryTables[0]);
+  // LoadCategory: the list page shown, the list cleared and filled with the category's rows (UTF-8 table name).
+  // Answers the rows shown; 0 when the load failed.
+  std::size_t LoadCategory(std::string_view table);
+  // OpenResource for a double-click at (x, y) of the main window.
+  void OpenResourceAt(int x, int y);
+
+  CategoryLoader& Loader() { return loader_; }
+
+ private:
+  void Present(const std::optional<std::vector<ResourceCells>>& rows);
+
+  AppState& state_;
+  std::function<void(bool)> showListPage_;
+  AddressOpener opener_;
+  std::function<void(const std::string&)> showMessage_;
+  CategoryLoader loader_;
+};
+
+}  // namespace qingli

@@ -1,0 +1,114 @@
+#include "app/LoginForm.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/Membership.h"
+#include "app/SavedCredentials.h"
+#include "app/WindowTitle.h"
+#include "common/Gbk.h"
+#include "common/GbkQString.h"
+#include "common/Text.h"
+#include "ui/platform/Messages.h"
+#include "ui/platform/Window.h"
+
+namespace qingli {
+namespace {
+
+const QString kLogin = QString::fromUtf8("登录");
+const QString kRegister = QString::fromUtf8("注册");
+
+}  // namespace
+
+LoginForm::LoginForm(AppState& state, MemberServices services, QWidget* parent)
+    : QDialog(parent), state_(state), services_(std::move(services)) {
+  forms::SetUpForm(*this, 231, 164);
+  forms::AddLabel(*this, "标签1", "账号：", 23, 24, 40, 20);
+  account_ = forms::AddEdit(*this, "编辑框1", 71, 24, 96, 21);
+  forms::AddLabel(*this, "标签2", "密码：", 23, 56, 40, 20);
+  password_ = forms::AddEdit(*this, "编辑框2", 71, 56, 96, 21);
+  button_ = forms::AddButton(*this, "按钮1", "登录", 72, 88, 96, 24);
+  button_->setDefault(true);
+  QPushButton* link = forms::AddButton(*this, "超级按钮1", "注册", 8, 112, 48, 16);
+  link->setFlat(true);
+  link->setCursor(Qt::PointingHandCursor);
+  link->setStyleSheet(QStringLiteral("QPushButton { color: #0645ad; text-decoration: underline; border: none; }"));
+
+  // The form's created handler: the saved values, or empty edits.
+  const SavedCredentials saved = ReadCredentials(services_.configFile);
+  account_->setText(GbkToQString(saved.account));
+  password_->setText(GbkToQString(saved.password));
+
+  connect(link, &QPushButton::clicked, this, [this] { button_->setText(kRegister); });
+  connect(button_, &QPushButton::clicked, this, [this] { ButtonClicked(); });
+}
+
+void LoginForm::ButtonClicked() {
+  const bool registering = button_->text() == kRegister;
+  if (!registering && button_->text() != kLogin) return;
+  const std::string title = registering ? Gbk("提示：") : std::string();
+  const std::optional<std::string> account = forms::EditText(*account_, services_, title);
+  if (!account) return;
+  const std::optional<std::string> password = forms::EditText(*password_, services_, title);
+  if (!password) return;
+  if (registering) {
+    RegisterMember(*account, *password);
+  } else {
+    LogIn(*account, *password);
+  }
+}
+
+void LoginForm::LogIn(const std::string& account, const std::string& password) {
+  LoginOutcome outcome;
+  {
+    const GuardedConnection::Hold connection = state_.mainConnection.Take();
+    outcome = CheckLogin(*connection, account, password);
+  }
+  const auto tell = [this](const char* text, unsigned flags = platform::MB_OK) {
+    services_.showMessage(Gbk(text), std::string(), flags);
+  };
+  switch (outcome) {
+    case LoginOutcome::kTooShort:
+      return tell("账号密码不能少于6位");
+    case LoginOutcome::kNoSuchAccount:
+      return tell("账号不存在");
+    case LoginOutcome::kWrongPassword:
+      return tell("密码错误");
+    case LoginOutcome::kBanned:
+      return tell("帐号已被封禁，封号原因：恶意刷取青砾币或恶意投稿");
+    case LoginOutcome::kLoggedIn:
+      break;
+  }
+  WriteCredentials(services_.configFile, {account, password});  // a failed write is no reason to refuse the login
+  state_.currentAccount = account;
+  state_.loggedIn = 1;
+  if (services_.showPersonalCenter) services_.showPersonalCenter();
+  done(QDialog::Accepted);
+  if (state_.mainWindow != 0) {
+    platform::SetWindowText(state_.mainWindow,
+                            JoinText(Gbk(kMainWindowTitle), kLoggedInTitleSeparator, state_.currentAccount));
+  }
+}
+
+void LoginForm::RegisterMember(const std::string& account, const std::string& password) {
+  RegistrationOutcome outcome;
+  {
+    const GuardedConnection::Hold connection = state_.mainConnection.Take();
+    outcome = Register(*connection, account, password);
+  }
+  const std::string title = Gbk("提示：");
+  switch (outcome) {
+    case RegistrationOutcome::kTooShort:
+      return services_.showMessage(Gbk("账号密码不能少于6位"), title, platform::MB_OK);
+    case RegistrationOutcome::kTaken:
+      return services_.showMessage(Gbk("注册失败，该账号已被注册"), title, platform::MB_ICONERROR);
+    case RegistrationOutcome::kFailed:
+      return services_.showMessage(Gbk("账号注册失败"), title, platform::MB_ICONERROR);
+    case RegistrationOutcome::kRegistered:
+      break;
+  }
+  button_->setText(kLogin);
+  services_.showMessage(Gbk("账号注册成功"), title, platform::MB_OK);
+}
+
+}  // namespace qingli

@@ -1,0 +1,31 @@
+// The login window (231 x 164): one form for logging in and registering. The caption of "按钮1" is the mode:
+// "登录" or, after the "注册" link, "注册". The edits start with the values saved in config.conf.
+#pragma once
+
+#include <QDialog>
+
+#include "app/AppState.h"
+#include "app/MemberForms.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace qingli {
+
+class LoginForm : public QDialog {
+ public:
+  LoginForm(AppState& state, MemberServices services, QWidget* parent = nullptr);
+
+ private:
+  void ButtonClicked();
+  void LogIn(const std::string& account, const std::string& password);
+  void RegisterMember(const std::string& account, const std::string& password);
+
+  AppState& state_;
+  MemberServices services_;
+  QLineEdit* account_;
+  QLineEdit* password_;
+  QPushButton* button_;
+};
+
+}  // namespace qingli

@@ -1,0 +1,50 @@
+// What the members' standard forms (login, transfer, submission) need from around them. The forms are Qt Widgets
+// dialogs run modally over the main window; their messages are the system message box unless a test replaces it.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/AppState.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace qingli {
+
+struct MemberServices {
+  // Shows a message (GBK text and title; an empty title shows "信息："; flags are MB_* values) and returns when it
+  // is closed.
+  std::function<void(const std::string& text, const std::string& title, unsigned flags)> showMessage;
+  // config.conf.
+  std::filesystem::path configFile;
+  // Runs ShowPersonalCenter.
+  std::function<void()> showPersonalCenter;
+};
+
+// The system message box over the main window, and config.conf where ConfigFilePath puts it.
+MemberServices DefaultMemberServices(AppState& state);
+
+namespace forms {
+
+// The edit's text as GBK, or nothing (after telling the member) when GBK cannot hold some character of it: the
+// text would otherwise reach the database with '?' in it, and two accounts could collide.
+std::optional<std::string> EditText(const QLineEdit& edit, const MemberServices& services, const std::string& title);
+
+// A form of the given client size, with no title text: an empty title would let Qt put the program's name there.
+void SetUpForm(QDialog& dialog, int width, int height);
+
+// Controls at their places, named as in the form ("标签1", "编辑框1" ...) so that tests find them.
+QLabel* AddLabel(QDialog& dialog, const char* name, const char* text, int x, int y, int width, int height);
+QLineEdit* AddEdit(QDialog& dialog, const char* name, int x, int y, int width, int height);
+QPushButton* AddButton(QDialog& dialog, const char* name, const char* text, int x, int y, int width, int height);
+
+}  // namespace forms
+}  // namespace qingli

@@ -1,0 +1,38 @@
+// The personal page: the member's 青砾币, 投稿量 and latest notice (labels 2, 3 and 4) with the 转账 and 投稿 buttons
+// (6 and 7), in place of the resource list. Nobody logged in: the 个人中心 button opens the login window instead.
+#pragma once
+
+#include <functional>
+
+#include "app/AppState.h"
+#include "app/MemberForms.h"
+
+namespace qingli {
+
+class PersonalPage {
+ public:
+  // `services.showPersonalCenter` is this page's Show; `showListPage(false)` hides the resource list.
+  PersonalPage(AppState& state, MemberServices services, std::function<void(bool)> showListPage);
+  // Its services call back into it.
+  PersonalPage(const PersonalPage&) = delete;
+  PersonalPage& operator=(const PersonalPage&) = delete;
+
+  // Binds the 个人中心, 转账 and 投稿 buttons (slots 5, 6 and 7), which must exist.
+  void BindButtons();
+
+  // ShowPersonalCenter: the login window (modal over the main window) when nobody is logged in; otherwise the
+  // list hidden, buttons 6 and 7 and labels 2 to 4 shown, in that order, with the member's values read afresh.
+  void Show();
+  // The transfer and submission windows, modal over the main window.
+  void OpenTransferForm();
+  void OpenSubmissionForm();
+
+  const MemberServices& Services() const { return services_; }
+
+ private:
+  AppState& state_;
+  MemberServices services_;
+  std::function<void(bool)> showListPage_;
+};
+
+}  // namespace qingli

@@ -1,0 +1,42 @@
+// Opening a resource of the list: the address goes to the browser, and unless the resource is the community's or
+// the member's own, one 青砾币 moves from the member to the publisher, as one transaction.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/AddressOpener.h"
+#include "app/CategoryFetch.h"
+#include "db/Database.h"
+
+namespace qingli {
+
+// The community's own publisher: its resources open free of charge for anyone.
+inline constexpr std::string_view kCommunityPublisher = "qingli";
+
+enum class OpeningOutcome {
+  kNoRow,              // no row was chosen
+  kAddressRefused,     // not an http or https address: nothing opened, nothing charged
+  kOpenedFree,         // the community's or the member's own resource
+  kInsufficientCoins,  // nothing opened
+  kOpenerFailed,       // the desktop could not open the address: nothing charged
+  kOpenedPaid,         // opened, one coin moved and the member's notice written
+  kChargeFailed,       // the movement could not be made (a publisher without an account, the server): rolled back
+  kServerFailed,       // the member's balance could not be read: nothing opened
+};
+
+// Decides and carries out the opening of `row` (none: no row chosen) for `account` (empty: nobody logged in),
+// handing the address to `opener`. The community's resources run no statement; the member's balance is read
+// before the own-resource check; the address is opened before the coin moves; the movement locks both balances
+// and rolls back whole when a step fails.
+OpeningOutcome OpenResource(DbConnection& connection, const std::optional<ResourceCells>& row, std::string_view account,
+                            const AddressOpener& opener);
+
+// The text the member is shown for `outcome` (GBK), empty when there is nothing to say.
+std::string OpeningMessage(OpeningOutcome outcome);
+
+// The member's notice after a paid opening: "您刚刚打开了： " + publisher + " 上传的资源已从账户扣除1个青砾币".
+std::string OpeningNotice(std::string_view publisher);
+
+}  // namespace qingli

@@ -1,0 +1,23 @@
+#include "app/ResourceSubmission.h"
+
+#include "app/MemberRecord.h"
+#include "common/Gbk.h"
+#include "common/Text.h"
+
+namespace qingli {
+
+std::string PendingSubmissionNotice() { return Gbk("你有一条投稿正在审核中，请耐心等待！"); }
+
+SubmissionOutcome SubmitResource(DbConnection& connection, std::string_view account, const Proposal& proposal) {
+  if (proposal.title.size() < 2 && proposal.description.size() < 6) return SubmissionOutcome::kTooSketchy;
+  const std::string assignments = JoinText(
+      DbField(connection, "ID", account), ",", DbField(connection, Gbk("标题"), proposal.title), ",",
+      DbField(connection, Gbk("说明"), proposal.description), ",", DbField(connection, Gbk("地址"), proposal.address),
+      Gbk(",审核状态='审核中',"), DbField(connection, Gbk("分类"), proposal.category));
+  if (!DbInsert(connection, Gbk("投稿审核"), assignments)) return SubmissionOutcome::kFailed;
+  DbUpdate(connection, AccountTable(), Gbk("正在审核的资源='1'"), DbField(connection, "ID", account));
+  SetNotice(connection, "账号", account, PendingSubmissionNotice());
+  return SubmissionOutcome::kSubmitted;
+}
+
+}  // namespace qingli

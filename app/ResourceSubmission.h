@@ -1,0 +1,30 @@
+// A member's proposal of a resource: inserted into the review table 投稿审核 as 审核中, the member's account marked
+// as having a pending submission and his notice set. The member's 投稿量 is the reviewers' to change.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "db/Database.h"
+
+namespace qingli {
+
+enum class SubmissionOutcome {
+  kTooSketchy,  // title shorter than 2 bytes and description shorter than 6: no statement ran
+  kFailed,      // the insert failed: nothing was written
+  kSubmitted,
+};
+
+struct Proposal {
+  std::string title;  // GBK, as the rest
+  std::string description;
+  std::string address;
+  std::string category;  // a category table's name, or empty when none was chosen
+};
+
+SubmissionOutcome SubmitResource(DbConnection& connection, std::string_view account, const Proposal& proposal);
+
+// The member's notice after a submission.
+std::string PendingSubmissionNotice();
+
+}  // namespace qingli

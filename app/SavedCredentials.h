@@ -1,0 +1,27 @@
+// config.conf: the account and password of the last successful login, section [Config], keys account= and
+// password=, values in GBK as typed. Beside the executable when that folder is writable, else in the user's
+// configuration folder; the file is readable by its owner only.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace qingli {
+
+struct SavedCredentials {
+  std::string account;
+  std::string password;
+};
+
+// Where config.conf lives for this user: the executable's folder when it is writable, else
+// $XDG_CONFIG_HOME/qingli (~/.config/qingli without it).
+std::filesystem::path ConfigFilePath();
+
+// The saved values; an empty text for a key that is missing and for a file that is absent or unreadable.
+SavedCredentials ReadCredentials(const std::filesystem::path& file);
+
+// Writes both keys, keeping the file's other lines, through a new file (mode 0600) that replaces the old one.
+// False when it could not be written.
+bool WriteCredentials(const std::filesystem::path& file, const SavedCredentials& credentials);
+
+}  // namespace qingli

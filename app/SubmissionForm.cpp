@@ -1,0 +1,64 @@
+#include "app/SubmissionForm.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/CategoryFetch.h"
+#include "app/ResourceSubmission.h"
+#include "common/Gbk.h"
+#include "common/GbkQString.h"
+#include "ui/platform/Messages.h"
+
+namespace qingli {
+
+SubmissionForm::SubmissionForm(AppState& state, MemberServices services, QWidget* parent)
+    : QDialog(parent), state_(state), services_(std::move(services)) {
+  forms::SetUpForm(*this, 380, 170);
+  forms::AddLabel(*this, "标签1", "标题：", 16, 16, 40, 24);
+  title_ = forms::AddEdit(*this, "编辑框1", 64, 16, 184, 24);
+  forms::AddLabel(*this, "标签2", "说明：", 16, 48, 40, 24);
+  description_ = forms::AddEdit(*this, "编辑框2", 64, 48, 184, 24);
+  forms::AddLabel(*this, "标签3", "地址：", 16, 80, 40, 24);
+  address_ = forms::AddEdit(*this, "编辑框3", 64, 80, 184, 24);
+  category_ = new QComboBox(this);  // owned by the form
+  category_->setObjectName(QStringLiteral("组合框1"));
+  category_->setGeometry(264, 16, 80, 20);
+  for (std::string_view table : kCategoryTables) category_->addItem(QString::fromUtf8(table.data(), table.size()));
+  category_->setCurrentIndex(-1);  // no category until the member picks one
+  QPushButton* send = forms::AddButton(*this, "按钮1", "确定", 256, 80, 96, 24);
+  forms::AddLabel(*this, "标签4", "警告：恶意投稿将永久封杀，软件接入柯澜分析系统，可记录IP地址", 8, 112, 360, 16);
+  connect(send, &QPushButton::clicked, this, [this] { Submit(); });
+}
+
+void SubmissionForm::Submit() {
+  Proposal proposal;
+  for (const auto& [edit, text] : {std::pair{title_, &proposal.title}, std::pair{description_, &proposal.description},
+                                   std::pair{address_, &proposal.address}}) {
+    std::optional<std::string> gbk = forms::EditText(*edit, services_, std::string());
+    if (!gbk) return;
+    *text = std::move(*gbk);
+  }
+  // The item texts are the category tables' names, which GBK holds.
+  if (category_->currentIndex() >= 0) proposal.category = QStringToGbk(category_->currentText()).value_or("");
+  SubmissionOutcome outcome;
+  {
+    const GuardedConnection::Hold connection = state_.mainConnection.Take();
+    outcome = SubmitResource(*connection, state_.currentAccount, proposal);
+  }
+  switch (outcome) {
+    case SubmissionOutcome::kTooSketchy:
+      return services_.showMessage(Gbk("请认真填写要发布的资源"), std::string(), platform::MB_ICONINFORMATION);
+    case SubmissionOutcome::kFailed:
+      return services_.showMessage(Gbk("投稿失败，原因可能是：服务器地址错误，或网络问题"), std::string(),
+                                   platform::MB_OK);
+    case SubmissionOutcome::kSubmitted:
+      break;
+  }
+  if (services_.showPersonalCenter) services_.showPersonalCenter();
+  services_.showMessage(Gbk("投稿成功，进入官方审核\r\n审核时间为12小时内！"), std::string(),
+                        platform::MB_ICONINFORMATION);
+  done(QDialog::Accepted);
+}
+
+}  // namespace qingli

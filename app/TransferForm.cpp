@@ -1,0 +1,38 @@
+#include "app/TransferForm.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/CoinTransfer.h"
+#include "ui/platform/Messages.h"
+
+namespace qingli {
+
+TransferForm::TransferForm(AppState& state, MemberServices services, QWidget* parent)
+    : QDialog(parent), state_(state), services_(std::move(services)) {
+  forms::SetUpForm(*this, 320, 153);
+  forms::AddLabel(*this, "标签1", "对方账户：", 8, 10, 64, 16);
+  recipient_ = forms::AddEdit(*this, "编辑框1", 80, 8, 88, 24);
+  forms::AddLabel(*this, "标签2", "转账金额：", 8, 44, 64, 16);
+  amount_ = forms::AddEdit(*this, "编辑框2", 80, 42, 88, 24);
+  QPushButton* send = forms::AddButton(*this, "按钮1", "确定", 184, 26, 96, 24);
+  // The fee actually charged.
+  forms::AddLabel(*this, "标签3", "转账实时到帐！每笔转账收取1青砾币", 8, 98, 288, 16);
+  connect(send, &QPushButton::clicked, this, [this] { Send(); });
+}
+
+void TransferForm::Send() {
+  const std::optional<std::string> recipient = forms::EditText(*recipient_, services_, std::string());
+  if (!recipient) return;
+  const std::optional<std::string> amount = forms::EditText(*amount_, services_, std::string());
+  if (!amount) return;
+  TransferOutcome outcome;
+  {
+    const GuardedConnection::Hold connection = state_.mainConnection.Take();
+    outcome = TransferCoins(*connection, state_.currentAccount, *recipient, *amount);
+  }
+  if (outcome == TransferOutcome::kDone && services_.showPersonalCenter) services_.showPersonalCenter();
+  services_.showMessage(TransferMessage(outcome), std::string(), platform::MB_OK);
+}
+
+}  // namespace qingli

@@ -1,0 +1,398 @@
+// The login, transfer and submission forms driven by typed input and clicks against the private server, with the
+// personal page they refresh on a real main window (headless).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/LoginForm.h"
+#include "app/Membership.h"
+#include "app/PersonalPage.h"
+#include "app/SavedCredentials.h"
+#include "app/StartPage.h"
+#include "app/SubmissionForm.h"
+#include "app/TransferForm.h"
+#include "common/GbkQString.h"
+#include "tests/app/MemberFixture.h"
+#include "tests/support/HostFixture.h"
+#include "ui/platform/Messages.h"
+#include "ui/platform/Window.h"
+
+namespace qingli {
+namespace {
+
+struct Shown {
+  std::string text;  // UTF-8, as the rest
+  std::string title;
+  unsigned flags;
+  bool operator==(const Shown&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Shown& shown) {
+  return out << '"' << shown.text << "\" title \"" << shown.title << "\" flags " << shown.flags;
+}
+
+using testing::QueryOne;
+
+const std::string kAlice = "t13_alice";
+const std::string kBob = "t13_bob";
+
+class MemberFormsTest : public testing::MemberFixture {
+ protected:
+  void SetUp() override {
+    MemberFixture::SetUp();
+    AddMember(kAlice, 10);
+    AddMember(kBob, 5);
+    state.mainWindow = ui::CreateFrameworkWindow({.x = 50, .y = 50, .width = 494, .height = 441});
+    ASSERT_NE(state.mainWindow, 0u);
+    ui::HostOptions options;
+    options.backgroundColour = 0xFFFFFF;
+    ASSERT_EQ(state.host.Create(state.mainWindow, options), 1);
+    ComposeStartPage(state, [] {});
+    state.mainConnection.Reset(testing::ConnectOrFail());
+
+    folder = std::filesystem::temp_directory_path() / ("qingli-forms-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    MemberServices services;
+    services.showMessage = [this](const std::string& text, const std::string& title, unsigned flags) {
+      shown.push_back({GbkToUtf8(text), GbkToUtf8(title), flags});
+    };
+    services.configFile = folder / "config.conf";
+    page = std::make_unique<PersonalPage>(state, services, [this](bool show) { listPageCalls.push_back(show); });
+    page->BindButtons();
+  }
+  void TearDown() override {
+    page.reset();
+    state.Release();
+    std::filesystem::remove_all(folder);
+    MemberFixture::TearDown();
+  }
+
+  template <typename Form>
+  static Form* Child(QDialog& form, const char* name) {
+    Form* child = form.findChild<Form*>(QString::fromUtf8(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+  // Types `text` (UTF-8) into the edit after clearing it, as the member would: ASCII as key presses, anything
+  // else as the input method's commits.
+  static void Type(QDialog& form, const char* edit, const std::string& text) {
+    QLineEdit* line = Child<QLineEdit>(form, edit);
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Delete);
+    const QString typed = QString::fromUtf8(text);
+    for (qsizetype i = 0; i < typed.size();) {
+      qsizetype end = i;
+      const bool ascii = typed[i].unicode() < 0x80;
+      while (end < typed.size() && (typed[end].unicode() < 0x80) == ascii) ++end;
+      if (ascii) {
+        QTest::keyClicks(line, typed.mid(i, end - i));
+      } else {
+        QInputMethodEvent commit;
+        commit.setCommitString(typed.mid(i, end - i));
+        QCoreApplication::sendEvent(line, &commit);
+      }
+      i = end;
+    }
+  }
+  static void Click(QDialog& form, const char* button) {
+    QTest::mouseClick(Child<QPushButton>(form, button), Qt::LeftButton);
+  }
+  void LogInAs(const std::string& account) {
+    state.currentAccount = account;
+    state.loggedIn = 1;
+  }
+  std::string LabelText(int slot) { return GbkToUtf8(state.Label(slot).Text()); }
+  bool PageShown() {
+    return state.Button(6).IsVisible() && state.Button(7).IsVisible() && state.Label(2).IsVisible() &&
+           state.Label(3).IsVisible() && state.Label(4).IsVisible();
+  }
+
+  AppState state;
+  std::filesystem::path folder;
+  std::unique_ptr<PersonalPage> page;
+  std::vector<Shown> shown;
+  std::vector<bool> listPageCalls;
+};
+
+TEST_F(MemberFormsTest, TheFormsHaveTheirSizesControlsAndNoTitle) {
+  LoginForm login(state, page->Services());
+  TransferForm transfer(state, page->Services());
+  SubmissionForm submission(state, page->Services());
+  const std::tuple<QDialog*, QSize, const char*, QRect, const char*> cases[] = {
+      {&login, {231, 164}, "按钮1", {72, 88, 96, 24}, "登录"},
+      {&login, {231, 164}, "超级按钮1", {8, 112, 48, 16}, "注册"},
+      {&transfer, {320, 153}, "按钮1", {184, 26, 96, 24}, "确定"},
+      {&submission, {380, 170}, "按钮1", {256, 80, 96, 24}, "确定"},
+  };
+  for (const auto& [form, size, name, place, text] : cases) {
+    EXPECT_EQ(form->size(), size);
+    EXPECT_TRUE(form->windowTitle().trimmed().isEmpty()) << "no title text";
+    const QPushButton* button = Child<QPushButton>(*form, name);
+    EXPECT_EQ(button->geometry(), place) << name;
+    EXPECT_EQ(button->text().toStdString(), text);
+  }
+  EXPECT_EQ(Child<QLineEdit>(login, "编辑框2")->geometry(), QRect(71, 56, 96, 21));
+  EXPECT_EQ(Child<QLabel>(transfer, "标签3")->text().toStdString(), "转账实时到帐！每笔转账收取1青砾币");
+  EXPECT_EQ(Child<QLineEdit>(submission, "编辑框3")->geometry(), QRect(64, 80, 184, 24));
+  const QComboBox* categories = Child<QComboBox>(submission, "组合框1");
+  EXPECT_EQ(categories->geometry(), QRect(264, 16, 80, 20));
+  EXPECT_EQ(categories->count(), 3);
+  EXPECT_EQ(categories->itemText(2).toStdString(), "活动线报");
+  EXPECT_EQ(categories->currentIndex(), -1) << "no category chosen at first";
+  login.winId();
+  EXPECT_NE(login.windowHandle()->title(), QApplication::applicationDisplayName());
+}
+
+TEST_F(MemberFormsTest, LoginAndRegistrationRefuseWithTheirMessages) {
+  AddMember("t13_banned", 3, Gbk("封禁"));
+  Forget(Gbk("三个字"));
+  const std::string registrationTitle = "提示：";
+  struct Case {
+    const char* why;
+    bool registering;
+    std::string account;
+    std::string password;
+    Shown expected;
+  };
+  const Case cases[] = {
+      {"5 bytes", false, "abcde", "12345678", {"账号密码不能少于6位", "", 0}},
+      {"5 bytes, registering", true, "abcde", "12345678", {"账号密码不能少于6位", registrationTitle, 0}},
+      {"a password of 5", false, kAlice, "12345", {"账号密码不能少于6位", "", 0}},
+      {"three Chinese characters are 6 bytes", false, "三个字", "secret1", {"账号不存在", "", 0}},
+      {"an unknown account", false, "t13_nobody", "secret1", {"账号不存在", "", 0}},
+      {"the account differs in case", false, "T13_ALICE", "secret1", {"账号不存在", "", 0}},
+      {"a wrong password", false, kAlice, "Secret1", {"密码错误", "", 0}},
+      {"banned", false, "t13_banned", "secret1", {"帐号已被封禁，封号原因：恶意刷取青砾币或恶意投稿", "", 0}},
+      {"registering a taken account",
+       true,
+       kAlice,
+       "secret1",
+       {"注册失败，该账号已被注册", registrationTitle, platform::MB_ICONERROR}},
+      {"an emoji",
+       false,
+       "t13_\xF0\x9F\x98\x80x",
+       "secret1",
+       {"输入的内容含有无法使用的字符（如表情符号），请修改后再试", "", 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    shown.clear();
+    LoginForm form(state, page->Services());
+    form.show();
+    if (c.registering) Click(form, "超级按钮1");
+    EXPECT_EQ(Child<QPushButton>(form, "按钮1")->text().toStdString(), c.registering ? "注册" : "登录");
+    Type(form, "编辑框1", c.account);
+    Type(form, "编辑框2", c.password);
+    Click(form, "按钮1");
+    EXPECT_EQ(shown, std::vector<Shown>{c.expected});
+    EXPECT_TRUE(form.isVisible()) << "the form stays open";
+    EXPECT_EQ(state.loggedIn, 0);
+  }
+  EXPECT_EQ(QueryOne(admin, JoinText("select count(*) from ", Gbk("审核回执"), " where ID='t13_alice'")), "0")
+      << "no welcome notice for a refused registration";
+  EXPECT_FALSE(std::filesystem::exists(folder / "config.conf"));
+}
+
+TEST_F(MemberFormsTest, ANewMemberRegistersLogsInAndSeesHisPage) {
+  const std::string account = "t13_newbie";
+  Forget(account);
+  LoginForm form(state, page->Services());
+  form.show();
+  Click(form, "超级按钮1");
+  Type(form, "编辑框1", account);
+  Type(form, "编辑框2", "secret9");
+  Click(form, "按钮1");
+  EXPECT_EQ(shown, std::vector<Shown>({{"账号注册成功", "提示：", 0}}));
+  EXPECT_EQ(Child<QPushButton>(form, "按钮1")->text().toStdString(), "登录");
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(Child<QLineEdit>(form, "编辑框1")->text().toStdString(), account) << "both edits unchanged";
+  EXPECT_EQ(QueryOne(admin, JoinText("select ID from ", AccountTable(), " where ", Gbk("账号"), "='", account, "'")),
+            account)
+      << "the ID column follows the account";
+  EXPECT_EQ(GbkToUtf8(QueryOne(
+                admin, JoinText("select ", Gbk("回执消息"), " from ", Gbk("审核回执"), " where ID='", account, "'"))),
+            "快去分享资源赚青砾币下载资源吧！");
+  EXPECT_FALSE(PageShown());
+
+  shown.clear();
+  Click(form, "按钮1");
+  EXPECT_TRUE(shown.empty());
+  EXPECT_FALSE(form.isVisible()) << "a login closes the form";
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(state.loggedIn, 1);
+  EXPECT_EQ(state.currentAccount, account);
+  EXPECT_TRUE(PageShown());
+  EXPECT_EQ(listPageCalls, std::vector<bool>{false}) << "the list hidden";
+  EXPECT_EQ(LabelText(2), "青砾币：2");
+  EXPECT_EQ(LabelText(3), "投稿量：0");
+  EXPECT_EQ(LabelText(4), "消息：欢迎加入青砾资源社区");
+  EXPECT_EQ(GbkToUtf8(platform::GetWindowText(state.mainWindow)), "青砾资源社区   1.5 beta  - 正式版 id t13_newbie");
+
+  std::ifstream saved(folder / "config.conf", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "[Config]\r\naccount=t13_newbie\r\npassword=secret9\r\n");
+  struct stat info {};
+  ASSERT_EQ(stat((folder / "config.conf").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  LoginForm again(state, page->Services());
+  EXPECT_EQ(Child<QLineEdit>(again, "编辑框1")->text().toStdString(), account) << "the next opening shows both";
+  EXPECT_EQ(Child<QLineEdit>(again, "编辑框2")->text().toStdString(), "secret9");
+}
+
+TEST_F(MemberFormsTest, AnyStateButTheBanLetsTheMemberInUnderAChineseAccount) {
+  const std::string account = Gbk("林间小溪t13");
+  AddMember(account, 4, Gbk("冻结"));
+  LoginForm form(state, page->Services());
+  form.show();
+  Type(form, "编辑框1", "林间小溪t13");
+  Type(form, "编辑框2", "secret1");
+  Click(form, "按钮1");
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(state.currentAccount, account);
+  EXPECT_EQ(LabelText(2), "青砾币：4");
+  EXPECT_EQ(ReadCredentials(folder / "config.conf").account, account) << "saved in GBK";
+}
+
+TEST_F(MemberFormsTest, AfterTheServerWentAwayALoginFailsWhateverAnEarlierOneRead) {
+  {
+    const GuardedConnection::Hold connection = state.mainConnection.Take();
+    ASSERT_EQ(CheckLogin(*connection, kAlice, "secret1"), LoginOutcome::kLoggedIn);
+  }
+  state.mainConnection.Reset();  // every statement fails from now on
+  LoginForm form(state, page->Services());
+  form.show();
+  Type(form, "编辑框1", kAlice);
+  Type(form, "编辑框2", "secret1");
+  Click(form, "按钮1");
+  EXPECT_EQ(shown, std::vector<Shown>({{"账号不存在", "", 0}}));
+  EXPECT_EQ(state.loggedIn, 0);
+  shown.clear();
+  Click(form, "超级按钮1");
+  Click(form, "按钮1");
+  EXPECT_EQ(shown, std::vector<Shown>({{"账号注册失败", "提示：", platform::MB_ICONERROR}}));
+}
+
+TEST_F(MemberFormsTest, ThePersonalCenterButtonOpensTheLoginWindowWhileNobodyIsLoggedIn) {
+  bool sawForm = false;
+  QTimer::singleShot(50, [&] {
+    auto* form = dynamic_cast<LoginForm*>(QApplication::activeModalWidget());
+    sawForm = form != nullptr && form->isVisible();
+    if (form != nullptr) form->reject();  // the member closes it
+  });
+  state.Button(5).SendEvent(ui::EXM_CLICK, 0, 0);
+  EXPECT_TRUE(sawForm);
+  EXPECT_FALSE(PageShown()) << "the page stays as it was";
+  EXPECT_TRUE(listPageCalls.empty());
+  EXPECT_EQ(LabelText(2), "获取失败");
+}
+
+TEST_F(MemberFormsTest, APageValueThatCannotBeReadShowsItsPrefixAlone) {
+  LogInAs(kAlice);
+  state.Button(5).SendEvent(ui::EXM_CLICK, 0, 0);
+  EXPECT_EQ(LabelText(2), "青砾币：10");
+  EXPECT_EQ(LabelText(4), "消息：旧消息");
+  state.mainConnection.Reset();
+  page->Show();
+  EXPECT_TRUE(PageShown());
+  EXPECT_EQ(LabelText(2), "青砾币：");
+  EXPECT_EQ(LabelText(3), "投稿量：");
+  EXPECT_EQ(LabelText(4), "消息：");
+}
+
+TEST_F(MemberFormsTest, ATransferRefreshesThePageAndTheFormStaysOpen) {
+  LogInAs(kAlice);
+  TransferForm form(state, page->Services());
+  form.show();
+  Type(form, "编辑框1", kBob);
+  for (const char* amount : {"0", "-5", "abc", "5abc", " 5", "05", "１"}) {
+    Type(form, "编辑框2", amount);
+    Click(form, "按钮1");
+  }
+  Type(form, "编辑框2", "10");
+  Click(form, "按钮1");
+  ASSERT_EQ(shown.size(), 8u);
+  for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(shown[i].text, "转账金额必须是大于0的整数（只用数字，不以0开头）");
+  EXPECT_EQ(shown[7], (Shown{"你的账户余额不足", "", 0}));
+  EXPECT_EQ(Coins(kAlice), "10");
+  EXPECT_FALSE(PageShown());
+
+  shown.clear();
+  Type(form, "编辑框2", "9");
+  Click(form, "按钮1");
+  EXPECT_EQ(shown, std::vector<Shown>({{"转账成功\r\n温馨提示：青砾币以后将支持商城物品购买啦！敬请期待", "", 0}}));
+  EXPECT_EQ(Coins(kAlice), "0");
+  EXPECT_EQ(Coins(kBob), "14");
+  EXPECT_TRUE(PageShown());
+  EXPECT_EQ(LabelText(2), "青砾币：0");
+  EXPECT_EQ(LabelText(4), "消息：您刚刚向用户： t13_bob 汇款 9 个青砾币");
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(Child<QLineEdit>(form, "编辑框1")->text().toStdString(), kBob);
+  EXPECT_EQ(Child<QLineEdit>(form, "编辑框2")->text().toStdString(), "9");
+}
+
+TEST_F(MemberFormsTest, ASubmissionStoresItsCategoryAndClosesTheForm) {
+  LogInAs(kAlice);
+  const std::string submissions = Field(kAlice, "投稿量");
+  const auto category = [&](const char* title) {
+    return GbkToUtf8(
+        QueryOne(admin, JoinText("select concat(", Gbk("分类"), ",'|',", Gbk("审核状态"), ") from ", Gbk("投稿审核"),
+                                 " where ID='t13_alice' and ", Gbk("标题"), "='", title, "'")));
+  };
+  {
+    SubmissionForm form(state, page->Services());
+    form.show();
+    Type(form, "编辑框1", "a");
+    Type(form, "编辑框2", "12345");
+    Click(form, "按钮1");
+    EXPECT_EQ(shown, std::vector<Shown>({{"请认真填写要发布的资源", "", platform::MB_ICONINFORMATION}}));
+    EXPECT_TRUE(form.isVisible());
+
+    shown.clear();
+    Type(form, "编辑框1", "ab");
+    Type(form, "编辑框2", "");
+    Type(form, "编辑框3", "https://qingli.example/t13");
+    for (int i = 0; i < 3; ++i) QTest::keyClick(Child<QComboBox>(form, "组合框1"), Qt::Key_Down);
+    Click(form, "按钮1");
+    EXPECT_EQ(shown, std::vector<Shown>(
+                         {{"投稿成功，进入官方审核\r\n审核时间为12小时内！", "", platform::MB_ICONINFORMATION}}));
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(category("ab"), "活动线报|审核中");
+  EXPECT_EQ(category("a"), "<none>");
+  EXPECT_EQ(Field(kAlice, "正在审核的资源"), "1");
+  EXPECT_EQ(Field(kAlice, "投稿量"), submissions);
+  EXPECT_EQ(LabelText(4), "消息：你有一条投稿正在审核中，请耐心等待！");
+
+  shown.clear();
+  SubmissionForm plain(state, page->Services());
+  plain.show();
+  Type(plain, "编辑框1", "cd");
+  Click(plain, "按钮1");
+  EXPECT_EQ(category("cd"), "|审核中") << "no category chosen: an empty one";
+
+  state.mainConnection.Reset();
+  shown.clear();
+  SubmissionForm failing(state, page->Services());
+  failing.show();
+  Type(failing, "编辑框1", "ef");
+  Click(failing, "按钮1");
+  EXPECT_EQ(shown, std::vector<Shown>({{"投稿失败，原因可能是：服务器地址错误，或网络问题", "", 0}}));
+  EXPECT_TRUE(failing.isVisible()) << "kept open with its texts";
+  EXPECT_EQ(Child<QLineEdit>(failing, "编辑框1")->text().toStdString(), "ef");
+}
+
+}  // namespace
+}  // namespace qingli

@@ -1,0 +1,78 @@
+// config.conf: GBK values, the owner's rights only, other lines kept, and an unreadable file read as empty.
+#include "app/SavedCredentials.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "common/Gbk.h"
+
+namespace qingli {
+namespace {
+
+class SavedCredentialsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = std::filesystem::temp_directory_path() / ("qingli-config-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    file = folder / "sub" / "config.conf";
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+
+  std::string Contents() {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  std::filesystem::path folder;
+  std::filesystem::path file;
+};
+
+TEST_F(SavedCredentialsTest, RoundTripsGbkValuesInAFileOnlyItsOwnerCanRead) {
+  EXPECT_EQ(ReadCredentials(file).account, "") << "no file: empty edits";
+  const SavedCredentials saved{Gbk("林间小溪"), "p=ss word"};
+  ASSERT_TRUE(WriteCredentials(file, saved));
+  EXPECT_EQ(Contents(), Gbk("[Config]\r\naccount=林间小溪\r\npassword=p=ss word\r\n"));
+  struct stat info {};
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  const SavedCredentials read = ReadCredentials(file);
+  EXPECT_EQ(read.account, saved.account);
+  EXPECT_EQ(read.password, saved.password);
+}
+
+TEST_F(SavedCredentialsTest, ARewriteKeepsTheOtherLinesAndTightensTheRights) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << "; kept\n[Other]\naccount=elsewhere\n[config]\nPASSWORD=old\ntheme=dark\n\n[Last]\nx=1\n";
+  std::filesystem::permissions(file, std::filesystem::perms::all);
+  ASSERT_TRUE(WriteCredentials(file, {"abcdef", "secret"}));
+  EXPECT_EQ(Contents(),
+            "; kept\r\n[Other]\r\naccount=elsewhere\r\n[config]\r\npassword=secret\r\ntheme=dark\r\naccount=abcdef\r\n"
+            "\r\n[Last]\r\nx=1\r\n");
+  struct stat info {};
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(ReadCredentials(file).account, "abcdef") << "the key of another section is not ours";
+}
+
+TEST_F(SavedCredentialsTest, AFileThatCannotBeReadOrWrittenLeavesTheValuesEmpty) {
+  std::filesystem::create_directories(file);  // a folder where the file should be
+  const SavedCredentials read = ReadCredentials(file);
+  EXPECT_EQ(read.account, "");
+  EXPECT_EQ(read.password, "");
+  EXPECT_FALSE(WriteCredentials(file, {"abcdef", "secret"}));
+  EXPECT_TRUE(std::filesystem::is_directory(file));
+}
+
+TEST_F(SavedCredentialsTest, LivesBesideTheProgramWhenItsFolderIsWritable) {
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+  const bool writable = access(program.parent_path().c_str(), W_OK) == 0;
+  EXPECT_EQ(ConfigFilePath().parent_path() == program.parent_path(), writable);
+  EXPECT_EQ(ConfigFilePath().filename(), "config.conf");
+}
+
+}  // namespace
+}  // namespace qingli

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# The real client against the private database server on a real X display (Xvfb), a member logging in by typing
+# and opening a resource:
+#  1. the 个人中心 button opens the login window (231 x 164, no title text), xdotool types the account and the
+#     password and presses Enter; the window closes, the main window's title names the account, config.conf beside
+#     the program holds both values (mode 0600), and the personal page shows where the list was;
+#  2. the 编程源码 button shows the list again; a double-click on its first row (another member's resource) hands
+#     the address to the desktop's browser ($BROWSER) and moves one coin to the publisher; a double-click below
+#     the rows opens and charges nothing.
+# Usage: member-on-xvfb.sh <qingli> <work folder>. Needs the private server running (scripts/db-server start).
+set -euo pipefail
+client=$1
+work=$2
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+: "${QINGLI_DB_HOST:=127.0.0.1}" "${QINGLI_DB_PORT:=3306}" "${QINGLI_DB_USER:=qingli}" "${QINGLI_DB_NAME:=qingli_db}"
+: "${QINGLI_DB_PASSWORD:?the database password}"
+mkdir -p "$work"
+rm -f "$work"/*.png "$work/opened.txt"
+config="$(dirname "$client")/config.conf"
+saved=""
+[ -e "$config" ] && { saved="$work/config.conf.saved"; cp -p "$config" "$saved"; }
+
+sql() {
+  mariadb --no-defaults --default-character-set=utf8mb4 -h"$QINGLI_DB_HOST" -P"$QINGLI_DB_PORT" -u"$QINGLI_DB_USER" \
+    -p"$QINGLI_DB_PASSWORD" "$QINGLI_DB_NAME" -N -B -e "$1"
+}
+fail() { echo "FAIL: $*"; exit 1; }
+
+source "$repo/scripts/lib/xvfb.sh"
+cleanup() {
+  stop_app_and_xvfb
+  sql "update 统计状态 set 状态='正常'" 2>/dev/null || true
+  [ -n "$balances" ] && sql "$balances" 2>/dev/null || true
+  rm -f "$config"
+  [ -n "$saved" ] && mv "$saved" "$config" || true
+}
+balances=""
+start_xvfb 800x600
+trap cleanup EXIT
+# The two members whose coins the opening moves, as they were.
+balances=$(sql "select concat('update 青砾登录验证 set 青砾币=', 青砾币, ', 回执消息=''', 回执消息, ''' where 账号=''', 账号, ''';')
+  from 青砾登录验证 where 账号 in ('xiaoming', '林间小溪')" | tr '\n' ' ')
+# The desktop's browser, as the client hands it an address: here it only writes the address down.
+cat >"$work/browser.sh" <<SCRIPT
+#!/bin/sh
+echo "\$1" >>"$work/opened.txt"
+SCRIPT
+chmod +x "$work/browser.sh"
+export BROWSER="$work/browser.sh"
+sql "update 统计状态 set 状态='停用'"  # no usage download during the test
+rm -f "$config"
+
+# The first window of a given size whose name matches, or nothing.
+find_window() {  # name-pattern geometry
+  for w in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+    if xdotool getwindowgeometry "$w" | grep -q "Geometry: $2"; then echo "$w"; return; fi
+  done
+}
+eventually() {
+  local seconds=$1; shift
+  for _ in $(seq $((seconds * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+"$client" &
+app=$!
+main=""
+has_main() { main=$(find_window "青砾资源社区" 494x441); [ -n "$main" ]; }
+eventually 20 has_main || fail "no main window"
+sleep 4  # the show animation and the first composition
+read -r wx wy < <(xdotool getwindowgeometry "$main" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+
+# 个人中心: (213, 32), 55 x 75 in the window.
+login=""
+has_login() { login=$(find_window '.*' 231x164); [ -n "$login" ]; }
+for _ in 1 2 3; do
+  xdotool mousemove $((wx + 240)) $((wy + 70)) click 1
+  eventually 5 has_login && break
+done
+[ -n "$login" ] || fail "the login window did not open"
+name=$(xdotool getwindowname "$login")
+[ -z "${name// /}" ] || fail "the login window has a title: '$name'"
+echo "ok: 个人中心 opened the login window (231 x 164, no title text)"
+import -window root "$work/login-window.png"
+
+# The account edit has the focus; the edits start empty without config.conf.
+xdotool windowfocus --sync "$login" 2>/dev/null || true
+xdotool type --delay 30 "xiaoming"
+xdotool key Tab
+xdotool type --delay 30 "xm202601"
+xdotool key Return
+closed() { [ -z "$(find_window '.*' 231x164)" ]; }
+eventually 10 closed || fail "the login window stayed open"
+titled() { [ "$(xdotool getwindowname "$main")" = "青砾资源社区   1.5 beta  - 正式版 id xiaoming" ]; }
+eventually 10 titled || fail "title: $(xdotool getwindowname "$main")"
+echo "ok: typed in, the window closed and the title names the account"
+
+[ -f "$config" ] || fail "no config.conf beside the program"
+[ "$(stat -c %a "$config")" = 600 ] || fail "config.conf has mode $(stat -c %a "$config")"
+[ "$(tr -d '\r' <"$config")" = "$(printf '[Config]\naccount=xiaoming\npassword=xm202601')" ] ||
+  fail "config.conf: $(cat "$config")"
+echo "ok: config.conf holds both values, mode 600"
+
+# The personal page: the 转账 and 投稿 buttons at (25, 365) and (140, 365), 100 x 30, drawn where nothing was.
+sleep 1
+import -window root "$work/personal-page.png"
+ink=$(convert "$work/personal-page.png" -crop 215x30+$((wx + 25))+$((wy + 365)) +repage -colorspace gray \
+  -threshold 60% -negate -format "%[fx:int(mean*w*h)]" info:)
+[ "$ink" -gt 100 ] || fail "the personal page's buttons are not drawn ($ink dark pixels)"
+echo "ok: the personal page shows ($ink dark pixels on its buttons)"
+
+# 编程源码: (15, 32), 55 x 75. Its newest row is 林间小溪's GBK tool; the list is at (15, 150), rows below a header.
+xdotool mousemove $((wx + 42)) $((wy + 70)) click 1
+sleep 1
+import -window root "$work/list-page.png"
+coins() { sql "select 青砾币 from 青砾登录验证 where 账号='$1'"; }
+before=$(coins xiaoming); publisher=$(coins 林间小溪)
+xdotool mousemove $((wx + 60)) $((wy + 150 + 35)) click --repeat 2 --delay 80 1
+opened() { [ -s "$work/opened.txt" ]; }
+eventually 10 opened || fail "nothing reached the browser"
+[ "$(cat "$work/opened.txt")" = "https://qingli.example/src/gbk-utf8" ] || fail "opened: $(cat "$work/opened.txt")"
+charged() { [ "$(coins xiaoming)" = $((before - 1)) ]; }
+eventually 10 charged || fail "the member has $(coins xiaoming) coins, had $before"
+[ "$(coins 林间小溪)" = $((publisher + 1)) ] || fail "the publisher has $(coins 林间小溪), had $publisher"
+echo "ok: a double-click on the first row opened its address and moved one coin ($before -> $(coins xiaoming))"
+
+rm -f "$work/opened.txt"
+xdotool mousemove $((wx + 60)) $((wy + 380)) click --repeat 2 --delay 80 1
+sleep 1
+[ ! -s "$work/opened.txt" ] || fail "a double-click below the rows opened $(cat "$work/opened.txt")"
+[ "$(coins xiaoming)" = $((before - 1)) ] || fail "a double-click below the rows charged: $(coins xiaoming)"
+echo "ok: a double-click below the rows opened and charged nothing"
