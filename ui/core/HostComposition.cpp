@@ -188,6 +188,16 @@ void HostComposition::ComposeRect(const QRectF& rect, bool present) {
   if (present) Present(rect);
 }
 
+void HostComposition::DrawOver(const QRectF& area, const std::function<void(QPainter&)>& draw) {
+  if (frozen_ || composition_.isNull()) return;
+  {
+    QPainter painter(&composition_);
+    draw(painter);
+  }
+  unpresented_ |= area.toAlignedRect();
+  Present(area);
+}
+
 void HostComposition::Present(std::optional<QRectF> rect) {
   const Hwnd window = host_.Window();
   if (frozen_ || window == 0) return;
