@@ -499,7 +499,9 @@ void Edit::InsertText(const std::string& text) {
   if (mode_ == kEditReadOnly || text.empty()) return;
   const std::string inserted = Normalised(text, multiLine_);
   DeleteSelection(true);
-  model_.InsertAt(model_.BytePosition(caretLine_, caretColumn_), inserted, multiLine_);
+  // The whole text goes in: a single line then loses everything from the first line break on, the old text
+  // after the caret included.
+  model_.InsertAt(model_.BytePosition(caretLine_, caretColumn_), text, multiLine_);
   const int breaks = CountLineBreaks(inserted);
   if (breaks == 0) {
     caretColumn_ = std::min(caretColumn_ + CountCharacters(inserted), model_.CharacterCount(caretLine_));

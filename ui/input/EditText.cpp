@@ -55,7 +55,8 @@ void EditText::Layout(const EditBox& textBox, int scrollBars, const Measure& mea
   double total = 0;
   for (int i = 1; i <= LineCount(); ++i) {
     EditBox box = measure(LineText(i, std::nullopt, true), layout).value_or(EditBox{0, 0, 2, test.height});
-    if (fixedHeight) box.height = lineHeight_;
+    // A wrapped line takes at least one line, even when it is empty and so measures nothing.
+    box.height = fixedHeight ? lineHeight_ : std::max<double>(box.height, lineHeight_);
     EditLine& line = lines_[i - 1];
     line.box = {0, total, box.width, box.height};
     maxWidth_ = std::max(maxWidth_, static_cast<int>(box.width));
