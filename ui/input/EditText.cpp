@@ -1,6 +1,7 @@
 #include "ui/input/EditText.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qingli::ui {
 
@@ -59,7 +60,8 @@ void EditText::Layout(const EditBox& textBox, int scrollBars, const Measure& mea
     box.height = fixedHeight ? lineHeight_ : std::max<double>(box.height, lineHeight_);
     EditLine& line = lines_[i - 1];
     line.box = {0, total, box.width, box.height};
-    maxWidth_ = std::max(maxWidth_, static_cast<int>(box.width));
+    // Rounded up: scrolled to its end, the widest line's caret must stay inside the box.
+    maxWidth_ = std::max(maxWidth_, static_cast<int>(std::ceil(box.width)));
     total += box.height;
   }
   totalHeight_ = static_cast<int>(total);

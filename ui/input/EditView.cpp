@@ -25,7 +25,7 @@ using namespace platform;
 namespace {
 
 constexpr int kBarThickness = 10;
-constexpr std::uint32_t kSelectionColour = 0xFEFF9933u;  // ToArgb(0xFF9933): red 0x33, green 0x99, blue 0xFF
+constexpr std::uint32_t kSelectionColour = 0xFE3399FFu;  // ToArgb(0xFF9933): red 0x33, green 0x99, blue 0xFF
 constexpr std::uint32_t kSelectedText = 0xFEFFFFFFu;
 constexpr std::uint32_t kCaretColour = 0xE6000000u;  // black at alpha 230
 
