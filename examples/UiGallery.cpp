@@ -6,8 +6,9 @@
 // opens a modal framework window that Escape or a click closes; --brown-after puts on the dark brown skin.
 // A vertical scroll bar at the right edge and a horizontal one beside the glass buttons print their positions;
 // --list opens a second window with the client's resource list of 3,000 rows.
+// --edit opens a window with single-line, password, integer and multi-line edits.
 //
-//   ui-gallery [--modal] [--list] [--quit-after MILLISECONDS] [--brown-after MILLISECONDS]
+//   ui-gallery [--modal] [--list] [--edit] [--quit-after MILLISECONDS] [--brown-after MILLISECONDS]
 
 #include <QBuffer>
 #include <QPainter>
@@ -24,6 +25,7 @@
 
 #include "assets/Assets.h"
 #include "common/Gbk.h"
+#include "examples/GalleryEdit.h"
 #include "examples/GalleryElements.h"
 #include "examples/GalleryList.h"
 #include "ui/core/Framework.h"
@@ -203,9 +205,11 @@ int main(int argc, char** argv) {
   int quitAfter = 0;
   int brownAfter = 0;
   bool withList = false;
+  bool withEdits = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--modal") == 0) modalAtStart = true;
     if (std::strcmp(argv[i], "--list") == 0) withList = true;
+    if (std::strcmp(argv[i], "--edit") == 0) withEdits = true;
     if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) quitAfter = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--brown-after") == 0 && i + 1 < argc) brownAfter = std::atoi(argv[++i]);
   }
@@ -259,5 +263,7 @@ int main(int argc, char** argv) {
   if (modalAtStart) PostMessage(main, kOpenModal, 0, 0);
   std::unique_ptr<gallery::ListWindow> listWindow;
   if (withList) listWindow = std::make_unique<gallery::ListWindow>(3000);
+  std::unique_ptr<gallery::EditWindow> editWindow;
+  if (withEdits) editWindow = std::make_unique<gallery::EditWindow>();
   return RunMessageLoop();
 }
