@@ -45,4 +45,9 @@ std::span<const std::uint8_t> MessageBoxFrame();
 std::span<const std::uint8_t> ProgramIcon32();
 std::span<const std::uint8_t> ProgramIcon16();
 
+// The check mark of a checked popup-menu entry, 20 x 20 pixels.
+std::span<const std::uint8_t> MenuCheckMark();
+// A "loading" animation: a GIF of 24 x 24 pixels, eight frames of 8 hundredths of a second each, looping.
+std::span<const std::uint8_t> LoadingAnimation();
+
 }  // namespace qingli::assets

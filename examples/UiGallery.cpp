@@ -5,7 +5,9 @@
 // buttons (a click checks one and unchecks the other) and a clock driven by a window timer; a click (or --modal)
 // opens a modal framework window that Escape or a click closes; --brown-after puts on the dark brown skin.
 // A vertical scroll bar at the right edge and a horizontal one beside the glass buttons print their positions;
-// --list opens a second window with the client's resource list of 3,000 rows.
+// --list opens a second window with the client's resource list of 3,000 rows. A right click opens a popup menu
+// (a check mark that its entry toggles, a separator, a sub-menu, a disabled entry); the gallery prints each
+// command it receives. A loading animation (a GIF picture) plays at the clock's right end.
 // --edit opens a window with single-line, password, integer and multi-line edits.
 //
 //   ui-gallery [--modal] [--list] [--edit] [--quit-after MILLISECONDS] [--brown-after MILLISECONDS]
@@ -36,7 +38,9 @@
 #include "ui/display/Button.h"
 #include "ui/display/GlintButton.h"
 #include "ui/display/MessageBox.h"
+#include "ui/display/Picture.h"
 #include "ui/display/TextButton.h"
+#include "ui/input/PopupMenu.h"
 #include "ui/input/ScrollBar.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/Platform.h"
@@ -52,6 +56,7 @@ constexpr std::uintptr_t kClockTimer = 1;
 constexpr std::uintptr_t kQuitTimer = 2;
 constexpr std::uintptr_t kReskinTimer = 3;
 constexpr std::uint32_t kOpenModal = WM_USER + 1;
+constexpr std::uint32_t kOpenMenu = WM_USER + 2;
 
 QFont Font(const char* face, float size, int style = 0) { return MakeFont(Gbk(face), size, style).value_or(QFont()); }
 
@@ -125,6 +130,7 @@ struct Gallery {
   Button transfer;
   Button submit;
   PaintedElement clock{[](QPainter&, const QRectF&) {}};
+  Picture loading;  // an animated GIF, at the clock's right end
   ScrollBar vertical;
   ScrollBar horizontal;
   int ticks = 0;
@@ -171,6 +177,7 @@ struct Gallery {
     }
     transfer.Checked(true);
     clock.Create(window, QRectF(30, 400, 434, 30), kKindLabel);
+    loading.Create(window, QRectF(440, 403, 24, 24), assets::LoadingAnimation());
     // Two compact scroll bars (they show their arrows and track under the pointer); each says where it is.
     vertical.Create(window, 478, 100, 10, 220, {.maximum = 500, .step = 16, .orientation = kScrollVertical});
     horizontal.Create(window, 264, 355, 200, 10, {.maximum = 100, .step = 5});
@@ -198,6 +205,33 @@ void OpenModal(Hwnd owner) {
   ShowMessageBox(owner, Gbk("主窗口的点击被丢弃，计时器照常。\r\n按 Esc 或“确认”关闭。"), options);
 }
 
+// The right-click menu's commands.
+constexpr int kMenuCopy = 101;
+constexpr int kMenuWrap = 102;
+constexpr int kMenuSmall = 111;
+constexpr int kMenuLarge = 112;
+
+struct GalleryMenu {
+  PopupMenu sizes;
+  PopupMenu menu;
+
+  GalleryMenu() {
+    sizes.AddItem(Gbk("小字号(&S)"), {.command = kMenuSmall});
+    sizes.AddItem(Gbk("大字号(&L)"), {.command = kMenuLarge});
+    menu.AddItem(Gbk("复制(&C)"), {.command = kMenuCopy});
+    menu.AddItem(Gbk("自动换行(&W)"), {.state = kMenuItemChecked, .command = kMenuWrap});
+    menu.AddItem("", {.kind = MenuItemKind::kSeparator});
+    menu.AddItem(Gbk("字号(&F)"), {.kind = MenuItemKind::kSubMenu, .subMenu = &sizes});
+    menu.AddItem(Gbk("不可用的项"), {.state = kMenuItemDisabled, .command = 199});
+  }
+
+  void OnCommand(int id) {
+    std::printf("menu: %d\n", id);
+    std::fflush(stdout);
+    if (id == kMenuWrap) menu.ItemState(2, menu.ItemState(2) == kMenuItemChecked ? kMenuItemEnabled : kMenuItemChecked);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,11 +252,18 @@ int main(int argc, char** argv) {
   Framework framework;
 
   const Hwnd main = CreateFrameworkWindow({.title = Gbk("ui-gallery  青砾资源社区"), .width = 494, .height = 441});
+  GalleryMenu galleryMenu;
   // The window's own procedure, which the host hands on what it does not keep.
-  SetWindowProc(main, [](Hwnd window, std::uint32_t message, WParam wParam, LParam lParam) -> LResult {
+  SetWindowProc(main, [&galleryMenu](Hwnd window, std::uint32_t message, WParam wParam, LParam lParam) -> LResult {
     switch (message) {
       case kOpenModal:
         OpenModal(window);
+        return 0;
+      case kOpenMenu:
+        galleryMenu.menu.Popup(window);
+        return 0;
+      case WM_COMMAND:
+        galleryMenu.OnCommand(static_cast<int>(wParam));
         return 0;
       case WM_KEYDOWN:
         if (wParam == static_cast<WParam>(VK_ESCAPE)) PostMessage(window, WM_CLOSE, 0, 0);
@@ -243,6 +284,7 @@ int main(int argc, char** argv) {
   options.frameStyle = FrameStyle::kRounded;
   host.Create(main, options);
   host.CloseAnimation(CloseEffect::kGrowThenShrink);
+  host.SetOnRightUp([](Hwnd window, ElementHandle, WParam, LParam, int) { PostMessage(window, kOpenMenu, 0, 0); });
 
   Gallery gallery;
   gallery.Create(main);

@@ -5,6 +5,8 @@
 #include "common/Gbk.h"
 #include "ui/core/ElementPaint.h"
 #include "ui/core/Graphics.h"
+#include "ui/core/HostWindow.h"
+#include "ui/core/PictureLook.h"
 #include "ui/core/Primitives.h"
 #include "ui/platform/Messages.h"
 
@@ -12,22 +14,22 @@ namespace qingli::ui {
 
 using namespace platform;
 
-ElementHandle CaptionIcon::Create(Hwnd window, const QRectF& bounds, QImage icon) {
-  icon_ = std::move(icon);
+ElementHandle CaptionIcon::Create(Hwnd window, const QRectF& bounds, const QImage& icon) {
+  icon_ = IconToBitmap(icon);
   ElementOptions options;
   options.focusable = false;
   return ExElement::Create(window, bounds, kKindPicture, options);
 }
 
 LResult CaptionIcon::HandleMessage(std::uint32_t code, WParam, LParam) {
-  if (code == WM_PAINT) Paint();
+  if ((code == WM_PAINT || code == EXM_SHOWN) && !IsDisabled()) Paint();
   return -1;
 }
 
 void CaptionIcon::PaintContent(ElementPaintContext& context) {
-  if (icon_.isNull()) return;
-  context.painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-  context.painter->drawImage(context.rect, icon_);
+  const ExHostWindow* host = context.host;
+  DrawPicture(*context.painter, context.rect, icon_, PictureLook{},
+              host != nullptr && host->KeyboardFocus() == Handle());
 }
 
 ElementHandle CaptionTitle::Create(Hwnd window, const QRectF& bounds, std::string caption) {

@@ -11,11 +11,13 @@
 
 namespace qingli::ui {
 
-// The window's small icon, drawn into 16 x 16.
+// The window's small icon as a picture element (kind 4), not focusable. It looks as a Picture made from the icon
+// with CreateFromIcon does (IconToBitmap, stretched over its bounds, no background, no border): Picture lives a
+// layer up, so both draw with DrawPicture. It paints on each WM_PAINT and EXM_SHOWN while it is enabled.
 class CaptionIcon final : public ExElement {
  public:
   ~CaptionIcon() override { Destroy(); }
-  ElementHandle Create(Hwnd window, const QRectF& bounds, QImage icon);
+  ElementHandle Create(Hwnd window, const QRectF& bounds, const QImage& icon);
   LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
 
  protected:

@@ -222,6 +222,12 @@ int HostInput::OnSysChar(WParam character, LParam lParam) {
   return 0;
 }
 
+void HostInput::SetHover(ElementHandle element) {
+  if (element == hover_) return;
+  const ElementHandle old = std::exchange(hover_, element);
+  DispatchEvent(old, EXM_MOUSELEAVE, 0, static_cast<LParam>(element.Value()));
+}
+
 void HostInput::SetTooltip(ElementHandle element, std::optional<std::string> text) {
   ExElement* target = FindElementByHandle(element);
   if (target == nullptr) return;

@@ -46,6 +46,9 @@ class HostInput {
   void SetFocus(ElementHandle element, bool byKeyboard);
   // The focus goes without the host telling anyone (the element tells itself).
   void DropFocus() { focus_ = 0; }
+  // Makes the element the hovered one, as if the mouse had come onto it (a menu entry chosen by its key); the one
+  // hovered before hears EXM_MOUSELEAVE.
+  void SetHover(ElementHandle element);
   void SetTooltip(ElementHandle element, std::optional<std::string> text = std::nullopt);
   int SetMnemonic(ElementHandle element, int character);
   // The element is being destroyed: it holds the mouse, the hover and the focus no more.

@@ -134,6 +134,48 @@ Image LoadImageFromMemory(std::span<const std::uint8_t> data, bool addSignature,
   return image;
 }
 
+std::optional<std::vector<int>> GifFrameDelays(std::span<const std::uint8_t> data) {
+  constexpr std::size_t kScreenDescriptorEnd = 13;
+  if (data.size() < kScreenDescriptorEnd || !std::equal(data.begin(), data.begin() + 4, "GIF8")) return std::nullopt;
+  const std::size_t size = data.size();
+  auto colourTableSize = [](std::uint8_t flags) -> std::size_t {
+    return (flags & 0x80) != 0 ? 3u << ((flags & 7) + 1) : 0;
+  };
+  std::size_t at = kScreenDescriptorEnd + colourTableSize(data[10]);
+  // Steps over a chain of data sub-blocks; false when the data ends first.
+  auto skipSubBlocks = [&] {
+    while (at < size) {
+      const std::uint8_t length = data[at++];
+      if (length == 0) return true;
+      at += length;
+    }
+    return false;
+  };
+  std::vector<int> delays;
+  std::optional<int> pending;
+  bool listed = false;
+  while (at < size) {
+    const std::uint8_t introducer = data[at++];
+    if (introducer == 0x21 && at < size) {
+      const std::uint8_t label = data[at++];
+      if (label == 0xF9 && at + 4 < size && data[at] >= 4) {
+        pending = data[at + 2] | (data[at + 3] << 8);
+        listed = true;
+      }
+      if (!skipSubBlocks()) break;
+    } else if (introducer == 0x2C && at + 9 < size) {
+      at += 9 + colourTableSize(data[at + 8]) + 1;  // the descriptor, its colour table, the LZW code size
+      if (!skipSubBlocks()) break;
+      delays.push_back(pending.value_or(0));
+      pending.reset();
+    } else {
+      break;  // the trailer, or bytes that are no block
+    }
+  }
+  if (!listed) delays.clear();
+  return delays;
+}
+
 void ReleaseImage(Image& image) { image = Image(); }
 
 int ImageWidth(const Image& image) { return image.Bitmap().width(); }
@@ -156,6 +198,21 @@ void DrawImageAlpha(QPainter& painter, const Image& image, const QRectF& rect, i
   painter.setOpacity(opacity * std::clamp(alpha, 0, 255) / 255.0);
   painter.drawImage(rect, image.Bitmap(), QRectF(0, 0, rect.width(), rect.height()));
   painter.setOpacity(opacity);
+}
+
+QImage IconToBitmap(const QImage& icon) {
+  if (icon.isNull()) return {};
+  if (icon.depth() == 32 && icon.hasAlphaChannel()) {
+    const QImage argb = icon.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+      if (std::any_of(row, row + argb.width(), [](QRgb pixel) { return qAlpha(pixel) != 0; })) {
+        return argb.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      }
+    }
+    return argb.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  }
+  return icon.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 void DrawImageNatural(QPainter& painter, const Image& image, const QRectF& rect, bool centre) {

@@ -53,6 +53,11 @@ std::vector<std::uint8_t> WithPngSignature(std::span<const std::uint8_t> stored)
 // empty or does not decode.
 Image LoadImageFromMemory(std::span<const std::uint8_t> data, bool addSignature, bool keepStream);
 
+// The frame delays a GIF file lists in its graphic control blocks, in hundredths of a second and as written (a 0
+// stays 0, where Qt's reader shows such a frame for 100 ms): one per complete frame, 0 for a frame without a
+// block of its own. Empty when no frame has one; no value when the bytes are not a GIF.
+std::optional<std::vector<int>> GifFrameDelays(std::span<const std::uint8_t> data);
+
 // Empties the image, letting go of its bitmap and bytes.
 void ReleaseImage(Image& image);
 
@@ -67,6 +72,12 @@ void DrawImagePart(QPainter& painter, const Image& image, const QRect& destinati
 // Alpha 255 draws the whole image scaled into `rect`. Any other alpha (clamped to 0..255) draws the image
 // unscaled from its top-left, the part of `rect`'s size, with opacity alpha / 255; 0 draws nothing.
 void DrawImageAlpha(QPainter& painter, const Image& image, const QRectF& rect, int alpha);
+
+// A window icon as a bitmap of its size (ARGB32 premultiplied). A 32-bit icon with an alpha channel in which at
+// least one pixel is not fully transparent keeps that alpha, soft edges and all; any other icon (a palette or a
+// 24-bit one, or 32 bits whose alpha is all 0, which says nothing) keeps its colours, transparent only where its
+// palette says so. Null for a null icon.
+QImage IconToBitmap(const QImage& icon);
 
 // Draws the image at its own size at `rect`'s top-left, or with `centre` centred on `rect` with its top-left
 // rounded to whole pixels (halves away from zero).

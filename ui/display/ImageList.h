@@ -22,6 +22,9 @@ class ImageList {
     images_.push_back(image);
     return static_cast<int>(images_.size()) - 1;
   }
+  // Appends a window icon converted as a picture converts one (IconToBitmap: an icon with alpha keeps its soft
+  // edges); answers its index, or -1 for a null icon.
+  int AddIcon(const QImage& icon) { return Add(Image::FromBitmap(IconToBitmap(icon))); }
   int Count() const { return static_cast<int>(images_.size()); }
   // The icon at `index`, or nullptr for none (-1 or outside the list).
   const Image* At(int index) const {

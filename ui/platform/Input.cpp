@@ -73,7 +73,10 @@ Hwnd SetFocus(Hwnd window) {
   return OnUiThread([&] {
     State& state = S();
     const Hwnd previous = state.active;
-    if (WindowRecord* record = state.Find(window)) record->native->requestActivate();
+    if (WindowRecord* record = state.Find(window)) {
+      Raise(*record);
+      record->native->requestActivate();
+    }
     return previous;
   });
 }
@@ -129,8 +132,15 @@ int GetCursor(Hwnd window) {
 }
 
 Point GetCursorPos() {
-  const QPoint position = OnUiThread([] { return QCursor::pos(); });
-  return {position.x(), position.y()};
+  return OnUiThread([]() -> Point {
+    if (const std::optional<Point> position = S().cursorOverride) return *position;
+    const QPoint position = QCursor::pos();
+    return {position.x(), position.y()};
+  });
+}
+
+void SetCursorPosForTesting(std::optional<Point> position) {
+  OnUiThread([&] { S().cursorOverride = position; });
 }
 
 bool TrackMouseLeave(Hwnd window) {

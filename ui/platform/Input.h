@@ -14,7 +14,10 @@ Hwnd SetCapture(Hwnd window);
 bool ReleaseCapture();
 Hwnd GetCapture();
 
-// Activates the window and gives it the keyboard (WM_ACTIVATE, WM_SETFOCUS). Returns the previous focus.
+// Activates the window and gives it the keyboard (WM_ACTIVATE, WM_SETFOCUS), and puts it above the others of its
+// layer (SetForegroundWindow). Returns the previous focus. A press of a mouse button in a window that is not active
+// activates it too, as on Windows, so that a popup that closes when it loses activation closes on a click outside
+// it.
 Hwnd SetFocus(Hwnd window);
 Hwnd GetFocus();
 Hwnd GetActiveWindow();
@@ -25,7 +28,9 @@ short GetKeyState(int virtualKey);
 // The cursor shown over the window: an IDC_* value.
 void SetCursor(Hwnd window, int cursorId);
 int GetCursor(Hwnd window);
+// Where the mouse pointer is on the screen; a test sets it (empty: the real pointer again).
 Point GetCursorPos();
+void SetCursorPosForTesting(std::optional<Point> position);
 
 // Asks for one WM_MOUSELEAVE when the mouse leaves the window. False for a dead window.
 bool TrackMouseLeave(Hwnd window);

@@ -3,21 +3,33 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cassert>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 #include "ui/platform/NativeWindow.h"
 #include "ui/platform/PlatformState.h"
+#include "ui/platform/SystemServices.h"
+#include "ui/platform/Testing.h"
 
 namespace qingli::platform {
 namespace {
 
 // Win32 runs window timers no faster than this (USER_TIMER_MINIMUM).
 constexpr unsigned kShortestTimer = 10;
+// While a test clock is set, how often a timer looks whether that clock has reached its due time.
+constexpr int kTestClockPoll = 2;
 
 bool IsInput(std::uint32_t message) {
   return (message >= kFirstKeyMessage && message <= kLastKeyMessage) ||
          (message >= kFirstMouseMessage && message <= kLastMouseMessage);
+}
+
+void Arm(WindowRecord& record, TimerEntry& timer) {
+  if (timer.qtTimerId != 0) record.native->StopQtTimer(timer.qtTimerId);
+  timer.due = TickCount() + timer.period;
+  timer.qtTimerId = record.native->StartQtTimer(S().clockOverride ? kTestClockPoll : static_cast<int>(timer.period));
 }
 
 void EndInnermostLoop(int exitCode) {
@@ -84,7 +96,9 @@ int RunMessageLoop() {
   return loop.exitCode;
 }
 
-ModalEnd RunModalLoop(Hwnd window) {
+namespace {
+
+ModalEnd RunUntilGone(Hwnd window, bool modal) {
   State& state = S();
   if (!IsWindow(window)) return ModalEnd::kWindowGone;
   if (state.pendingQuit) {
@@ -92,11 +106,17 @@ ModalEnd RunModalLoop(Hwnd window) {
     return ModalEnd::kQuit;
   }
   LoopRecord loop;
-  loop.modal = true;
+  loop.modal = modal;
   loop.modalWindow = window;
   Run(loop);
   return loop.quit ? ModalEnd::kQuit : ModalEnd::kWindowGone;
 }
+
+}  // namespace
+
+ModalEnd RunModalLoop(Hwnd window) { return RunUntilGone(window, true); }
+
+ModalEnd RunPopupLoop(Hwnd window) { return RunUntilGone(window, false); }
 
 namespace detail {
 void RunAndWaitOnUiThread(const std::function<void()>& work) {
@@ -126,11 +146,25 @@ std::uintptr_t SetTimer(Hwnd window, std::uintptr_t id, unsigned milliseconds, T
     WindowRecord* record = S().Find(window);
     if (record == nullptr) return 0;
     TimerEntry& timer = record->timers[id];
-    if (timer.qtTimerId != 0) record->native->StopQtTimer(timer.qtTimerId);
-    timer.qtTimerId = record->native->StartQtTimer(static_cast<int>(std::max(milliseconds, kShortestTimer)));
+    timer.period = std::max(milliseconds, kShortestTimer);
     timer.routine = std::move(routine);
+    Arm(*record, timer);
     return id;
   });
+}
+
+bool TimerDue(TimerEntry& timer) {
+  if (!S().clockOverride) return true;
+  const std::uint64_t now = TickCount();
+  if (now < timer.due) return false;
+  timer.due = now + timer.period;
+  return true;
+}
+
+void RestartTimers() {
+  for (auto& [handle, record] : S().windows) {
+    for (auto& [id, timer] : record->timers) Arm(*record, timer);
+  }
 }
 
 bool KillTimer(Hwnd window, std::uintptr_t id) {
@@ -143,6 +177,55 @@ bool KillTimer(Hwnd window, std::uintptr_t id) {
     record->timers.erase(found);
     return true;
   });
+}
+
+void FireTimer(Hwnd window, std::uintptr_t id) {
+  WindowRecord* record = S().Find(window);
+  if (record == nullptr) return;
+  const auto found = record->timers.find(id);
+  if (found == record->timers.end()) return;
+  if (found->second.routine) {
+    const TimerProc routine = found->second.routine;  // the routine may kill or reset its own timer
+    routine(window, WM_TIMER, id, TickCount());
+  } else {
+    Deliver(window, WM_TIMER, id, 0);
+  }
+}
+
+ManualClock::ManualClock(std::uint64_t start) : now_(start) {
+  AssertUiThread();
+  assert(!S().clockOverride && "one test clock at a time");
+  SetClockForTesting([this] { return now_; });
+}
+
+ManualClock::~ManualClock() { SetClockForTesting({}); }
+
+std::uint64_t ManualClock::Now() const { return now_; }
+
+void ManualClock::Advance(std::uint64_t milliseconds) {
+  State& state = S();
+  const std::uint64_t end = now_ + milliseconds;
+  for (;;) {
+    // The timer that falls due first; a tie goes to the older window, then the smaller id.
+    Hwnd window = 0;
+    std::uintptr_t id = 0;
+    std::uint64_t due = end + 1;
+    for (const auto& [handle, record] : state.windows) {
+      for (const auto& [timerId, timer] : record->timers) {
+        if (timer.due < due) {
+          window = handle;
+          id = timerId;
+          due = timer.due;
+        }
+      }
+    }
+    if (window == 0) break;
+    now_ = std::max(now_, due);
+    if (TimerDue(state.Find(window)->timers[id])) FireTimer(window, id);
+    ProcessPendingMessages();
+  }
+  now_ = end;
+  ProcessPendingMessages();
 }
 
 }  // namespace qingli::platform

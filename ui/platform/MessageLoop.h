@@ -29,6 +29,9 @@ enum class ModalEnd { kWindowGone, kQuit };
 // Runs until the window is gone, or a quit request (which this loop consumes). While it runs, mouse and keyboard
 // input for any other window is dropped; their timers and painting go on.
 ModalEnd RunModalLoop(Hwnd window);
+// Runs until the window is gone, or a quit request (which this loop consumes), like RunModalLoop, but every window
+// keeps its input: the loop of a popup that closes when the member turns to another window.
+ModalEnd RunPopupLoop(Hwnd window);
 
 // Handles what is waiting now, then returns (tests and busy loops).
 void ProcessPendingMessages();

@@ -264,13 +264,7 @@ void NativeWindow::timerEvent(QTimerEvent* event) {
   if (record == nullptr) return;
   for (auto& [id, timer] : record->timers) {
     if (timer.qtTimerId != event->timerId()) continue;
-    const std::uintptr_t timerId = id;
-    if (timer.routine) {
-      const TimerProc routine = timer.routine;  // the routine may kill or reset its own timer
-      routine(handle_, WM_TIMER, timerId, TickCount());
-    } else {
-      Deliver(handle_, WM_TIMER, timerId, 0);
-    }
+    if (TimerDue(timer)) FireTimer(handle_, id);
     return;
   }
 }
@@ -303,6 +297,7 @@ void NativeWindow::OnMouse(QMouseEvent* event) {
       Send(WM_MOUSEMOVE, keys, where);
       break;
     case QEvent::MouseButtonPress:
+      if (S().active != handle_) SetFocus(handle_);  // a click activates, as on Windows
       if (event->button() == Qt::LeftButton) {
         Send(IsDoubleClick(Qt::LeftButton, position) ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, keys, where);
       } else if (event->button() == Qt::RightButton) {

@@ -28,7 +28,9 @@ class NativeWindow : public QWindow {
   void Flush(const QRect& area);
 
   int StartQtTimer(int milliseconds) { return startTimer(milliseconds, Qt::PreciseTimer); }
-  void StopQtTimer(int id) { killTimer(id); }
+  void StopQtTimer(int id) {
+    if (id != 0) killTimer(id);
+  }
 
   // Tells the input method that the caret moved, when this window has the keyboard.
   void CaretMoved();

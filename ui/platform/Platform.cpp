@@ -24,6 +24,7 @@ Platform::State::State(int& argc, char** argv) : application(argc, argv) {
     const Hwnd activated = native != nullptr && Find(native->Handle()) != nullptr ? native->Handle() : 0;
     const Hwnd deactivated = std::exchange(active, activated);
     if (deactivated == activated) return;
+    if (activated != 0) Raise(*Find(activated));
     if (deactivated != 0) Deliver(deactivated, WM_ACTIVATE, WA_INACTIVE, static_cast<LParam>(activated));
     if (activated != 0) Deliver(activated, WM_ACTIVATE, WA_ACTIVE, static_cast<LParam>(deactivated));
   });

@@ -29,6 +29,8 @@ class NativeWindow;
 struct TimerEntry {
   int qtTimerId = 0;
   TimerProc routine;
+  unsigned period = 0;    // milliseconds
+  std::uint64_t due = 0;  // on TickCount(); read only while a test clock is set
 };
 
 struct WindowRecord {
@@ -51,6 +53,7 @@ struct WindowRecord {
   bool iconic = false;
   Rect normalRect;  // where restore puts the window
   bool trackingLeave = false;
+  std::uint64_t raisedAt = 0;  // when it was last shown or activated: later ones lie above earlier ones
   bool imeEnabled = true;
   std::string imeResult;
   ImeComposition imeComposition;
@@ -85,10 +88,12 @@ struct Platform::State {
 
   Hwnd capture = 0;
   Hwnd active = 0;
+  std::uint64_t nextRaise = 1;
 
   std::optional<Rect> workAreaOverride;
   std::optional<std::optional<SystemFontNames>> systemFontsOverride;
   std::function<std::uint64_t()> clockOverride;
+  std::optional<Point> cursorOverride;
   std::function<void(const std::string&)> addressOpener;
   std::function<void(unsigned)> beep;
 
@@ -127,5 +132,16 @@ bool DroppedByModalLoop(Hwnd window, std::uint32_t message);
 
 // Delivers a message to the window's procedure (the one place where procedures are called).
 LResult Deliver(Hwnd window, std::uint32_t message, WParam wParam, LParam lParam);
+
+// Puts the window above the others of its layer (WindowFromPoint).
+void Raise(WindowRecord& record);
+
+// Starts every window timer again from now, on the clock in use (a test clock was set or removed).
+void RestartTimers();
+// Whether the timer fires on this tick of its Qt timer: always on the real clock; on a test clock once that clock
+// has reached the timer's due time, which then moves one period on.
+bool TimerDue(TimerEntry& timer);
+// One tick of the window's timer `id`: its routine, or WM_TIMER to the window's procedure.
+void FireTimer(Hwnd window, std::uintptr_t id);
 
 }  // namespace qingli::platform

@@ -62,7 +62,10 @@ std::uint64_t TickCount() {
 }
 
 void SetClockForTesting(std::function<std::uint64_t()> clock) {
-  OnUiThread([&] { S().clockOverride = std::move(clock); });
+  OnUiThread([&] {
+    S().clockOverride = std::move(clock);
+    RestartTimers();
+  });
 }
 
 void OpenAddress(const std::string& address) {

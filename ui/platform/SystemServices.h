@@ -27,6 +27,9 @@ void SetSystemFontsForTesting(std::optional<SystemFontNames> names);
 
 // Milliseconds since an arbitrary start, monotonic (GetTickCount).
 std::uint64_t TickCount();
+// Replaces the clock (empty: the real one again). Window timers follow the clock in use: while a test clock is set,
+// a timer fires once that clock has reached its due time (one period after it was set or last fired), however
+// much real time has passed; every running timer starts again from now when the clock is replaced.
 void SetClockForTesting(std::function<std::uint64_t()> clock);
 
 // Opens an address (GBK) with the desktop's default handler.

@@ -1,5 +1,7 @@
-// For tests that drive a window with real Qt input events (QTest) instead of messages.
+// For tests: driving a window with real Qt input events (QTest) instead of messages, and a clock they move by hand.
 #pragma once
+
+#include <cstdint>
 
 #include "ui/platform/Types.h"
 
@@ -9,5 +11,23 @@ namespace qingli::platform {
 
 // The Qt window behind a platform window, nullptr for a dead one.
 QWindow* QtWindowForTesting(Hwnd window);
+
+// A clock that moves only when the test moves it: the test clock of SetClockForTesting, which it sets while it
+// lives. TickCount reads it and every window timer runs by it instead of by real time: Advance fires each timer as it
+// falls due, in time order, with TickCount at its due time, and handles the messages each tick leaves behind before the
+// next. One at a time, on the UI thread; when it goes, the timers run by real time again.
+class ManualClock {
+ public:
+  explicit ManualClock(std::uint64_t start = 0);
+  ~ManualClock();
+  ManualClock(const ManualClock&) = delete;
+  ManualClock& operator=(const ManualClock&) = delete;
+
+  std::uint64_t Now() const;
+  void Advance(std::uint64_t milliseconds);
+
+ private:
+  std::uint64_t now_;
+};
 
 }  // namespace qingli::platform

@@ -423,7 +423,10 @@ bool SetTopmost(Hwnd window, bool topmost) {
     record->exStyle = topmost ? record->exStyle | WS_EX_TOPMOST : record->exStyle & ~WS_EX_TOPMOST;
     const bool visible = record->native->isVisible();
     record->native->setFlags(FlagsFor(record->style, record->exStyle));
-    if (visible) record->native->raise();
+    if (visible) {
+      Raise(*record);
+      record->native->raise();
+    }
     return true;
   });
 }
@@ -456,6 +459,7 @@ bool ShowWindow(Hwnd window, int command) {
       default:
         if (!wasVisible) {
           Deliver(window, WM_SHOWWINDOW, 1, 0);
+          Raise(*record);
           native->show();
           if (command != SW_SHOWNOACTIVATE && command != SW_SHOWNA) native->requestActivate();
         }
@@ -571,6 +575,24 @@ void SetWindowOpacity(Hwnd window, double opacity) {
   OnUiThread([&] {
     WindowRecord* record = S().Find(window);
     if (record != nullptr) record->native->setOpacity(opacity);
+  });
+}
+
+void Raise(WindowRecord& record) { record.raisedAt = S().nextRaise++; }
+
+Hwnd WindowFromPoint(Point point) {
+  return OnUiThread([&]() -> Hwnd {
+    const WindowRecord* top = nullptr;
+    const auto above = [](const WindowRecord& a, const WindowRecord& b) {
+      const bool aTopmost = a.exStyle & WS_EX_TOPMOST;
+      const bool bTopmost = b.exStyle & WS_EX_TOPMOST;
+      return aTopmost != bTopmost ? aTopmost : a.raisedAt > b.raisedAt;
+    };
+    for (const auto& [handle, record] : S().windows) {
+      if (!record->native->isVisible() || !CurrentRect(*record).Contains(point)) continue;
+      if (top == nullptr || above(*record, *top)) top = record.get();
+    }
+    return top != nullptr ? top->handle : 0;
   });
 }
 

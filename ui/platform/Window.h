@@ -106,4 +106,8 @@ void SetWindowOpacity(Hwnd window, double opacity);
 // Every live window, in creation order.
 std::vector<Hwnd> AllWindows();
 
+// The visible window at a point of the screen, 0 for none. Windows stack as on Windows: the topmost ones above
+// the others, and within each layer the one shown or activated last on top.
+Hwnd WindowFromPoint(Point point);
+
 }  // namespace qingli::platform

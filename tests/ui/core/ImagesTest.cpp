@@ -8,25 +8,20 @@
 #include <vector>
 
 #include "assets/Assets.h"
+#include "tests/support/TestImages.h"
 
 namespace qingli::ui {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::Bytes;
+using testing::EncodeGif;
+using testing::EncodePng;
 
 const QRgb kRed = qRgb(255, 0, 0);
 const QRgb kGreen = qRgb(0, 255, 0);
 const QRgb kBlue = qRgb(0, 0, 255);
 const QRgb kWhite = qRgb(255, 255, 255);
 const QRgb kBlack = qRgb(0, 0, 0);
-
-Bytes EncodePng(const QImage& image) {
-  QByteArray encoded;
-  QBuffer buffer(&encoded);
-  buffer.open(QIODevice::WriteOnly);
-  EXPECT_TRUE(image.save(&buffer, "PNG"));
-  return Bytes(encoded.begin(), encoded.end());
-}
 
 // Columns red, green, blue, white over a black second row.
 QImage Pattern() {
@@ -46,62 +41,6 @@ QImage Filled(int width, int height, QRgb colour) {
 }
 
 Image LoadPng(const QImage& image) { return LoadImageFromMemory(EncodePng(image), false, false); }
-
-// A GIF with one frame per entry, each all of one colour of the palette {black, red, green, blue}, showing
-// for the given hundredths of a second. The pixel codes go out uncompressed: a clear code every two pixels keeps
-// every code three bits wide.
-struct GifFrame {
-  int colourIndex;
-  int delay;
-};
-Bytes EncodeGif(int width, int height, const std::vector<GifFrame>& frames) {
-  Bytes gif = {'G', 'I', 'F', '8', '9', 'a'};
-  auto word = [&gif](int value) {
-    gif.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    gif.push_back(static_cast<std::uint8_t>(value >> 8));
-  };
-  word(width);
-  word(height);
-  gif.insert(gif.end(), {0x81, 0, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255});
-  gif.insert(gif.end(), {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0});
-  for (const GifFrame& frame : frames) {
-    gif.insert(gif.end(), {0x21, 0xF9, 4, 0});
-    word(frame.delay);
-    gif.insert(gif.end(), {0, 0, 0x2C, 0, 0, 0, 0});
-    word(width);
-    word(height);
-    gif.push_back(0);
-
-    Bytes data;
-    std::uint32_t bits = 0;
-    int count = 0;
-    auto code = [&](int value) {
-      bits |= static_cast<std::uint32_t>(value) << count;
-      count += 3;
-      while (count >= 8) {
-        data.push_back(static_cast<std::uint8_t>(bits & 0xFF));
-        bits >>= 8;
-        count -= 8;
-      }
-    };
-    for (int pixel = 0; pixel < width * height; ++pixel) {
-      if (pixel % 2 == 0) code(4);
-      code(frame.colourIndex);
-    }
-    code(5);
-    if (count > 0) data.push_back(static_cast<std::uint8_t>(bits & 0xFF));
-    gif.push_back(2);
-    for (std::size_t at = 0; at < data.size(); at += 255) {
-      const std::size_t size = std::min<std::size_t>(255, data.size() - at);
-      gif.push_back(static_cast<std::uint8_t>(size));
-      gif.insert(gif.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
-                 data.begin() + static_cast<std::ptrdiff_t>(at + size));
-    }
-    gif.push_back(0);
-  }
-  gif.push_back(0x3B);
-  return gif;
-}
 
 TEST(LoadImageTest, ACopiedBitmapOutlivesItsData) {
   auto data = std::make_unique<Bytes>(EncodePng(Pattern()));
@@ -263,6 +202,57 @@ TEST_F(DrawImageTest, NaturalSizeCentresOnWholePixels) {
   EXPECT_EQ(At(6, 3), kBlue);
   EXPECT_EQ(At(7, 3), kWhite);
   EXPECT_EQ(At(4, 0), kWhite);
+}
+
+TEST(IconToBitmapTest, AnIconWithAlphaKeepsItsSoftEdges) {
+  QImage icon(4, 1, QImage::Format_ARGB32);
+  icon.setPixel(0, 0, qRgba(255, 0, 0, 255));
+  icon.setPixel(1, 0, qRgba(255, 0, 0, 128));
+  icon.setPixel(2, 0, qRgba(0, 0, 255, 30));
+  icon.setPixel(3, 0, qRgba(0, 0, 0, 0));
+  const QImage bitmap = IconToBitmap(icon);
+  ASSERT_EQ(bitmap.size(), icon.size());
+  EXPECT_EQ(bitmap.format(), QImage::Format_ARGB32_Premultiplied);
+  for (int x = 0; x < 4; ++x) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(bitmap.pixelColor(x, 0).alpha(), qAlpha(icon.pixel(x, 0)));
+  }
+  EXPECT_EQ(bitmap.pixelColor(1, 0).red(), 255);
+}
+
+TEST(IconToBitmapTest, IconsWithoutAlphaKeepTheirColoursOpaqueExceptWhereThePaletteSaysTransparent) {
+  // A 16-colour icon whose colour 0 is transparent, as the mask of such an icon makes it.
+  QImage palette(2, 1, QImage::Format_Indexed8);
+  palette.setColorTable({qRgba(0, 0, 0, 0), qRgb(0, 128, 0)});
+  palette.setPixel(0, 0, 0);
+  palette.setPixel(1, 0, 1);
+  const QImage fromPalette = IconToBitmap(palette);
+  EXPECT_EQ(fromPalette.pixelColor(0, 0).alpha(), 0);
+  EXPECT_EQ(fromPalette.pixel(1, 0), qRgb(0, 128, 0));
+
+  // 32 bits whose alpha is all 0 carry no alpha at all: the colours show.
+  QImage noAlpha(2, 1, QImage::Format_ARGB32);
+  noAlpha.setPixel(0, 0, qRgba(200, 10, 10, 0));
+  noAlpha.setPixel(1, 0, qRgba(10, 10, 200, 0));
+  const QImage fromNoAlpha = IconToBitmap(noAlpha);
+  EXPECT_EQ(fromNoAlpha.pixel(0, 0), qRgb(200, 10, 10));
+  EXPECT_EQ(fromNoAlpha.pixel(1, 0), qRgb(10, 10, 200));
+
+  QImage rgb(1, 1, QImage::Format_RGB888);
+  rgb.setPixel(0, 0, qRgb(1, 2, 3));
+  EXPECT_EQ(IconToBitmap(rgb).pixel(0, 0), qRgb(1, 2, 3));
+  EXPECT_TRUE(IconToBitmap(QImage()).isNull());
+}
+
+TEST(GifFrameDelaysTest, ListsTheDelaysAsWritten) {
+  using testing::GifFrame;
+  EXPECT_EQ(GifFrameDelays(EncodeGif(2, 2, {{1, 10}, {2, 0}, {3, -1}, {1, 30}})), (std::vector<int>{10, 0, 0, 30}));
+  EXPECT_EQ(GifFrameDelays(EncodeGif(2, 2, {{1, -1}, {2, -1}})), std::vector<int>{}) << "no frame lists one";
+  // A frame cut off in its data is not counted.
+  const Bytes whole = EncodeGif(2, 2, {{1, 10}, {2, 20}});
+  EXPECT_EQ(GifFrameDelays(std::span(whole).first(whole.size() - 4)), std::vector<int>{10});
+  EXPECT_EQ(GifFrameDelays(EncodePng(Pattern())), std::nullopt);
+  EXPECT_EQ(GifFrameDelays({}), std::nullopt);
 }
 
 }  // namespace

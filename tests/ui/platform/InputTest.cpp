@@ -272,6 +272,39 @@ TEST_F(InputTest, ActivationTellsBothWindowsAboutTheOther) {
   EXPECT_EQ(static_cast<Hwnd>(other.Of(WM_ACTIVATE).back().lParam), probe.handle);
 }
 
+TEST_F(InputTest, APressInAnInactiveWindowActivatesIt) {
+  WindowProbe other({450, 200, 100, 100});
+  ShowWindow(other.handle, SW_SHOW);
+  SetFocus(other.handle);
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == other.handle; }));
+  QTest::mouseClick(window, Qt::RightButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == probe.handle; }));
+  ASSERT_FALSE(other.Of(WM_ACTIVATE).empty());
+  EXPECT_EQ(other.Of(WM_ACTIVATE).back().wParam, WA_INACTIVE);
+  EXPECT_EQ(static_cast<Hwnd>(other.Of(WM_ACTIVATE).back().lParam), probe.handle);
+}
+
+TEST_F(InputTest, TheWindowAtAPointIsTheTopmostThenTheLastShownOrActivated) {
+  WindowProbe later({250, 250, 100, 100});
+  WindowProbe topmost({300, 300, 100, 100}, WS_EX_TOPMOST);
+  const Point overAll{320, 320};
+  EXPECT_EQ(WindowFromPoint(overAll), probe.handle) << "hidden windows do not count";
+  ShowWindow(later.handle, SW_SHOW);
+  EXPECT_EQ(WindowFromPoint(overAll), later.handle);
+  ShowWindow(topmost.handle, SW_SHOW);
+  SetFocus(probe.handle);
+  EXPECT_EQ(WindowFromPoint(overAll), topmost.handle) << "above the activated one";
+  EXPECT_EQ(WindowFromPoint({260, 260}), probe.handle) << "activated, above the one shown after it";
+  EXPECT_EQ(WindowFromPoint({10, 10}), 0u);
+}
+
+TEST(CursorPos, ATestPutsThePointer) {
+  SetCursorPosForTesting(Point{123, 45});
+  EXPECT_EQ(GetCursorPos(), (Point{123, 45}));
+  SetCursorPosForTesting(std::nullopt);
+  EXPECT_NE(GetCursorPos(), (Point{123, 45}));
+}
+
 TEST_F(InputTest, CaptureIsHeldUntilReleased) {
   EXPECT_EQ(SetCapture(probe.handle), 0u);
   EXPECT_EQ(GetCapture(), probe.handle);

@@ -6,11 +6,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <string>
 #include <thread>
 
 #include "tests/support/WindowProbe.h"
 #include "ui/platform/Messages.h"
+#include "ui/platform/SystemServices.h"
+#include "ui/platform/Testing.h"
 
 namespace qingli::platform {
 namespace {
@@ -114,6 +117,41 @@ TEST(SetTimer, ARoutineRunsInsteadOfTheWindowsProcedure) {
   EXPECT_TRUE(probe.Of(WM_TIMER).empty());
 }
 
+TEST(ManualClock, RunsTheTimersByItsOwnTimeInTheOrderTheyFallDue) {
+  WindowProbe probe;
+  SetTimer(probe.handle, 1, 1000);                              // set by real time, then taken over by the clock
+  std::vector<std::pair<std::uintptr_t, std::uint64_t>> fired;  // (id, TickCount when it ran)
+  {
+    ManualClock clock(5000);
+    EXPECT_EQ(TickCount(), 5000u);
+    SetTimer(probe.handle, 2, 30, [&](Hwnd window, std::uint32_t, std::uintptr_t id, std::uint64_t tick) {
+      fired.emplace_back(id, tick);
+      if (fired.size() == 3) SetTimer(window, id, 100);  // from its own time on, WM_TIMER every 100 ms
+    });
+    SetTimer(probe.handle, 3, 4);  // below the shortest period: 10
+    PumpFor(50);
+    EXPECT_TRUE(fired.empty()) << "real time does not move it";
+    EXPECT_TRUE(probe.Of(WM_TIMER).empty());
+
+    clock.Advance(95);
+    EXPECT_EQ(fired, (std::vector<std::pair<std::uintptr_t, std::uint64_t>>{{2, 5030}, {2, 5060}, {2, 5090}}));
+    EXPECT_EQ(probe.Of(WM_TIMER).size(), 9u) << "id 3 every 10 ms";
+    EXPECT_EQ(TickCount(), 5095u);
+    KillTimer(probe.handle, 3);
+    clock.Advance(1000);  // to 6095: id 1 at 6000, id 2 at 5190, 5290 ... 6090
+    EXPECT_EQ(fired.size(), 3u);
+    std::map<WParam, int> ticksOf;
+    for (const auto& tick : probe.Of(WM_TIMER)) ++ticksOf[tick.wParam];
+    EXPECT_EQ(ticksOf, (std::map<WParam, int>{{1, 1}, {2, 10}, {3, 9}}));
+    KillTimer(probe.handle, 2);
+  }
+  // Real time runs the timers that are left.
+  const std::size_t ticks = probe.Of(WM_TIMER).size();
+  SetTimer(probe.handle, 1, 10);
+  EXPECT_TRUE(PumpUntil([&] { return probe.Of(WM_TIMER).size() > ticks; }));
+  KillTimer(probe.handle, 1);
+}
+
 TEST(RunModalLoop, DropsOtherWindowsInputButKeepsTheirTimersAndEndsWhenItsWindowGoes) {
   WindowProbe owner;
   WindowProbe modal({150, 150, 100, 80});
@@ -161,6 +199,43 @@ TEST(RunModalLoop, AQuitRequestEndsItAndIsConsumed) {
 }
 
 TEST(RunModalLoop, ReturnsAtOnceForADeadWindow) { EXPECT_EQ(RunModalLoop(0), ModalEnd::kWindowGone); }
+
+TEST(RunPopupLoop, LeavesOtherWindowsTheirInputAndEndsWhenItsWindowGoes) {
+  WindowProbe owner;
+  WindowProbe popup({150, 150, 100, 80});
+  SetTimer(popup.handle, 2, 10, [&](Hwnd window, std::uint32_t, std::uintptr_t, std::uint64_t) {
+    KillTimer(window, 2);
+    PostMessage(owner.handle, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 5));
+    PostMessage(owner.handle, WM_KEYDOWN, VK_RETURN, 0);
+    PostMessage(window, WM_CLOSE, 0, 0);
+  });
+  EXPECT_EQ(RunPopupLoop(popup.handle), ModalEnd::kWindowGone);
+  EXPECT_FALSE(IsWindow(popup.handle));
+  EXPECT_EQ(owner.Of(WM_LBUTTONDOWN).size(), 1u);
+  EXPECT_EQ(owner.Of(WM_KEYDOWN).size(), 1u);
+}
+
+// Timers through the test clock: due when that clock says so, however much real time passes.
+TEST(SetTimer, FollowsTheTestClock) {
+  std::uint64_t now = 1000;
+  SetClockForTesting([&] { return now; });
+  WindowProbe probe;
+  SetTimer(probe.handle, 4, 100);
+  now = 1099;
+  PumpFor(150);
+  EXPECT_TRUE(probe.Of(WM_TIMER).empty()) << "not at 99 ms";
+  now = 1100;
+  EXPECT_TRUE(PumpUntil([&] { return probe.Of(WM_TIMER).size() == 1; }));
+  PumpFor(30);
+  EXPECT_EQ(probe.Of(WM_TIMER).size(), 1u) << "the next one is due a period later";
+  now = 1200;
+  EXPECT_TRUE(PumpUntil([&] { return probe.Of(WM_TIMER).size() == 2; }));
+
+  // Back on the real clock the timer runs on from there.
+  SetClockForTesting({});
+  EXPECT_TRUE(PumpUntil([&] { return probe.Of(WM_TIMER).size() == 3; }));
+  KillTimer(probe.handle, 4);
+}
 
 }  // namespace
 }  // namespace qingli::platform

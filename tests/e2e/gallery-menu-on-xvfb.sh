@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Popup menus on a real X display with real input: a right click on ui-gallery opens its menu at the pointer (with
+# its check mark drawn), resting on the sub-menu entry opens the sub-menu, a click in it sends the command and
+# closes both; a click on the gallery's background closes a menu, and so does Escape.
+# Usage: gallery-menu-on-xvfb.sh <ui-gallery> <work folder>
+set -euo pipefail
+gallery=$1
+work=$2
+mkdir -p "$work"
+
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+start_xvfb_for_app 800x600
+
+"$gallery" >"$work/gallery.out" 2>"$work/gallery.err" &
+app=$!
+
+fail() { echo "FAIL: $*"; exit 1; }
+# Runs the command every 0.1 s until it succeeds, for $1 seconds at most.
+eventually() {
+  local seconds=$1; shift
+  for _ in $(seq $((seconds * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# The gallery's own window is the one of 494 x 441.
+window_position() {
+  for w in $(xdotool search --name 'ui-gallery'); do
+    xdotool getwindowgeometry "$w" | tr '\n' ' ' |
+      sed -n 's/.*Position: \([0-9-]*\),\([0-9-]*\).*Geometry: 494x441.*/\1 \2/p'
+  done | head -n 1
+}
+has_window() {
+  wx=""
+  read -r wx wy < <(window_position) || true
+  [ -n "$wx" ]
+}
+# The menus on the screen, as "x y width height" lines, first the one opened first.
+menus() {
+  for w in $(xdotool search --onlyvisible --name '^Ex_DirectUI_Menu$' 2>/dev/null); do
+    xdotool getwindowgeometry "$w" | tr '\n' ' ' |
+      sed -n 's/.*Position: \([0-9-]*\),\([0-9-]*\).*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p'
+    echo
+  done | sed '/^$/d' | sort -n -k1
+}
+menu_count() { menus | wc -l; }
+menus_are() { [ "$(menu_count)" -eq "$1" ]; }
+
+eventually 20 has_window || fail "no gallery window"
+echo "window at $wx,$wy"
+sleep 1  # the show animation
+
+# A right click on the background, where no element is.
+px=$((wx + 250)); py=$((wy + 385))
+xdotool mousemove $px $py click 3
+eventually 10 menus_are 1 || fail "no menu after a right click"
+read -r mx my mw mh < <(menus | head -n 1)
+echo "menu at $mx,$my, $mw x $mh"
+[ "$mx" -eq "$px" ] && [ "$my" -eq "$py" ] || fail "the menu is not at the pointer ($px,$py)"
+[ "$mh" -eq 107 ] || fail "the menu is $mh high, not 16 + 4 x 22 + 3"
+
+# The checked entry (the second row, y = 30) shows its mark in the icon box (2, 1, 20, 20) of the row (x = 8):
+# dark pixels there, none in the first row's box.
+dark_in() { convert "$1" -colorspace Gray -threshold 35% -format '%[fx:int(w*h*(1-mean))]' info:; }
+drawn() {
+  import -window root -crop 20x20+$((mx + 10))+$((my + 31)) "$work/check.png"
+  import -window root -crop 20x20+$((mx + 10))+$((my + 9)) "$work/no-check.png"
+  [ "$(dark_in "$work/check.png")" -gt 8 ] && [ "$(dark_in "$work/no-check.png")" -eq 0 ]
+}
+eventually 5 drawn || fail "no check mark beside the checked entry"
+import -window root "$work/menu.png"
+echo "ok: the menu opened at the pointer with its check mark"
+
+# Resting on 字号 (the fourth row, after the separator: y = 8 + 2 x 22 + 3) opens the sub-menu beside it.
+xdotool mousemove $((mx + 40)) $((my + 66))
+eventually 10 menus_are 2 || fail "no sub-menu after resting on its entry"
+read -r sx sy sw sh < <(menus | tail -n 1)
+echo "sub-menu at $sx,$sy, $sw x $sh"
+[ "$sx" -eq $((mx + mw - 10)) ] || fail "the sub-menu does not overlap its parent's right edge by 10"
+sleep 0.3  # its show animation
+xdotool mousemove $((sx + 40)) $((sy + 19))
+sleep 0.2
+xdotool click 1
+chosen() { grep -q 'menu: 111' "$work/gallery.out"; }
+eventually 10 chosen || fail "the sub-menu's command did not reach the gallery: $(cat "$work/gallery.out")"
+eventually 10 menus_are 0 || fail "the menus stayed open after a command"
+echo "ok: a sub-menu's command reached the gallery and closed the menus"
+
+# A click outside the menu closes it.
+xdotool mousemove $px $py click 3
+eventually 10 menus_are 1 || fail "no menu after a second right click"
+sleep 0.3
+xdotool mousemove $((wx + 250)) $((wy + 60)) click 1
+eventually 10 menus_are 0 || fail "a click on the gallery left the menu open"
+echo "ok: a click outside closed the menu"
+
+# Escape closes it.
+xdotool mousemove $px $py click 3
+eventually 10 menus_are 1 || fail "no menu after a third right click"
+sleep 0.3
+xdotool key Escape
+eventually 10 menus_are 0 || fail "Escape left the menu open"
+grep -q 'menu: 1[0-9][0-9]' <(grep -v 'menu: 111' "$work/gallery.out") && fail "an unexpected command: $(cat "$work/gallery.out")"
+kill -0 $app 2>/dev/null || fail "the gallery has ended"
+echo "ok: Escape closed the menu"
