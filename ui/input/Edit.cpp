@@ -10,6 +10,7 @@
 #include "ui/core/HostWindow.h"
 #include "ui/core/TextStyle.h"
 #include "ui/display/MessageBox.h"
+#include "ui/input/PopupMenu.h"
 #include "ui/platform/Input.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/Messages.h"
@@ -369,7 +370,19 @@ EditMenuStates Edit::MenuStates() const {
 }
 
 void Edit::ShowContextMenu() {
-  if (menuRoutine_) menuRoutine_(*this, MenuStates());
+  const EditMenuStates states = MenuStates();
+  if (menuRoutine_) {
+    menuRoutine_(*this, states);
+    return;
+  }
+  // The framework's entries: cut, copy, paste, a separator, select all. A chosen one comes back as WM_COMMAND
+  // through the host to the focused element, this edit. The edit may be gone when Popup returns.
+  PopupMenu menu = EditContextMenu();
+  menu.ItemState(1, states.cut);
+  menu.ItemState(2, states.copy);
+  menu.ItemState(3, states.paste);
+  menu.ItemState(5, states.selectAll);
+  menu.Popup(Window());
 }
 
 LResult Edit::HandleKey(int key, LParam, bool fromMenu) {

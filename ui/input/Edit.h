@@ -71,7 +71,8 @@ class Edit final : public ExElement {
   // Told when text the input method or the clipboard brings cannot be kept (a character GBK cannot hold); by
   // default the member sees the framework's message box.
   using RefusedHandler = std::function<void(ElementHandle edit)>;
-  // Shows the context menu with these states at the pointer; the chosen command comes back as WM_COMMAND.
+  // Shows the context menu with these states at the pointer instead of the framework's edit menu; a chosen
+  // command comes back as WM_COMMAND.
   using MenuRoutine = std::function<void(Edit& edit, const EditMenuStates& states)>;
   // Called during each paint with the painter and the text box, before the text is drawn.
   using BeforeDrawTextRoutine = std::function<void(QPainter& painter, const QRectF& textBox)>;

@@ -1,7 +1,5 @@
 // The edit's look on a real host: its boxes and bars, the selection and the caret in the composed window's pixels,
 // the caret's blink, and scrolling by keys, the wheel and the bars.
-#include <QAbstractEventDispatcher>
-
 #include "tests/ui/input/EditFixture.h"
 #include "ui/core/Graphics.h"
 
@@ -35,14 +33,6 @@ class EditViewTest : public EditTest {
     const QRectF& k = edit.CaretRect();
     return At(static_cast<int>(k.x()), static_cast<int>(k.y() + k.height() / 2));
   }
-  int BlinkTimers() const {
-    int count = 0;
-    for (const auto& timer : QAbstractEventDispatcher::instance()->registeredTimers(qtWindow)) {
-      count += timer.interval == 500 && timer.timerId != 0;
-    }
-    return count;
-  }
-  void Tick() { Send(WM_TIMER, edit.Handle().Value()); }
 };
 
 TEST_F(EditViewTest, ASingleLineIsCentredVertically) {
@@ -132,38 +122,42 @@ TEST_F(EditViewTest, ASelectionOverThreeLinesPaintsEachLinesPart) {
   EXPECT_FALSE(BlueBetween(left(4, 2) + 3, left(4, 6), row(4))) << "line 4 after the caret";
 }
 
-TEST_F(EditViewTest, TheCaretBlinksEveryTickAndShowsAgainAtEveryAction) {
+TEST_F(EditViewTest, TheCaretBlinksEvery500MillisecondsAndShowsAgainAtEveryAction) {
+  ManualClock clock(1000);
   Make("abc");
-  EXPECT_EQ(BlinkTimers(), 1) << "the focus started the 500 ms blink";
   Key(VK_END);
   EXPECT_TRUE(edit.CaretShown());
-  const QColor shown = CaretPixel();
-  EXPECT_TRUE(IsDark(shown)) << shown.name().toStdString();
-  Tick();
+  EXPECT_TRUE(IsDark(CaretPixel())) << CaretPixel().name().toStdString();
+  clock.Advance(499);
+  EXPECT_TRUE(IsDark(CaretPixel()));
+  clock.Advance(1);
   EXPECT_FALSE(edit.CaretShown());
   EXPECT_TRUE(IsLight(CaretPixel()));
-  Tick();
+  clock.Advance(500);
   EXPECT_TRUE(IsDark(CaretPixel()));
-  Tick();
+  clock.Advance(500);
   EXPECT_TRUE(IsLight(CaretPixel()));
+  clock.Advance(250);
   Key(VK_LEFT);
   EXPECT_TRUE(IsDark(CaretPixel())) << "a key shows it at once";
-  Tick();
+  clock.Advance(250);
   EXPECT_TRUE(IsLight(CaretPixel())) << "and the next tick hides it";
 
   // Nothing is drawn while the host is frozen.
-  Tick();
   host.Compositor().Freeze();
-  Tick();
+  clock.Advance(500);
   host.Compositor().Unfreeze();
-  EXPECT_TRUE(IsDark(CaretPixel()));
+  EXPECT_TRUE(IsLight(CaretPixel()));
 
   Edit other;
   ASSERT_NE(other.Create(window, kX, 100, 100, 25, "x"), ElementHandle());
+  clock.Advance(500);
+  EXPECT_TRUE(IsDark(CaretPixel()));
   host.SetFocus(other.Handle(), false);
   EXPECT_FALSE(edit.CaretShown()) << "losing the focus hides the caret";
   EXPECT_TRUE(IsLight(CaretPixel()));
-  EXPECT_EQ(BlinkTimers(), 1) << "only the focused edit blinks";
+  clock.Advance(2000);
+  EXPECT_TRUE(IsLight(CaretPixel())) << "and stops its blinking";
 }
 
 TEST_F(EditViewTest, KeysScrollASingleLineSoThatTheCaretStaysInView) {
