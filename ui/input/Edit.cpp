@@ -252,6 +252,7 @@ void Edit::OnImeComposition(LParam lParam) {
     Refuse();
     return;
   }
+  if (lParam & GCS_COMPSTR) Repaint(false);
   if ((lParam & GCS_RESULTSTR) == 0) return;
   const std::string result = ImeResultString(Window());
   // A plain ASCII result has arrived as WM_CHAR already.

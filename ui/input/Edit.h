@@ -9,7 +9,9 @@
 // its own for a multi-line edit, children that move and hide with it, and the wheel).
 //
 // The caret is drawn by hand and blinks on a 500 ms window timer of the host whose id is the edit's handle; the
-// window's system caret follows it so that the input method puts its candidate window there.
+// window's system caret follows it so that the input method puts its candidate window there, and what the member
+// is composing shows at the caret, underlined, until it is committed. Text the input method or the clipboard
+// brings that GBK cannot hold is refused with a message, never stored with '?' in it.
 //
 // Used on the UI thread only, like every element.
 #pragma once
@@ -188,6 +190,7 @@ class Edit final : public ExElement {
   QRectF LineRect(int line) const;
   void DrawLines(QPainter& painter);
   void DrawLine(int line, QPainter& painter);
+  void DrawComposition(QPainter& painter);
   int CharacterAt(const std::u16string& text, const QRectF& layout, double x, double y) const;
   void ClampOffsets();
 

@@ -158,6 +158,7 @@ void Edit::PaintContent(ElementPaintContext& context) {
   DrawBorder(painter, c, borderColor_);
   if (beforeDrawText_) beforeDrawText_(painter, textBox_);
   DrawLines(painter);
+  DrawComposition(painter);
   const ExHostWindow* host = Host();
   if (host != nullptr && host->KeyboardFocus() == Handle()) {
     QRectF inner = innerBox_;
@@ -165,6 +166,25 @@ void Edit::PaintContent(ElementPaintContext& context) {
     if (multiLine_) inner.setHeight(innerBox_.height() + 1);
     DrawBorder(painter, inner, kBorderDashed);
   }
+}
+
+// What the member is composing with the input method shows at the caret, underlined, over the text there, until
+// it is committed or cancelled.
+void Edit::DrawComposition(QPainter& painter) {
+  const ExHostWindow* host = Host();
+  if (host == nullptr || host->Focus() != Handle()) return;
+  const std::u16string composing = ToWide(ImeCompositionString(Window()).text);
+  if (composing.empty()) return;
+  StringFormat oneLine = format_;
+  oneLine.flags |= kFormatNoWrap;
+  const QRectF size = MeasureFormattedText(composing, font_, QRectF(), oneLine);
+  const QRectF box(caretBox_.x(), caretBox_.y() + 2, size.width() + 1, model_.LineHeight());
+  const ClipScope scope(painter);
+  painter.setClipRect(textBox_, Qt::IntersectClip);
+  painter.fillRect(box, ColorFromArgb(ToArgb(0xFFFFFF)));
+  DrawFormattedText(painter, composing, font_, box, oneLine, ColorFromArgb(textColor_));
+  DrawLineColored(painter, textColor_, static_cast<float>(box.x()), static_cast<float>(box.bottom() - 1),
+                  static_cast<float>(box.right()), static_cast<float>(box.bottom() - 1));
 }
 
 QRectF Edit::LineRect(int line) const {

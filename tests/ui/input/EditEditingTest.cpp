@@ -291,6 +291,29 @@ TEST_F(EditTest, TheInputMethodCommitsChineseOnceAndPlainAsciiOnce) {
   EXPECT_EQ(refusals, 2);
 }
 
+TEST_F(EditTest, WhatTheInputMethodComposesShowsAtTheCaretUntilItIsCommitted) {
+  Make("ab");
+  Key(VK_END);
+  const QRectF caret = edit.CaretRect();
+  const auto darkRightOfCaret = [&] {
+    int dark = 0;
+    for (int x = static_cast<int>(caret.x()) + 2; x < static_cast<int>(caret.x()) + 40; ++x) {
+      for (int y = static_cast<int>(caret.y()) + 2; y < static_cast<int>(caret.bottom()); ++y) {
+        dark += At(x, y).lightness() < 128;
+      }
+    }
+    return dark;
+  };
+  EXPECT_EQ(darkRightOfCaret(), 0);
+  InputMethod("zhong", "");
+  EXPECT_GT(darkRightOfCaret(), 10) << "the composition shows";
+  EXPECT_EQ(edit.Text(), "ab") << "and is not text yet";
+  InputMethod("", "中");
+  EXPECT_EQ(edit.Text(), Gbk("ab中"));
+  Key(VK_END);
+  EXPECT_EQ(Caret(), (Place{1, 3}));
+}
+
 TEST_F(EditTest, TheInputMethodIsOffWhileAnEditOfAnotherModeHasTheFocus) {
   Make("", {.mode = kEditInteger});
   Edit normal;

@@ -102,9 +102,10 @@ class EditTest : public testing::HostTest {
     return {left + (right - left) / 4, caret.y() + caret.height() / 2};
   }
 
-  void Commit(const char* utf8) {
-    QInputMethodEvent event(QString(), {});
-    event.setCommitString(QString::fromUtf8(utf8));
+  void Commit(const char* utf8) { InputMethod("", utf8); }
+  void InputMethod(const char* preeditUtf8, const char* commitUtf8) {
+    QInputMethodEvent event(QString::fromUtf8(preeditUtf8), {});
+    event.setCommitString(QString::fromUtf8(commitUtf8));
     QGuiApplication::sendEvent(qtWindow, &event);
   }
 
