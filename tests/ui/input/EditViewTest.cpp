@@ -72,6 +72,14 @@ TEST_F(EditViewTest, AMultiLineEditPlacesItsBarsAlongTheTextBox) {
   EXPECT_GT(wrapped.Model().LineBox(1).height, wrapped.Model().LineHeight()) << "the line wraps at the box's width";
 }
 
+TEST_F(EditViewTest, SpacesAdvanceToTabStopsEightPixelsApartAfterOnePixel) {
+  Make("    x");
+  const double left = edit.TextBox().x();
+  for (int spaces = 1; spaces <= 4; ++spaces) {
+    EXPECT_NEAR(edit.CaretBox(1, spaces - 1, false).x(), left + 1 + 8 * spaces, 0.5) << spaces << " spaces";
+  }
+}
+
 TEST_F(EditViewTest, SelectedTextIsWhiteOnBlue) {
   Make("WWWW MMMM");
   const QRectF box = edit.TextBox();
