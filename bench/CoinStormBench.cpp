@@ -8,6 +8,8 @@
 
 int main(int argc, char** argv) {
   qingli::load::StormPlan plan;
+  // Coins enough for most of the storm: throughput of movements made rather than refused.
+  plan.startCoins = 500;
   if (argc > 1) plan.operations = std::atoi(argv[1]);
   if (plan.operations < plan.clients) plan.operations = plan.clients;
   const qingli::load::StormReport report = qingli::load::RunCoinStorm(plan);

@@ -5,7 +5,7 @@
 #     the read time-out, Enter dismisses the message, nothing is opened or charged; once the server runs again the
 #     next double-click opens and charges one coin;
 #  2. the server stopped: the same; once it is started again the next double-click opens and charges one coin.
-# The client keeps running throughout. Usage: lost-server-on-xvfb.sh <qingli> <work folder>. Needs the private
+# Each client keeps running through its case. Usage: lost-server-on-xvfb.sh <qingli> <work folder>. Needs the private
 # server running (scripts/db-server start); the QINGLI_DB_* variables name the database the client was built for.
 set -euo pipefail
 client=$1
@@ -67,32 +67,39 @@ eventually() {
 alive() { kill -0 "$app" 2>/dev/null || fail "the client ended"; }
 coins() { sql "select 青砾币 from 青砾登录验证 where 账号='$1'"; }
 
-"$client" &
-app=$!
-main=""
-has_main() { main=$(find_window "青砾资源社区" 494x441); [ -n "$main" ]; }
-eventually 20 has_main || fail "no main window"
-sleep 4  # the show animation and the first composition
-read -r wx wy < <(xdotool getwindowgeometry "$main" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+# A fresh client, logged in as xiaoming by typing, showing the 编程源码 list. Each case runs in a client of its own:
+# in one session a second message box of the framework does not show once the first was dismissed by a key sent
+# to it (still open, see the issue's note).
+start_session() {
+  [ -n "$app" ] && { kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; }
+  rm -f "$config"
+  "$client" &
+  app=$!
+  main=""
+  has_main() { main=$(find_window "青砾资源社区" 494x441); [ -n "$main" ]; }
+  eventually 20 has_main || fail "no main window"
+  sleep 4  # the show animation and the first composition
+  read -r wx wy < <(xdotool getwindowgeometry "$main" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
 
-# Log in: 个人中心 (213, 32) opens the login window, the account and the password are typed.
-login=""
-has_login() { login=$(find_window '.*' 231x164); [ -n "$login" ]; }
-for _ in 1 2 3; do
-  xdotool mousemove $((wx + 240)) $((wy + 70)) click 1
-  eventually 5 has_login && break
-done
-[ -n "$login" ] || fail "the login window did not open"
-xdotool windowfocus --sync "$login" 2>/dev/null || true
-xdotool type --delay 30 "xiaoming"
-xdotool key Tab
-xdotool type --delay 30 "xm202601"
-xdotool key Return
-titled() { [ "$(xdotool getwindowname "$main")" = "青砾资源社区   1.5 beta  - 正式版 id xiaoming" ]; }
-eventually 10 titled || fail "the login did not go through: $(xdotool getwindowname "$main")"
-# 编程源码 (15, 32) shows the list again; its first row is 林间小溪's resource.
-xdotool mousemove $((wx + 42)) $((wy + 70)) click 1
-sleep 1
+  # Log in: 个人中心 (213, 32) opens the login window, the account and the password are typed.
+  login=""
+  has_login() { login=$(find_window '.*' 231x164); [ -n "$login" ]; }
+  for _ in 1 2 3; do
+    xdotool mousemove $((wx + 240)) $((wy + 70)) click 1
+    eventually 5 has_login && break
+  done
+  [ -n "$login" ] || fail "the login window did not open"
+  xdotool windowfocus --sync "$login" 2>/dev/null || true
+  xdotool type --delay 30 "xiaoming"
+  xdotool key Tab
+  xdotool type --delay 30 "xm202601"
+  xdotool key Return
+  titled() { [ "$(xdotool getwindowname "$main")" = "青砾资源社区   1.5 beta  - 正式版 id xiaoming" ]; }
+  eventually 10 titled || fail "the login did not go through: $(xdotool getwindowname "$main")"
+  # 编程源码 (15, 32) shows the list again; its first row is 林间小溪's resource.
+  xdotool mousemove $((wx + 42)) $((wy + 70)) click 1
+  sleep 1
+}
 open_first_row() { xdotool mousemove $((wx + 60)) $((wy + 150 + 35)) click --repeat 2 --delay 80 1; }
 opened() { [ -s "$work/opened.txt" ]; }
 
@@ -131,6 +138,7 @@ works_again() {  # what happened to the server
   echo "ok: $1: once the server was back the next double-click opened and charged one coin"
 }
 
+start_session
 before=$(coins xiaoming)
 server_pid=$(tr -dc '0-9' <"$(sql 'select @@pid_file')")
 kill -STOP "$server_pid"
@@ -140,9 +148,9 @@ server_pid=""
 [ "$(coins xiaoming)" = "$before" ] || fail "paused: charged while the server was away: $(coins xiaoming), had $before"
 works_again paused
 
-before=$(coins xiaoming)
+start_session
 "$repo/scripts/db-server" stop >/dev/null
 told_while_away stopped
+# The start loads the demo data afresh, so the balances are compared from here on.
 "$repo/scripts/db-server" start >/dev/null
-[ "$(coins xiaoming)" = "$before" ] || fail "stopped: charged while the server was away: $(coins xiaoming), had $before"
 works_again stopped
