@@ -76,6 +76,8 @@ void LoginForm::LogIn(const std::string& account, const std::string& password) {
       return tell("密码错误");
     case LoginOutcome::kBanned:
       return tell("帐号已被封禁，封号原因：恶意刷取青砾币或恶意投稿");
+    case LoginOutcome::kServerFailed:
+      return tell("登录失败：无法连接服务器，请稍后再试");
     case LoginOutcome::kLoggedIn:
       break;
   }

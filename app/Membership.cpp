@@ -16,7 +16,8 @@ bool TooShort(std::string_view account, std::string_view password) {
 LoginOutcome CheckLogin(DbConnection& connection, std::string_view account, std::string_view password) {
   if (TooShort(account, password)) return LoginOutcome::kTooShort;
   const std::optional<MemberRow> member = ReadMember(connection, account);
-  if (!member || !member->found || member->account != account) return LoginOutcome::kNoSuchAccount;
+  if (!member) return LoginOutcome::kServerFailed;
+  if (!member->found || member->account != account) return LoginOutcome::kNoSuchAccount;
   if (member->password != password) return LoginOutcome::kWrongPassword;
   if (member->state == Gbk("封禁")) return LoginOutcome::kBanned;
   return LoginOutcome::kLoggedIn;

@@ -10,10 +10,18 @@ namespace qingli {
 
 inline constexpr std::size_t kShortestCredential = 6;
 
-enum class LoginOutcome { kTooShort, kNoSuchAccount, kWrongPassword, kBanned, kLoggedIn };
+enum class LoginOutcome {
+  kTooShort,
+  kNoSuchAccount,
+  kWrongPassword,
+  kBanned,
+  kServerFailed,  // the account's row could not be read (the server went away, a time-out)
+  kLoggedIn,
+};
 enum class RegistrationOutcome { kTooShort, kTaken, kFailed, kRegistered };
 
-// An account whose row cannot be read (the server went away) is one that does not exist for this attempt.
+// An account whose row cannot be read (the server went away) is not taken for a missing one: the member is told
+// that the server could not be reached.
 LoginOutcome CheckLogin(DbConnection& connection, std::string_view account, std::string_view password);
 
 // Inserts the account with 2 coins, no submissions, the state 正常 and the welcome notice, then the welcome row of

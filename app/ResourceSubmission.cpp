@@ -3,6 +3,7 @@
 #include "app/MemberRecord.h"
 #include "common/Gbk.h"
 #include "common/Text.h"
+#include "db/Transaction.h"
 
 namespace qingli {
 
@@ -14,10 +15,15 @@ SubmissionOutcome SubmitResource(DbConnection& connection, std::string_view acco
       DbField(connection, "ID", account), ",", DbField(connection, Gbk("标题"), proposal.title), ",",
       DbField(connection, Gbk("说明"), proposal.description), ",", DbField(connection, Gbk("地址"), proposal.address),
       Gbk(",审核状态='审核中',"), DbField(connection, Gbk("分类"), proposal.category));
-  if (!DbInsert(connection, Gbk("投稿审核"), assignments)) return SubmissionOutcome::kFailed;
-  DbUpdate(connection, AccountTable(), Gbk("正在审核的资源='1'"), DbField(connection, "ID", account));
-  SetNotice(connection, "账号", account, PendingSubmissionNotice());
-  return SubmissionOutcome::kSubmitted;
+  // One transaction, so that a server lost half-way leaves no proposal without its mark and notice. An update that
+  // matches no row (a member whose account went) is no failure.
+  const bool stored = DbRunTransaction(connection, [&](DbConnection& c) {
+    return DbInsert(c, Gbk("投稿审核"), assignments) &&
+           DbUpdate(c, AccountTable(), Gbk("正在审核的资源='1'"), DbField(c, "ID", account)) &&
+           DbUpdate(c, AccountTable(), DbField(c, Gbk("回执消息"), PendingSubmissionNotice()),
+                    DbField(c, Gbk("账号"), account));
+  });
+  return stored ? SubmissionOutcome::kSubmitted : SubmissionOutcome::kFailed;
 }
 
 }  // namespace qingli

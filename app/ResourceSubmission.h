@@ -11,7 +11,7 @@ namespace qingli {
 
 enum class SubmissionOutcome {
   kTooSketchy,  // title shorter than 2 bytes and description shorter than 6: no statement ran
-  kFailed,      // the insert failed: nothing was written
+  kFailed,      // a statement failed: nothing was written
   kSubmitted,
 };
 

@@ -165,6 +165,7 @@ class DbConnectionAccess {
     connection.lastErrorNumber_ = number;
     connection.lastError_ = Classify(number, succeeded);
     if (connection.lastError_ == DbError::kConnectionLost) connection.lost_ = true;
+    if (connection.lastError_ == DbError::kLockConflict) ++connection.lockConflicts_;
     return succeeded;
   }
 

@@ -43,6 +43,9 @@ class DbConnection {
   DbError LastError() const { return lastError_; }
   // The server's or the client library's error number of the last failed statement; 0 after a success.
   unsigned LastErrorNumber() const { return lastErrorNumber_; }
+  // How many statements on this connection lost a lock conflict (each one makes a retried transaction run again,
+  // or give up after its last attempt): what a load test reports.
+  std::uint64_t LockConflicts() const { return lockConflicts_; }
 
  private:
   struct Close {
@@ -57,6 +60,7 @@ class DbConnection {
   bool inTransaction_ = false;
   DbError lastError_ = DbError::kNone;
   unsigned lastErrorNumber_ = 0;
+  std::uint64_t lockConflicts_ = 0;
 };
 
 // A buffered result with its row cursor. The rows are indexed when the result is stored, so reading a field and

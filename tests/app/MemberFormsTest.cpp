@@ -265,7 +265,7 @@ TEST_F(MemberFormsTest, AnyStateButTheBanLetsTheMemberInUnderAChineseAccount) {
   EXPECT_EQ(ReadCredentials(folder / "config.conf").account, account) << "saved in GBK";
 }
 
-TEST_F(MemberFormsTest, AfterTheServerWentAwayALoginFailsWhateverAnEarlierOneRead) {
+TEST_F(MemberFormsTest, AfterTheServerWentAwayALoginFailsWhateverAnEarlierOneReadAndSaysWhy) {
   {
     const GuardedConnection::Hold connection = state.mainConnection.Take();
     ASSERT_EQ(CheckLogin(*connection, kAlice, "secret1"), LoginOutcome::kLoggedIn);
@@ -276,7 +276,7 @@ TEST_F(MemberFormsTest, AfterTheServerWentAwayALoginFailsWhateverAnEarlierOneRea
   Type(form, "编辑框1", kAlice);
   Type(form, "编辑框2", "secret1");
   Click(form, "按钮1");
-  EXPECT_EQ(shown, std::vector<Shown>({{"账号不存在", "", 0}}));
+  EXPECT_EQ(shown, std::vector<Shown>({{"登录失败：无法连接服务器，请稍后再试", "", 0}}));
   EXPECT_EQ(state.loggedIn, 0);
   shown.clear();
   Click(form, "超级按钮1");

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# The real client on a real X display (Xvfb) while its database server goes away during the session. A member logs
+# in by typing and double-clicks another member's resource in the list (one paid opening each time):
+#  1. the server paused (SIGSTOP, as a stalled server or a dropped network path looks): the member is told within
+#     the read time-out, Enter dismisses the message, nothing is opened or charged; once the server runs again the
+#     next double-click opens and charges one coin;
+#  2. the server stopped: the same; once it is started again the next double-click opens and charges one coin.
+# Each client keeps running through its case. Usage: lost-server-on-xvfb.sh <qingli> <work folder>. Needs the private
+# server running (scripts/db-server start); the QINGLI_DB_* variables name the database the client was built for.
+set -euo pipefail
+client=$1
+work=$2
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+: "${QINGLI_DB_HOST:=127.0.0.1}" "${QINGLI_DB_PORT:=3306}" "${QINGLI_DB_USER:=qingli}" "${QINGLI_DB_NAME:=qingli_db}"
+: "${QINGLI_DB_PASSWORD:?the database password}"
+export QINGLI_DB_PORT  # scripts/db-server restarts the server on the client's port
+mkdir -p "$work"
+rm -f "$work"/*.png "$work/opened.txt"
+config="$(dirname "$client")/config.conf"
+saved=""
+[ -e "$config" ] && { saved="$work/config.conf.saved"; cp -p "$config" "$saved"; }
+
+sql() {
+  mariadb --no-defaults --default-character-set=utf8mb4 -h"$QINGLI_DB_HOST" -P"$QINGLI_DB_PORT" -u"$QINGLI_DB_USER" \
+    -p"$QINGLI_DB_PASSWORD" "$QINGLI_DB_NAME" -N -B -e "$1"
+}
+fail() { echo "FAIL: $*"; exit 1; }
+
+source "$repo/scripts/lib/xvfb.sh"
+server_pid=""
+balances=""
+cleanup() {
+  [ -n "$server_pid" ] && kill -CONT "$server_pid" 2>/dev/null || true
+  stop_app_and_xvfb
+  "$repo/scripts/db-server" status >/dev/null 2>&1 || "$repo/scripts/db-server" start >/dev/null
+  sql "update 统计状态 set 状态='正常'" 2>/dev/null || true
+  [ -n "$balances" ] && sql "$balances" 2>/dev/null || true
+  rm -f "$config"
+  [ -n "$saved" ] && mv "$saved" "$config" || true
+}
+start_xvfb 800x600
+trap cleanup EXIT
+balances=$(sql "select concat('update 青砾登录验证 set 青砾币=', 青砾币, ', 回执消息=''', 回执消息, ''' where 账号=''', 账号, ''';')
+  from 青砾登录验证 where 账号 in ('xiaoming', '林间小溪')" | tr '\n' ' ')
+cat >"$work/browser.sh" <<SCRIPT
+#!/bin/sh
+echo "\$1" >>"$work/opened.txt"
+SCRIPT
+chmod +x "$work/browser.sh"
+export BROWSER="$work/browser.sh"
+sql "update 统计状态 set 状态='停用'"  # no usage download during the test
+rm -f "$config"
+
+find_window() {  # name-pattern geometry
+  for w in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+    if xdotool getwindowgeometry "$w" | grep -q "Geometry: $2"; then echo "$w"; return; fi
+  done
+}
+eventually() {
+  local seconds=$1; shift
+  for _ in $(seq $((seconds * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+alive() { kill -0 "$app" 2>/dev/null || fail "the client ended"; }
+coins() { sql "select 青砾币 from 青砾登录验证 where 账号='$1'"; }
+
+# A fresh client, logged in as xiaoming by typing, showing the 编程源码 list. Each case runs in a client of its own:
+# in one session a second message box of the framework does not show once the first was dismissed by a key sent
+# to it (still open, see the issue's note).
+start_session() {
+  [ -n "$app" ] && { kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; }
+  rm -f "$config"
+  "$client" &
+  app=$!
+  main=""
+  has_main() { main=$(find_window "青砾资源社区" 494x441); [ -n "$main" ]; }
+  eventually 20 has_main || fail "no main window"
+  sleep 4  # the show animation and the first composition
+  read -r wx wy < <(xdotool getwindowgeometry "$main" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+
+  # Log in: 个人中心 (213, 32) opens the login window, the account and the password are typed.
+  login=""
+  has_login() { login=$(find_window '.*' 231x164); [ -n "$login" ]; }
+  for _ in 1 2 3; do
+    xdotool mousemove $((wx + 240)) $((wy + 70)) click 1
+    eventually 5 has_login && break
+  done
+  [ -n "$login" ] || fail "the login window did not open"
+  xdotool windowfocus --sync "$login" 2>/dev/null || true
+  xdotool type --delay 30 "xiaoming"
+  xdotool key Tab
+  xdotool type --delay 30 "xm202601"
+  xdotool key Return
+  titled() { [ "$(xdotool getwindowname "$main")" = "青砾资源社区   1.5 beta  - 正式版 id xiaoming" ]; }
+  eventually 10 titled || fail "the login did not go through: $(xdotool getwindowname "$main")"
+  # 编程源码 (15, 32) shows the list again; its first row is 林间小溪's resource.
+  xdotool mousemove $((wx + 42)) $((wy + 70)) click 1
+  sleep 1
+}
+open_first_row() { xdotool mousemove $((wx + 60)) $((wy + 150 + 35)) click --repeat 2 --delay 80 1; }
+opened() { [ -s "$work/opened.txt" ]; }
+
+# A double-click while the server is away: the member is told within the read time-out (5 s) and a little more,
+# Enter dismisses the message, nothing opens, and the client goes on running.
+told_while_away() {  # what happened to the server
+  rm -f "$work/opened.txt"
+  local start=$SECONDS box=""
+  open_first_row
+  has_box() { box=$(find_window "提示" ""); [ -n "$box" ]; }
+  eventually 12 has_box || fail "$1: the member was not told"
+  echo "ok: $1: told after $((SECONDS - start)) s"
+  import -window root "$work/$1-message.png"
+  for _ in $(seq 20); do
+    box=$(find_window "提示" "")
+    [ -z "$box" ] && break
+    xdotool key --window "$box" Return 2>/dev/null || true
+    sleep 0.3
+  done
+  [ -z "$(find_window "提示" "")" ] || fail "$1: Enter did not dismiss the message"
+  alive
+  sleep 1
+  [ ! -s "$work/opened.txt" ] || fail "$1: opened $(cat "$work/opened.txt")"
+}
+# The next double-click once the server is back opens the address and charges one coin.
+works_again() {  # what happened to the server
+  rm -f "$work/opened.txt"
+  local before publisher
+  before=$(coins xiaoming); publisher=$(coins 林间小溪)
+  open_first_row
+  eventually 10 opened || fail "$1: nothing reached the browser once the server was back"
+  charged() { [ "$(coins xiaoming)" = $((before - 1)) ]; }
+  eventually 10 charged || fail "$1: the member has $(coins xiaoming) coins, had $before"
+  [ "$(coins 林间小溪)" = $((publisher + 1)) ] || fail "$1: the publisher has $(coins 林间小溪), had $publisher"
+  alive
+  echo "ok: $1: once the server was back the next double-click opened and charged one coin"
+}
+
+start_session
+before=$(coins xiaoming)
+server_pid=$(tr -dc '0-9' <"$(sql 'select @@pid_file')")
+kill -STOP "$server_pid"
+told_while_away paused
+kill -CONT "$server_pid"
+server_pid=""
+[ "$(coins xiaoming)" = "$before" ] || fail "paused: charged while the server was away: $(coins xiaoming), had $before"
+works_again paused
+
+start_session
+"$repo/scripts/db-server" stop >/dev/null
+told_while_away stopped
+# The start loads the demo data afresh, so the balances are compared from here on.
+"$repo/scripts/db-server" start >/dev/null
+works_again stopped

@@ -1,0 +1,274 @@
+#include "tests/load/CoinStorm.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <random>
+#include <thread>
+
+#include "app/CoinTransfer.h"
+#include "app/MemberRecord.h"
+#include "app/ResourceOpening.h"
+#include "common/Gbk.h"
+#include "common/Text.h"
+#include "db/Database.h"
+
+namespace qingli::load {
+namespace {
+
+enum class Kind { kTransfer, kEdgeTransfer, kOpening };
+enum class Result { kDone, kRefused, kFailed, kUnexpected };
+
+// One movement of one client: planned before the storm, its outcome and its place in time filled in as it runs.
+struct Operation {
+  Kind kind = Kind::kTransfer;
+  int from = 0;  // the sender, or the member who opens
+  int to = 0;    // the recipient, or the publisher
+  std::int64_t amount = 1;
+  std::string amountText;
+  Result result = Result::kFailed;
+  std::uint64_t started = 0;  // ticks of one counter shared by all clients: an order of starts and ends
+  std::uint64_t ended = 0;
+};
+
+const std::string& StartNotice() {
+  static const std::string notice = Gbk("风暴之前");
+  return notice;
+}
+
+std::vector<std::string> MemberNames(int count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    const std::string number = (i < 10 ? "0" : "") + NumberToText(i);
+    // Half of them GBK names, so that the lock order also sorts multi-byte accounts.
+    names.push_back(i % 2 == 0 ? "storm" + number : Gbk("风暴") + number);
+  }
+  return names;
+}
+
+// Each client's list of movements. An odd client often mirrors its even neighbour's transfer at the same place in
+// the list, so that pairs of members send to each other at the same moment.
+std::vector<std::vector<Operation>> PlanOperations(const StormPlan& plan) {
+  std::mt19937 random(plan.seed);
+  std::uniform_int_distribution<int> member(0, plan.members - 1);
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::uniform_int_distribution<int> amount(1, 12);
+  const int perClient = plan.operations / plan.clients;
+  std::vector<std::vector<Operation>> lists(plan.clients);
+  for (int c = 0; c < plan.clients; ++c) {
+    for (int k = 0; k < perClient; ++k) {
+      Operation op;
+      const int roll = percent(random);
+      op.kind = roll < 45 ? Kind::kTransfer : roll < 55 ? Kind::kEdgeTransfer : Kind::kOpening;
+      op.from = member(random);
+      do op.to = member(random);
+      while (op.to == op.from);
+      op.amount = amount(random);
+      const Operation* neighbour = c % 2 == 1 ? &lists[c - 1][k] : nullptr;
+      if (neighbour && neighbour->kind != Kind::kOpening && percent(random) < 40) {
+        op = *neighbour;
+        std::swap(op.from, op.to);
+      }
+      lists[c].push_back(op);
+    }
+  }
+  return lists;
+}
+
+Result TransferResult(TransferOutcome outcome) {
+  switch (outcome) {
+    case TransferOutcome::kDone:
+      return Result::kDone;
+    case TransferOutcome::kInsufficient:
+      return Result::kRefused;
+    case TransferOutcome::kFailed:
+      return Result::kFailed;
+    default:
+      return Result::kUnexpected;
+  }
+}
+
+Result OpeningResult(OpeningOutcome outcome) {
+  switch (outcome) {
+    case OpeningOutcome::kOpenedPaid:
+      return Result::kDone;
+    case OpeningOutcome::kInsufficientCoins:
+      return Result::kRefused;
+    // Also the balance that ran out between the check and the lock.
+    case OpeningOutcome::kChargeFailed:
+    case OpeningOutcome::kServerFailed:
+      return Result::kFailed;
+    default:
+      return Result::kUnexpected;
+  }
+}
+
+void RunClient(DbConnection& connection, const std::vector<std::string>& names, std::vector<Operation>& operations,
+               std::atomic<std::uint64_t>& ticks) {
+  const AddressOpener opener = [](const std::string&) { return true; };
+  for (Operation& op : operations) {
+    const std::string& from = names[op.from];
+    const std::string& to = names[op.to];
+    if (op.kind == Kind::kEdgeTransfer) {
+      // At the edge of the balance as just read: all but the fee, all of it, or one more.
+      const std::optional<MemberRow> sender = ReadMember(connection, from);
+      const std::int64_t balance = sender ? TextToNumber(sender->coins) : 1;
+      op.amount = std::max<std::int64_t>(1, balance - 2 + op.amount % 3);
+    }
+    op.amountText = NumberToText(op.amount);
+    op.started = ticks++;
+    if (op.kind == Kind::kOpening) {
+      const ResourceCells row = {to, "storm", "storm", "2026-12-12", "https://storm.example/resource"};
+      op.result = OpeningResult(OpenResource(connection, row, from, opener));
+    } else {
+      op.result = TransferResult(TransferCoins(connection, from, to, op.amountText));
+    }
+    op.ended = ticks++;
+  }
+}
+
+// The notice each member's row holds after `op`, for the members whose notice it writes.
+std::map<int, std::string> NoticesOf(const Operation& op, const std::vector<std::string>& names) {
+  const std::string& from = names[op.from];
+  const std::string& to = names[op.to];
+  if (op.kind == Kind::kOpening) return {{op.from, OpeningNotice(to)}};
+  return {{op.from, JoinText(Gbk("您刚刚向用户： "), to, Gbk(" 汇款 "), op.amountText, Gbk(" 个青砾币"))},
+          {op.to, JoinText(Gbk("用户："), from, Gbk("向您汇款"), op.amountText, Gbk("青砾币"))}};
+}
+
+class ScratchMembers {
+ public:
+  ScratchMembers(DbConnection& admin, std::vector<std::string> names) : admin_(admin), names_(std::move(names)) {}
+  ~ScratchMembers() {
+    for (const std::string& name : names_) Remove(name);
+  }
+  ScratchMembers(const ScratchMembers&) = delete;
+  ScratchMembers& operator=(const ScratchMembers&) = delete;
+
+  bool Add(const std::string& name, std::int64_t coins) {
+    Remove(name);
+    return DbInsert(
+        admin_, AccountTable(),
+        JoinText(DbField(admin_, Gbk("账号"), name), ",", DbField(admin_, Gbk("密码"), "storm1"), ",",
+                 DbField(admin_, Gbk("青砾币"), NumberToText(coins)), ",",
+                 DbField(admin_, Gbk("帐号状态"), Gbk("正常")), ",", DbField(admin_, Gbk("回执消息"), StartNotice())));
+  }
+
+ private:
+  void Remove(const std::string& name) {
+    DbExecute(admin_, JoinText("delete from ", AccountTable(), " where ", DbField(admin_, Gbk("账号"), name)));
+  }
+
+  DbConnection& admin_;
+  std::vector<std::string> names_;
+};
+
+void Check(const std::vector<std::vector<Operation>>& lists, const std::vector<std::string>& names,
+           const std::vector<std::int64_t>& start, DbConnection& admin, StormReport& report) {
+  std::vector<std::int64_t> expected = start;
+  std::vector<std::vector<const Operation*>> noticeWriters(names.size());
+  int transfersDone = 0;
+  for (const auto& list : lists) {
+    for (const Operation& op : list) {
+      if (op.result == Result::kUnexpected) {
+        report.violations.push_back("an outcome other than done, refused or failed: " + names[op.from] + " -> " +
+                                    names[op.to]);
+      }
+      if (op.result != Result::kDone) continue;
+      const bool transfer = op.kind != Kind::kOpening;
+      transfersDone += transfer ? 1 : 0;
+      expected[op.from] -= transfer ? op.amount + 1 : 1;
+      expected[op.to] += transfer ? op.amount : 1;
+      for (const auto& [member, notice] : NoticesOf(op, names)) noticeWriters[member].push_back(&op);
+    }
+  }
+
+  std::int64_t startSum = 0;
+  std::int64_t finalSum = 0;
+  for (std::size_t m = 0; m < names.size(); ++m) {
+    startSum += start[m];
+    const std::optional<MemberRow> row = ReadMember(admin, names[m]);
+    if (!row || !row->found) {
+      report.violations.push_back("cannot read " + names[m] + " after the storm");
+      continue;
+    }
+    const std::int64_t coins = TextToNumber(row->coins);
+    finalSum += coins;
+    if (coins < 0) report.violations.push_back(names[m] + " has a negative balance " + row->coins);
+    if (coins != expected[m]) {
+      report.violations.push_back(names[m] + " has " + row->coins + " coins; the movements reported done leave " +
+                                  NumberToText(expected[m]));
+    }
+    const auto& writers = noticeWriters[m];
+    if (writers.empty()) {
+      if (row->notice != StartNotice()) report.violations.push_back(names[m] + " has a notice without a movement");
+      continue;
+    }
+    // A notice may come from any movement that no other movement of the member began after it had ended.
+    const bool belongs = std::any_of(writers.begin(), writers.end(), [&](const Operation* x) {
+      const bool followed =
+          std::any_of(writers.begin(), writers.end(), [&](const Operation* y) { return y->started > x->ended; });
+      return !followed && NoticesOf(*x, names).at(static_cast<int>(m)) == row->notice;
+    });
+    if (!belongs) report.violations.push_back(names[m] + "'s notice belongs to none of his last movements");
+  }
+  if (finalSum != startSum - transfersDone) {
+    report.violations.push_back("the balances add up to " + NumberToText(finalSum) + ", not " + NumberToText(startSum) +
+                                " less one fee for each of " + NumberToText(transfersDone) + " transfers");
+  }
+}
+
+}  // namespace
+
+StormReport RunCoinStorm(const StormPlan& plan) {
+  StormReport report;
+  DbConnection admin = DbConnect(CompiledDbParams());
+  if (!admin) {
+    report.setupError = "cannot reach the database; start the private server with scripts/db-server start";
+    return report;
+  }
+  const std::vector<std::string> names = MemberNames(plan.members);
+  ScratchMembers members(admin, names);
+  std::vector<std::int64_t> start;
+  for (int m = 0; m < plan.members; ++m) {
+    start.push_back(plan.startCoins + m);
+    if (!members.Add(names[m], start.back())) {
+      report.setupError = "cannot add the scratch member " + names[m];
+      return report;
+    }
+  }
+
+  std::vector<std::vector<Operation>> lists = PlanOperations(plan);
+  std::vector<DbConnection> connections;
+  for (int c = 0; c < plan.clients; ++c) {
+    connections.push_back(DbConnect(CompiledDbParams()));
+    if (!connections.back()) {
+      report.setupError = "client " + NumberToText(c) + " cannot connect";
+      return report;
+    }
+  }
+  std::atomic<std::uint64_t> ticks = 0;
+  const auto begin = std::chrono::steady_clock::now();
+  {
+    std::vector<std::jthread> clients;
+    for (int c = 0; c < plan.clients; ++c) {
+      clients.emplace_back([&, c] { RunClient(connections[c], names, lists[c], ticks); });
+    }
+  }
+  report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+
+  for (const DbConnection& connection : connections) report.lockConflicts += connection.LockConflicts();
+  for (const auto& list : lists) {
+    for (const Operation& op : list) {
+      if (op.result == Result::kDone) (op.kind == Kind::kOpening ? report.openingsDone : report.transfersDone)++;
+      if (op.result == Result::kRefused) ++report.refused;
+      if (op.result == Result::kFailed) ++report.failed;
+    }
+  }
+  Check(lists, names, start, admin, report);
+  return report;
+}
+
+}  // namespace qingli::load

@@ -1,0 +1,40 @@
+// A storm of coin movements against the private server: several clients, each on a connection of its own, run
+// random transfers and paid openings among a few scratch members at once, through the client's own functions
+// (no windows). Afterwards the server's state is checked against what the functions reported. Used by the load
+// test (a small storm) and by the coin-storm benchmark (a long one).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qingli::load {
+
+struct StormPlan {
+  int clients = 8;
+  int members = 20;
+  int operations = 10000;        // in all, shared out among the clients
+  std::int64_t startCoins = 30;  // member i starts with startCoins + i
+  unsigned seed = 18;
+};
+
+struct StormReport {
+  int transfersDone = 0;
+  int openingsDone = 0;
+  int refused = 0;                  // the balance did not cover the movement (also when it was read at the edge)
+  int failed = 0;                   // a step failed, a lock stayed taken through every attempt: rolled back
+  std::uint64_t lockConflicts = 0;  // statements that lost a lock conflict, each followed by a retry or a give-up
+  double seconds = 0;               // the storm alone, without setting up and checking
+  // What the server's state contradicts in the functions' reports; empty when everything adds up.
+  std::vector<std::string> violations;
+  // Set up or clean-up problems (no server, a scratch member that could not be written).
+  std::string setupError;
+};
+
+// Creates the scratch members (removed again at the end, also when the storm failed), runs the storm and checks:
+// the sum of all balances fell by exactly one coin per transfer done; no balance is negative; each member's final
+// balance is its start plus the movements reported done (so every movement reported failed left nothing); each
+// member's notice belongs to a movement of his that no other movement of his certainly followed.
+StormReport RunCoinStorm(const StormPlan& plan);
+
+}  // namespace qingli::load
