@@ -4,7 +4,7 @@ SET NAMES utf8mb4;
 -- them; whoever reads them out of the program can do what this file grants, and nothing more: no DELETE, DROP,
 -- ALTER, CREATE, GRANT, FILE or PROCESS anywhere, no reading of the member-only tables the client never reads.
 --
--- Run it as the server's administrator, in the community's database, after db/schema.sql (MariaDB 10.5 or later):
+-- Run it as the server's administrator, in the community's database, after db/schema.sql (MariaDB 10.3 or later):
 --   mariadb --default-character-set=utf8mb4 community_db < db/least-privilege.sql
 -- It works on every host entry of the account named in @client_account (default 'qingli'; the account must exist),
 -- and caps each at @client_connections simultaneous connections (default 100), for example:

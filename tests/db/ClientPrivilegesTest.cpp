@@ -118,11 +118,14 @@ class ClientPrivilegesTest : public ::testing::Test {
 };
 
 TEST_F(ClientPrivilegesTest, RefusesEveryChangeAndReadTheClientNeverMakes) {
-  const auto members = [&] {
+  // What the refusals would have changed, had they been allowed.
+  const auto community = [&] {
     return QueryOne(admin,
-                    Gbk("select group_concat(账号,密码,青砾币,投稿量,帐号状态 order by 账号) from 青砾登录验证"));
+                    Gbk("select concat((select group_concat(账号,密码,青砾币,投稿量,帐号状态 order by 账号) "
+                        "from 青砾登录验证), (select count(*) from 编程源码), (select 下载地址 from 青砾盒子设置 "
+                        "where 语句='0'))"));
   };
-  const std::string membersBefore = members();
+  const std::string before = community();
 
   ASSERT_TRUE(DbExecute(client, "start transaction"));
   bool allRefused = true;
@@ -131,8 +134,7 @@ TEST_F(ClientPrivilegesTest, RefusesEveryChangeAndReadTheClientNeverMakes) {
   ASSERT_TRUE(allRefused) << "the server's own refusals were not tried; " << kApplyHint;
 
   for (const Refusal& r : kServerRefusals) Refused(r);
-  EXPECT_EQ(members(), membersBefore);
-  EXPECT_EQ(QueryOne(admin, Gbk("select count(*) from 编程源码")), "7");
+  EXPECT_EQ(community(), before);
 }
 
 TEST_F(ClientPrivilegesTest, NeitherReadsServerFilesNorSeesOrEndsOtherSessions) {

@@ -8,6 +8,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <array>
 #include <string>
 
 #include "db/Database.h"
@@ -23,9 +24,13 @@ inline std::string DbServerSocket() {
   return socket;
 }
 
+// The name of the system user who runs the process (tests call this from several threads at once).
 inline std::string SystemUserName() {
-  const passwd* user = getpwuid(geteuid());
-  return user != nullptr && user->pw_name != nullptr ? user->pw_name : "";
+  passwd entry{};
+  passwd* found = nullptr;
+  std::array<char, 4096> buffer{};
+  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return "";
+  return found->pw_name;
 }
 
 // The administration account in the compiled-in database, through the socket of the compiled-in server.
