@@ -1,5 +1,6 @@
 // Reading every field of a category-shaped table through the database layer, at 1,000 and 10,000 rows, against
-// a direct mysql_fetch_row loop over the same result. Needs the private server (scripts/db-server start).
+// a direct mysql_fetch_row loop over the same result. Needs the private server (scripts/db-server start);
+// the table is the administration account's.
 //
 // Prints two ratios: layer time per row at 10,000 rows over that at 1,000 (the reads stay linear: target at most
 // 1.3), and layer time over the direct loop at 10,000 rows (target at most 2).
@@ -16,6 +17,7 @@
 #include "common/Gbk.h"
 #include "common/Text.h"
 #include "db/Database.h"
+#include "tests/support/DbAdministration.h"
 
 namespace qingli {
 namespace {
@@ -49,7 +51,7 @@ bool FillTable(DbConnection& connection) {
 }
 
 struct Fixture {
-  DbConnection connection = DbConnect(CompiledDbParams());
+  DbConnection connection = DbConnect(testing::AdminDbParams());
   bool ready = connection && FillTable(connection);
   std::map<int, DbResult> results;  // one stored result per row count
 

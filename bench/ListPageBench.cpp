@@ -23,6 +23,7 @@
 #include "common/Gbk.h"
 #include "common/Text.h"
 #include "db/Database.h"
+#include "tests/support/DbAdministration.h"
 #include "ui/core/Framework.h"
 #include "ui/core/FrameworkWindow.h"
 #include "ui/platform/MessageLoop.h"
@@ -62,7 +63,7 @@ struct Client {
     options.backgroundColour = 0xFFFFFF;
     state.host.Create(state.mainWindow, options);
     platform::ShowWindow(state.mainWindow, platform::SW_SHOW);
-    state.mainConnection.Reset(DbConnect(CompiledDbParams()));
+    state.mainConnection.Reset(DbConnect(testing::AdminDbParams()));
     page.CreateList();
     ComposeStartPage(state, [] {});
     state.Button(2).AddEventHandler(
@@ -97,7 +98,7 @@ void ClickToPresented(benchmark::State& state) {
 }
 
 void RawFetch(benchmark::State& state) {
-  DbConnection connection = DbConnect(CompiledDbParams());
+  DbConnection connection = DbConnect(testing::AdminDbParams());
   const std::string statement = CategoryStatement(kTable);
   std::vector<std::string> fields;
   for (auto _ : state) {
@@ -118,7 +119,7 @@ void RawFetch(benchmark::State& state) {
 
 // The fetch alone, as the list page runs it: where the time between the raw fetch and the presented list goes.
 void CategoryFetchOnly(benchmark::State& state) {
-  DbConnection connection = DbConnect(CompiledDbParams());
+  DbConnection connection = DbConnect(testing::AdminDbParams());
   for (auto _ : state) {
     const auto rows = FetchCategory(connection, kTable);
     if (!rows || rows->size() != kRows) state.SkipWithError("the fetch failed");
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {
   qingli::platform::Platform platform(argc, argv);
   qingli::ui::Framework framework;
   {
-    qingli::DbConnection connection = qingli::DbConnect(qingli::CompiledDbParams());
+    qingli::DbConnection connection = qingli::DbConnect(qingli::testing::AdminDbParams());
     if (!connection || !qingli::FillTable(connection)) {
       std::fprintf(stderr, "list_page_bench: cannot reach or fill the database; run scripts/db-server start\n");
       return 1;
@@ -181,7 +182,7 @@ int main(int argc, char** argv) {
   }
   std::printf("first load on its own thread: %.1f ms; longest gap between the UI thread's 1 ms ticks: %.1f ms\n", load,
               gap);
-  qingli::DbConnection connection = qingli::DbConnect(qingli::CompiledDbParams());
+  qingli::DbConnection connection = qingli::DbConnect(qingli::testing::AdminDbParams());
   qingli::DbExecute(connection, "drop table if exists bench_list_page");
   qingli::ClientSlot().reset();  // before the framework goes
   return 0;

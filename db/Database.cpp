@@ -142,7 +142,7 @@ class DbConnectionAccess {
     mysql_options(mysql, MYSQL_OPT_RECONNECT, &reconnect);
 
     if (mysql_real_connect(mysql, OrNull(params.host), OrNull(params.user), OrNull(params.password),
-                           OrNull(params.database), params.port, nullptr, CLIENT_FOUND_ROWS) == nullptr) {
+                           OrNull(params.database), params.port, OrNull(params.socket), CLIENT_FOUND_ROWS) == nullptr) {
       return {};
     }
     return connection;

@@ -11,6 +11,9 @@ struct DbParams {
   std::string password;
   std::string database;
   unsigned port = 0;  // 0: the client library's default
+  // The server's Unix socket, used with the host "localhost" (empty: the client library's default). The compiled-in
+  // connection leaves it empty; the tests reach the private server's administration account through it.
+  std::string socket = {};
   // A server that stops answering fails a call after these many seconds instead of holding it (and the UI thread)
   // for as long as it stays silent. A lock wait gives up sooner than a read, so that it fails as a lock conflict
   // that can be retried rather than as a lost connection.

@@ -116,7 +116,7 @@ TEST_F(CoinTransferTest, TwoMembersSendingToEachOtherAtOnceKeepEveryCoin) {
   constexpr int kTransfers = 40;
   int done[2] = {0, 0};
   const auto send = [&](int side, const std::string& from, const std::string& to) {
-    DbConnection own = testing::ConnectOrFail();
+    DbConnection own = testing::ClientConnectOrFail();
     for (int i = 0; i < kTransfers; ++i) done[side] += TransferCoins(own, from, to, "2") == TransferOutcome::kDone;
   };
   std::thread one(send, 0, kSender, kRecipient);

@@ -19,7 +19,7 @@ class MemberFixture : public ::testing::Test {
   void SetUp() override {
     admin = ConnectOrFail();
     ASSERT_TRUE(admin);
-    connection = ConnectOrFail();
+    connection = ClientConnectOrFail();
     ASSERT_TRUE(connection);
   }
   void TearDown() override {
@@ -60,8 +60,8 @@ class MemberFixture : public ::testing::Test {
                               "variable_name='QUESTIONS'"));
   }
 
-  DbConnection admin;
-  DbConnection connection;
+  DbConnection admin;       // the administration account, for the fixtures
+  DbConnection connection;  // the client's account, for the code under test
 
  private:
   std::vector<std::string> accounts_;

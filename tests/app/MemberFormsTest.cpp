@@ -60,7 +60,7 @@ class MemberFormsTest : public testing::MemberFixture {
     options.backgroundColour = 0xFFFFFF;
     ASSERT_EQ(state.host.Create(state.mainWindow, options), 1);
     ComposeStartPage(state, [] {});
-    state.mainConnection.Reset(testing::ConnectOrFail());
+    state.mainConnection.Reset(testing::ClientConnectOrFail());
 
     folder = std::filesystem::temp_directory_path() / ("qingli-forms-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);

@@ -15,11 +15,12 @@ namespace {
 
 using testing::QueryOne;
 
-// Everything a test writes is rolled back, so the demo data stay as they were.
+// Everything a test writes is rolled back, so the demo data stay as they were. The statements run as the client's
+// own account, with only the privileges it has.
 class SchemaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    connection = testing::ConnectOrFail();
+    connection = testing::ClientConnectOrFail();
     ASSERT_TRUE(connection);
     ASSERT_TRUE(DbExecute(connection, "start transaction"));
   }
@@ -39,6 +40,8 @@ TEST_F(SchemaTest, AcceptsEveryStatementOfTheClient) {
       "回执消息='欢迎加入青砾资源社区'",
       "insert into 审核回执 set ID='schema_probe',回执消息='快去分享资源赚青砾币下载资源吧！'",
       "select * from 青砾登录验证 where 账号='schema_probe'",
+      "select * from 青砾登录验证 where 账号='schema_probe' for update",
+      "select * from 青砾登录验证 where 账号='qingli' for update",
       "SELECT COUNT(*) FROM 编程源码",
       "SELECT * from 软件辅助 ORDER BY 更新时间 DESC",
       "SELECT * from 活动线报 ORDER BY 更新时间 DESC",
@@ -77,8 +80,14 @@ TEST_F(SchemaTest, AccountNamesAreUniqueByteForByte) {
   // Names that differ in letter case or trailing blanks are other accounts, as the client compares bytes.
   EXPECT_TRUE(DbExecute(connection, registration("Schema_Probe")));
   EXPECT_TRUE(DbExecute(connection, registration("schema_probe ")));
-  EXPECT_FALSE(DbExecute(connection, Gbk("update 青砾登录验证 set ID='other' where 账号='schema_probe'")))
+
+  // Even an account that may write every column cannot write ID.
+  DbConnection admin = testing::ConnectOrFail();
+  ASSERT_TRUE(DbExecute(admin, "start transaction"));
+  EXPECT_FALSE(DbExecute(admin, Gbk("update 青砾登录验证 set ID='other' where 账号='xiaoming'")))
       << "ID follows 账号 and cannot be written";
+  EXPECT_EQ(admin.LastErrorNumber(), 1906u) << "refused as a generated column";
+  DbExecute(admin, "rollback");
 }
 
 TEST(SchemaRace, TwoRegistrationsOfOneNameMakeOneRow) {

@@ -18,9 +18,10 @@ using testing::QueryOne;
 
 constexpr const char* kTable = "tx_coins";
 
-// Short time-outs, so that a lock wait gives up after a second (the read time-out less two seconds).
+// Short time-outs, so that a lock wait gives up after a second (the read time-out less two seconds). The scratch
+// table is the administration account's.
 DbConnection Connect() {
-  DbParams params = CompiledDbParams();
+  DbParams params = testing::AdminDbParams();
   params.readTimeoutSeconds = 3;
   return DbConnect(params);
 }

@@ -18,10 +18,8 @@ export QINGLI_DB_PORT  # scripts/db-server restarts the server on the client's p
 mkdir -p "$work"
 rm -f "$work"/*.png "$work/opened.txt"
 
-sql() {
-  mariadb --no-defaults --default-character-set=utf8mb4 -h"$QINGLI_DB_HOST" -P"$QINGLI_DB_PORT" -u"$QINGLI_DB_USER" \
-    -p"$QINGLI_DB_PASSWORD" "$QINGLI_DB_NAME" -N -B -e "$1"
-}
+# Fixtures and checks go through the server's administration account; the client's own account may not write them.
+sql() { "$repo/scripts/db-server" sql -N -B -e "$1"; }
 fail() { echo "FAIL: $*"; exit 1; }
 
 source "$repo/scripts/lib/xvfb.sh"

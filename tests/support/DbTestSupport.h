@@ -10,11 +10,22 @@
 
 #include "common/Text.h"
 #include "db/Database.h"
+#include "tests/support/DbAdministration.h"
 
 namespace qingli::testing {
 
-// A connection to the compiled-in database, or a failed assertion that says how to get one.
+// A connection of the administration account (DbAdministration.h) to the compiled-in database, for a test's
+// fixtures and checks, or a failed assertion that says how to get one.
 inline DbConnection ConnectOrFail() {
+  DbConnection connection = DbConnect(AdminDbParams());
+  EXPECT_TRUE(connection) << "cannot reach the database's administration account through the private server's "
+                             "socket; start the private server with scripts/db-server start";
+  return connection;
+}
+
+// A connection of the client's own, compiled-in account, which may run the client's statements and nothing more:
+// for the code under test.
+inline DbConnection ClientConnectOrFail() {
   DbConnection connection = DbConnect(CompiledDbParams());
   EXPECT_TRUE(connection) << "cannot reach the database; start the private server with scripts/db-server start";
   return connection;
@@ -27,11 +38,13 @@ inline std::string QueryOne(DbConnection& connection, std::string_view statement
   return value;
 }
 
-// What the mariadb command-line client prints for `sql` when it speaks UTF-8 (tab-separated, no headers).
+// What the mariadb command-line client prints for `sql` when it speaks UTF-8 (tab-separated, no headers), run as
+// the administration account.
 inline std::string MariadbClientUtf8(const std::string& sql) {
-  const DbParams params = CompiledDbParams();
+  const DbParams params = AdminDbParams();
   std::string command = "mariadb --no-defaults --default-character-set=utf8mb4 -N -B -h '" + params.host + "' -u '" +
-                        params.user + "' -p'" + params.password + "' '" + params.database + "'";
+                        params.user + "' '" + params.database + "'";
+  if (!params.socket.empty()) command += " --socket='" + params.socket + "'";
   if (params.port != 0) command += " -P " + std::to_string(params.port);
   command += " -e \"" + sql + "\" 2>&1";
   struct Close {
@@ -45,7 +58,8 @@ inline std::string MariadbClientUtf8(const std::string& sql) {
   return output;
 }
 
-// A fixture with a table of its own, made afresh for each test and dropped afterwards.
+// A fixture with a table of its own, made afresh for each test and dropped afterwards; `connection` is the
+// administration account's, as the client's account can neither make nor read such a table.
 class ScratchTableTest : public ::testing::Test {
  protected:
   // create table `name` (`columns`) `options`, then one insert of `rows` (a values list).
