@@ -20,10 +20,7 @@ config="$(dirname "$client")/config.conf"
 saved=""
 [ -e "$config" ] && { saved="$work/config.conf.saved"; cp -p "$config" "$saved"; }
 
-sql() {
-  mariadb --no-defaults --default-character-set=utf8mb4 -h"$QINGLI_DB_HOST" -P"$QINGLI_DB_PORT" -u"$QINGLI_DB_USER" \
-    -p"$QINGLI_DB_PASSWORD" "$QINGLI_DB_NAME" -N -B -e "$1"
-}
+sql() { "$repo/scripts/db-server" sql -N -B -e "$1"; }
 fail() { echo "FAIL: $*"; exit 1; }
 
 source "$repo/scripts/lib/xvfb.sh"

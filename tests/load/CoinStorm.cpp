@@ -14,6 +14,7 @@
 #include "common/Gbk.h"
 #include "common/Text.h"
 #include "db/Database.h"
+#include "tests/support/DbAdministration.h"
 
 namespace qingli::load {
 namespace {
@@ -224,7 +225,7 @@ void Check(const std::vector<std::vector<Operation>>& lists, const std::vector<s
 
 StormReport RunCoinStorm(const StormPlan& plan) {
   StormReport report;
-  DbConnection admin = DbConnect(CompiledDbParams());
+  DbConnection admin = DbConnect(qingli::testing::AdminDbParams());
   if (!admin) {
     report.setupError = "cannot reach the database; start the private server with scripts/db-server start";
     return report;
