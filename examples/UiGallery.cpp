@@ -8,8 +8,9 @@
 // --list opens a second window with the client's resource list of 3,000 rows. A right click opens a popup menu
 // (a check mark that its entry toggles, a separator, a sub-menu, a disabled entry); the gallery prints each
 // command it receives. A loading animation (a GIF picture) plays at the clock's right end.
+// --edit opens a window with single-line, password, integer and multi-line edits.
 //
-//   ui-gallery [--modal] [--list] [--quit-after MILLISECONDS] [--brown-after MILLISECONDS]
+//   ui-gallery [--modal] [--list] [--edit] [--quit-after MILLISECONDS] [--brown-after MILLISECONDS]
 
 #include <QBuffer>
 #include <QPainter>
@@ -26,6 +27,7 @@
 
 #include "assets/Assets.h"
 #include "common/Gbk.h"
+#include "examples/GalleryEdit.h"
 #include "examples/GalleryElements.h"
 #include "examples/GalleryList.h"
 #include "ui/core/Framework.h"
@@ -237,9 +239,11 @@ int main(int argc, char** argv) {
   int quitAfter = 0;
   int brownAfter = 0;
   bool withList = false;
+  bool withEdits = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--modal") == 0) modalAtStart = true;
     if (std::strcmp(argv[i], "--list") == 0) withList = true;
+    if (std::strcmp(argv[i], "--edit") == 0) withEdits = true;
     if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) quitAfter = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--brown-after") == 0 && i + 1 < argc) brownAfter = std::atoi(argv[++i]);
   }
@@ -301,5 +305,7 @@ int main(int argc, char** argv) {
   if (modalAtStart) PostMessage(main, kOpenModal, 0, 0);
   std::unique_ptr<gallery::ListWindow> listWindow;
   if (withList) listWindow = std::make_unique<gallery::ListWindow>(3000);
+  std::unique_ptr<gallery::EditWindow> editWindow;
+  if (withEdits) editWindow = std::make_unique<gallery::EditWindow>();
   return RunMessageLoop();
 }

@@ -167,7 +167,8 @@ void HostComposition::MakeSurfaces(int width, int height) {
 }
 
 void HostComposition::ComposeRect(const QRectF& rect, bool present) {
-  if (composition_.isNull()) return;
+  // An empty rectangle composes nothing; QPainter would take its empty source area for the whole background.
+  if (composition_.isNull() || static_cast<int>(rect.width()) <= 0 || static_cast<int>(rect.height()) <= 0) return;
   if (frozen_) {
     // Composed when the host thaws, so that the end of an animation shows it.
     deferred_.push_back(rect);
@@ -186,6 +187,16 @@ void HostComposition::ComposeRect(const QRectF& rect, bool present) {
   painter.end();
   unpresented_ |= area;
   if (present) Present(rect);
+}
+
+void HostComposition::DrawOver(const QRectF& area, const std::function<void(QPainter&)>& draw) {
+  if (frozen_ || composition_.isNull()) return;
+  {
+    QPainter painter(&composition_);
+    draw(painter);
+  }
+  unpresented_ |= area.toAlignedRect();
+  Present(area);
 }
 
 void HostComposition::Present(std::optional<QRectF> rect) {

@@ -62,6 +62,9 @@ class HostComposition {
   // Puts the rectangle (none: the whole) on the screen; a layered window also everything that changed since its
   // last presentation, so that it always shows one whole composition.
   void Present(std::optional<QRectF> rect = std::nullopt);
+  // Draws straight onto the composition, over the elements, and presents `area` (the edit's caret). Nothing while
+  // frozen; the next composition of the area takes the drawing away again.
+  void DrawOver(const QRectF& area, const std::function<void(QPainter&)>& draw);
   // Something else than the composition was put on the screen (an animation's frame).
   void ScreenChanged() { unpresented_ = composition_.rect(); }
 

@@ -322,6 +322,26 @@ class LaidOutText {
     return box.isNull() ? QRectF() : Clip(box);
   }
 
+  std::vector<QRectF> RangeRows(int first, int count) const {
+    const int n = static_cast<int>(shown_.fromOriginal.size()) - 1;
+    if (!valid_ || first < 0 || count <= 0 || first > n || count > n - first) return {};
+    std::vector<QRectF> rows;
+    ForEachRun({shown_.fromOriginal[first], shown_.fromOriginal[first + count] - shown_.fromOriginal[first]},
+               [&](const Line& line, qreal left, qreal right) {
+                 const QRectF run(left, line.box.y(), right - left, line.box.height());
+                 if (!rows.empty() && rows.back().y() == run.y()) {
+                   rows.back() = Unite(rows.back(), run);
+                 } else {
+                   rows.push_back(run);
+                 }
+               });
+    std::vector<QRectF> shown;
+    for (const QRectF& row : rows) {
+      if (const QRectF clipped = Clip(row); !clipped.isEmpty()) shown.push_back(clipped);
+    }
+    return shown;
+  }
+
   void Draw(QPainter& painter, const QColor& colour) const {
     if (lines_.empty() || !painter.isActive()) return;
     painter.save();
@@ -489,6 +509,11 @@ QRectF MeasureFormattedText(const std::u16string& text, const QFont& font, const
 QRectF MeasureCharacterRange(const std::u16string& text, const QFont& font, const QRectF& layout,
                              const StringFormat& format, int first, int count) {
   return LaidOutText(text, font, layout, format).RangeBounds(first, count);
+}
+
+std::vector<QRectF> MeasureCharacterRangeRows(const std::u16string& text, const QFont& font, const QRectF& layout,
+                                              const StringFormat& format, int first, int count) {
+  return LaidOutText(text, font, layout, format).RangeRows(first, count);
 }
 
 void DrawFormattedText(QPainter& painter, const std::u16string& text, const QFont& font, const QRectF& layout,

@@ -95,6 +95,10 @@ QRectF MeasureFormattedText(const std::u16string& text, const QFont& font, const
 QRectF MeasureCharacterRange(const std::u16string& text, const QFont& font, const QRectF& layout,
                              const StringFormat& format, int first, int count);
 
+// MeasureCharacterRange line by line: one rectangle for each laid-out line the range shows on, top to bottom.
+std::vector<QRectF> MeasureCharacterRangeRows(const std::u16string& text, const QFont& font, const QRectF& layout,
+                                              const StringFormat& format, int first, int count);
+
 // Draws `text` in `layout` as MeasureFormattedText lays it out, in `colour`; clipped to the layout unless
 // kFormatNoClip.
 void DrawFormattedText(QPainter& painter, const std::u16string& text, const QFont& font, const QRectF& layout,

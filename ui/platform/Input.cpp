@@ -188,6 +188,13 @@ void EnableInputMethod(Hwnd window, bool enable) {
   });
 }
 
+bool InputMethodEnabled(Hwnd window) {
+  return OnUiThread([&] {
+    const WindowRecord* record = S().Find(window);
+    return record != nullptr && record->imeEnabled;
+  });
+}
+
 bool CreateCaret(Hwnd window, int width, int height) {
   return OnUiThread([&] {
     WindowRecord* record = S().Find(window);

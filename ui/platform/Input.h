@@ -59,6 +59,8 @@ ImeComposition ImeCompositionString(Hwnd window);
 // Whether the window takes input-method text (ImmAssociateContext). While it does not, the input method is off:
 // no composition and no committed text beyond plain ASCII, which still arrives as WM_CHAR.
 void EnableInputMethod(Hwnd window, bool enable);
+// Whether the window takes input-method text now; false for a dead window.
+bool InputMethodEnabled(Hwnd window);
 
 // The window's system caret: never drawn (the framework draws its own), it tells the input method where the text
 // cursor is, so that it puts its candidate window there. One per window, in client pixels. False for a dead

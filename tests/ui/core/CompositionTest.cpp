@@ -59,6 +59,16 @@ TEST_F(CompositionTest, AChildShowsOnlyInsideItsParent) {
   EXPECT_TRUE(Near(Composed(80, 95), QColor(Qt::white)));
 }
 
+TEST_F(CompositionTest, AnElementThatGrowsFromNothingLeavesTheOthersComposed) {
+  AttachPlain();
+  ProbeElement other(Qt::blue), grown(Qt::red);
+  other.Create(window, QRectF(20, 20, 40, 40), kKindLabel);
+  grown.Create(window, QRectF(0, 0, 0, 0), kKindLabel);
+  grown.Move(100, 100, 30, 30);  // its old place is an empty rectangle: nothing to compose there
+  EXPECT_EQ(Composed(30, 30), QColor(Qt::blue));
+  EXPECT_EQ(Composed(110, 110), QColor(Qt::red));
+}
+
 TEST_F(CompositionTest, AHiddenElementLeavesTheSkin) {
   AttachPlain();
   ProbeElement element(Qt::red);
