@@ -7,8 +7,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 namespace qingli {
@@ -58,9 +58,12 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
+// Empty for a file that is absent or cannot be read (a folder in its place).
 std::string ReadFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ostringstream text;
+  text << in.rdbuf();  // a failed read sets the stream's state, it throws nothing
+  return text.str();
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
