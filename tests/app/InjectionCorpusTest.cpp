@@ -270,6 +270,19 @@ TEST_F(InjectionCorpusTest, TheSettingsTextsAreReadAsStoredAndOnlyAWebDownloadAd
   EXPECT_EQ(Fingerprint(admin), before);
 }
 
+TEST_F(InjectionCorpusTest, TheClientsSessionIsStrictSoNothingIsStoredCutShort) {
+  // A lenient server would otherwise store an account of 70 characters as its first 64, and a member registering it
+  // could never log in under the name he typed.
+  const std::string mode = QueryOne(connection, "select @@session.sql_mode");
+  EXPECT_NE(mode.find("STRICT_ALL_TABLES"), std::string::npos) << mode;
+  const std::string account = "t18_" + std::string(66, 'x');
+  Forget(account);
+  EXPECT_EQ(Register(connection, account, "secret1"), RegistrationOutcome::kFailed);
+  EXPECT_EQ(
+      QueryOne(admin, JoinText("select count(*) from ", AccountTable(), " where ", Gbk("账号"), " like 't18_xxx%'")),
+      "0");
+}
+
 TEST(InjectionCorpusFile, ConfigConfKeepsEveryValueOrRefusesItUntouched) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("qingli-injection-" + std::to_string(getpid()));
