@@ -14,6 +14,7 @@
 
 #include <filesystem>
 
+#include "app/ListPage.h"
 #include "app/LoginForm.h"
 #include "app/PersonalPage.h"
 #include "app/SavedCredentials.h"
@@ -59,6 +60,7 @@ class InjectionFormsTest : public testing::MemberFixture {
     page = std::make_unique<PersonalPage>(state, services, [](bool) {});
   }
   void TearDown() override {
+    DbExecute(admin, "drop table if exists t18_category");
     page.reset();
     state.Release();
     std::filesystem::remove_all(folder);
@@ -239,6 +241,42 @@ TEST_F(InjectionFormsTest, TextGbkCannotHoldIsRefusedWithItsMessageInEveryEdit) 
     Click(submission, "按钮1");
     EXPECT_EQ(OneMessage(), kUnusable);
   }
+  EXPECT_EQ(Fingerprint(admin), before);
+}
+
+TEST_F(InjectionFormsTest, CategoryRowsAreShownInTheListAsStoredAndOpenNothingByThemselves) {
+  ASSERT_TRUE(DbExecute(admin, JoinText("create table t18_category like ", Gbk("编程源码"))));
+  std::vector<std::string> stored;  // newest first, as the list shows them
+  const std::vector<testing::Payload> payloads = testing::LoadPayloads();
+  for (std::size_t i = 0; i < payloads.size(); ++i) {
+    const std::string text = testing::AsGbk(payloads[i].bytes);
+    const std::string time = JoinText("2026-01-01 00:", i < 10 ? "0" : "", NumberToText(static_cast<int>(i)), ":00");
+    if (DbInsert(admin, "t18_category",
+                 JoinText(DbField(admin, "ID", kBob), ",", DbField(admin, Gbk("标题"), text), ",",
+                          DbField(admin, Gbk("更新时间"), time), ",", DbField(admin, Gbk("说明"), text), ",",
+                          DbField(admin, Gbk("地址"), text)))) {
+      stored.insert(stored.begin(), text);
+    }
+  }
+  std::vector<std::string> opened;
+  ListPage list(
+      state, [](bool) {},
+      [&](const std::string& address) {
+        opened.push_back(address);
+        return true;
+      },
+      [this](const std::string& text) { shown.push_back(text); });
+  list.CreateList();
+  const std::string before = Fingerprint(admin);
+  ASSERT_EQ(list.LoadCategory("t18_category"), stored.size());
+  for (std::size_t k = 0; k < stored.size(); ++k) {
+    const int row = static_cast<int>(k) + 1;
+    SCOPED_TRACE(GbkToUtf8(stored[k].substr(0, 40)));
+    EXPECT_EQ(state.list.GetCellText(row, 1), kBob);
+    for (const int column : {2, 4, 5}) EXPECT_EQ(state.list.GetCellText(row, column), testing::UpToNul(stored[k]));
+  }
+  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(shown.empty());
   EXPECT_EQ(Fingerprint(admin), before);
 }
 
