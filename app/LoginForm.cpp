@@ -102,6 +102,8 @@ void LoginForm::RegisterMember(const std::string& account, const std::string& pa
   switch (outcome) {
     case RegistrationOutcome::kTooShort:
       return services_.showMessage(Gbk("账号密码不能少于6位"), title, platform::MB_OK);
+    case RegistrationOutcome::kNulCharacter:
+      return services_.showMessage(Gbk("输入的内容含有无法使用的字符，请修改后再试"), title, platform::MB_ICONERROR);
     case RegistrationOutcome::kTaken:
       return services_.showMessage(Gbk("注册失败，该账号已被注册"), title, platform::MB_ICONERROR);
     case RegistrationOutcome::kFailed:

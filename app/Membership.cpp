@@ -25,6 +25,9 @@ LoginOutcome CheckLogin(DbConnection& connection, std::string_view account, std:
 
 RegistrationOutcome Register(DbConnection& connection, std::string_view account, std::string_view password) {
   if (TooShort(account, password)) return RegistrationOutcome::kTooShort;
+  if (account.find('\0') != std::string_view::npos || password.find('\0') != std::string_view::npos) {
+    return RegistrationOutcome::kNulCharacter;
+  }
   const std::optional<MemberRow> member = ReadMember(connection, account);
   if (member && member->found && member->account == account) return RegistrationOutcome::kTaken;
   const std::string assignments =

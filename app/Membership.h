@@ -18,14 +18,21 @@ enum class LoginOutcome {
   kServerFailed,  // the account's row could not be read (the server went away, a time-out)
   kLoggedIn,
 };
-enum class RegistrationOutcome { kTooShort, kTaken, kFailed, kRegistered };
+enum class RegistrationOutcome {
+  kTooShort,
+  kNulCharacter,  // a NUL in the account or the password: read back, the text would end there
+  kTaken,
+  kFailed,
+  kRegistered,
+};
 
 // An account whose row cannot be read (the server went away) is not taken for a missing one: the member is told
 // that the server could not be reached.
 LoginOutcome CheckLogin(DbConnection& connection, std::string_view account, std::string_view password);
 
-// Inserts the account with 2 coins, no submissions, the state 正常 and the welcome notice, then the welcome row of
-// 审核回执 (whose failure is ignored). The ID column follows the account by itself and is never written.
+// Refuses an account or a password with a NUL in it, which no read could give back whole, so that member could
+// never log in. Inserts the account with 2 coins, no submissions, the state 正常 and the welcome notice, then the
+// welcome row of 审核回执 (whose failure is ignored). The ID column follows the account by itself and is never written.
 RegistrationOutcome Register(DbConnection& connection, std::string_view account, std::string_view password);
 
 }  // namespace qingli

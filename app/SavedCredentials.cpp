@@ -45,15 +45,41 @@ std::optional<std::string> KeyOf(const std::string& line) {
   return Trimmed(std::string_view(line).substr(0, equals));
 }
 
-std::vector<std::string> ReadLines(const std::filesystem::path& file) {
+std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
-  std::ifstream in(file, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
   }
   return lines;
+}
+
+// Empty for a file that is absent or cannot be read (a folder in its place).
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();  // a failed read sets the stream's state, it throws nothing
+  return text.str();
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A value is read trimmed, and one pair of double quotes around it is taken off (as the Windows profile functions
+// do), so a value with blanks at either end, or one in quotes itself, is written in quotes.
+std::string ValueText(const std::string& value) {
+  const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+  if (!value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) || quoted)) return '"' + value + '"';
+  return value;
+}
+
+std::string ValueOf(std::string_view line) {
+  std::string value = Trimmed(line.substr(line.find('=') + 1));
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  return value;
 }
 
 bool IsWritableFolder(const std::filesystem::path& folder) {
@@ -77,27 +103,32 @@ std::filesystem::path ConfigFilePath() {
   return base / "qingli" / "config.conf";
 }
 
-SavedCredentials ReadCredentials(const std::filesystem::path& file) {
+SavedCredentials ParseCredentials(std::string_view text) {
   SavedCredentials saved;
   bool inSection = false;
-  for (const std::string& line : ReadLines(file)) {
+  for (const std::string& line : SplitLines(text)) {
     if (const auto section = SectionOf(line)) {
       inSection = SameName(*section, kSection);
       continue;
     }
     const auto key = KeyOf(line);
     if (!inSection || !key) continue;
-    const std::string value = Trimmed(std::string_view(line).substr(line.find('=') + 1));
-    if (SameName(*key, "account")) saved.account = value;
-    if (SameName(*key, "password")) saved.password = value;
+    if (SameName(*key, "account")) saved.account = ValueOf(line);
+    if (SameName(*key, "password")) saved.password = ValueOf(line);
   }
   return saved;
 }
 
-bool WriteCredentials(const std::filesystem::path& file, const SavedCredentials& credentials) {
-  std::vector<std::string> lines = ReadLines(file);
-  const std::pair<const char*, const std::string*> keys[] = {{"account", &credentials.account},
-                                                             {"password", &credentials.password}};
+SavedCredentials ReadCredentials(const std::filesystem::path& file) { return ParseCredentials(ReadFile(file)); }
+
+std::optional<std::string> WithCredentials(std::string_view text, const SavedCredentials& credentials) {
+  // A line break in a value would end its line there, and what followed would read as lines of their own.
+  for (const std::string* value : {&credentials.account, &credentials.password}) {
+    if (value->find_first_of("\r\n") != std::string::npos) return std::nullopt;
+  }
+  std::vector<std::string> lines = SplitLines(text);
+  const std::pair<const char*, std::string> keys[] = {{"account", ValueText(credentials.account)},
+                                                      {"password", ValueText(credentials.password)}};
   bool written[2] = {false, false};
   std::optional<std::size_t> sectionEnd;  // the line after the section's last line
   bool inSection = false;
@@ -112,7 +143,7 @@ bool WriteCredentials(const std::filesystem::path& file, const SavedCredentials&
     const auto key = KeyOf(lines[i]);
     for (int k = 0; k < 2 && key; ++k) {
       if (SameName(*key, keys[k].first)) {
-        lines[i] = std::string(keys[k].first) + "=" + *keys[k].second;
+        lines[i] = std::string(keys[k].first) + "=" + keys[k].second;
         written[k] = true;
       }
     }
@@ -124,12 +155,18 @@ bool WriteCredentials(const std::filesystem::path& file, const SavedCredentials&
   for (int k = 1; k >= 0; --k) {
     if (!written[k]) {
       lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*sectionEnd),
-                   std::string(keys[k].first) + "=" + *keys[k].second);
+                   std::string(keys[k].first) + "=" + keys[k].second);
     }
   }
-  std::ostringstream text;
-  for (const std::string& line : lines) text << line << "\r\n";
-  const std::string bytes = text.str();
+  std::string result;
+  for (const std::string& line : lines) result += line + "\r\n";
+  return result;
+}
+
+bool WriteCredentials(const std::filesystem::path& file, const SavedCredentials& credentials) {
+  const std::optional<std::string> text = WithCredentials(ReadFile(file), credentials);
+  if (!text) return false;
+  const std::string& bytes = *text;
 
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace qingli {
 
@@ -17,11 +19,20 @@ struct SavedCredentials {
 // $XDG_CONFIG_HOME/qingli (~/.config/qingli without it).
 std::filesystem::path ConfigFilePath();
 
+// The values of a config.conf text: the last account= and password= of section [Config] (names in any case),
+// trimmed, with one pair of double quotes around a value taken off.
+SavedCredentials ParseCredentials(std::string_view text);
+
 // The saved values; an empty text for a key that is missing and for a file that is absent or unreadable.
 SavedCredentials ReadCredentials(const std::filesystem::path& file);
 
+// `text` with both keys set in section [Config] (added at its end when missing), its other lines kept, every line
+// ended by "\r\n". A value with a blank at either end, or in double quotes itself, is written in double quotes, so
+// that it reads back as it was. Nothing when a value holds a line break, which no line can keep.
+std::optional<std::string> WithCredentials(std::string_view text, const SavedCredentials& credentials);
+
 // Writes both keys, keeping the file's other lines, through a new file (mode 0600) that replaces the old one.
-// False when it could not be written.
+// False when it could not be written, or a value holds a line break (the file is then left as it was).
 bool WriteCredentials(const std::filesystem::path& file, const SavedCredentials& credentials);
 
 }  // namespace qingli

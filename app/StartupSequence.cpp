@@ -1,5 +1,6 @@
 #include "app/StartupSequence.h"
 
+#include "app/AddressOpener.h"
 #include "common/Gbk.h"
 #include "common/Text.h"
 
@@ -46,7 +47,16 @@ StartupOutcome RunStartupSequence(AppState& state, const StartupEnvironment& env
   if (environment.showMessage) {
     environment.showMessage(UpdatePromptText(state.updateNotes), Gbk("版本更新"), kErrorIcon);
   }
-  if (environment.openAddress) environment.openAddress(state.downloadAddress);
+  // The settings row is the database's to say, and anyone holding the compiled-in account can write it: only a web
+  // address reaches the browser, never a file, a launcher or another scheme. The empty address of a missing row is
+  // handed on as before (the desktop opens nothing for it).
+  if (!state.downloadAddress.empty() && !IsWebAddress(state.downloadAddress)) {
+    if (environment.showMessage) {
+      environment.showMessage(Gbk("新版本的下载地址不是网页地址，无法打开"), Gbk("版本更新"), kErrorIcon);
+    }
+  } else if (environment.openAddress) {
+    environment.openAddress(state.downloadAddress);
+  }
   return StartupOutcome::kUpdateRequired;
 }
 

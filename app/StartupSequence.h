@@ -27,7 +27,8 @@ struct StartupEnvironment {
 
 enum class StartupOutcome {
   kUpToDate,           // the client goes on
-  kUpdateRequired,     // the member was told and the download address opened; the client ends with code 0
+  kUpdateRequired,     // the member was told and the download address opened (a web address only; another is
+                       // refused with a message); the client ends with code 0
   kServerUnreachable,  // the member was told; the client ends with a non-zero code
 };
 

@@ -135,7 +135,11 @@ class DbConnectionAccess {
     mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &params.writeTimeoutSeconds);
     // A lock wait ends before the read time-out would drop the connection, so that it can be retried.
     const unsigned lockWait = params.readTimeoutSeconds > 2 ? params.readTimeoutSeconds - 2 : 1;
-    const std::string initCommand = JoinText("set session innodb_lock_wait_timeout=", NumberToText(lockWait));
+    // Strict: a value longer than its column, or bytes that are no text in the column's character set, is refused
+    // rather than stored cut short or with '?' in it, also by a server whose own mode is lenient.
+    const std::string initCommand =
+        JoinText("set session innodb_lock_wait_timeout=", NumberToText(lockWait),
+                 ", sql_mode=concat_ws(',', nullif(@@session.sql_mode, ''), 'STRICT_ALL_TABLES')");
     mysql_options(mysql, MYSQL_INIT_COMMAND, initCommand.c_str());
     // The client library's own reconnect would lose a transaction without a word; the layer reconnects itself.
     const my_bool reconnect = 0;

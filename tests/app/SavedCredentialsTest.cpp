@@ -13,6 +13,8 @@
 namespace qingli {
 namespace {
 
+using namespace std::string_literals;
+
 class SavedCredentialsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,6 +58,30 @@ TEST_F(SavedCredentialsTest, ARewriteKeepsTheOtherLinesAndTightensTheRights) {
   ASSERT_EQ(stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   EXPECT_EQ(ReadCredentials(file).account, "abcdef") << "the key of another section is not ours";
+}
+
+TEST_F(SavedCredentialsTest, ValuesWithBlanksOrQuotesAtTheirEndsReadBackAsTyped) {
+  for (const std::string& value : {std::string(" secret1"), std::string("secret1\t"), std::string("\"quoted\""),
+                                   std::string("\" half"), std::string("\"\""), "a\0b"s}) {
+    ASSERT_TRUE(WriteCredentials(file, {"abcdef", value}));
+    EXPECT_EQ(ReadCredentials(file).password, value);
+  }
+  EXPECT_EQ(Contents(), "[Config]\r\naccount=abcdef\r\npassword=a\0b\r\n"s) << "plain values unquoted";
+  std::ofstream(file, std::ios::binary) << "[Config]\naccount=\"  spaced  \"\npassword=  plain  \n";
+  EXPECT_EQ(ReadCredentials(file).account, "  spaced  ");
+  EXPECT_EQ(ReadCredentials(file).password, "plain");
+}
+
+TEST_F(SavedCredentialsTest, AValueWithALineBreakIsNotWrittenAndTheFileStaysAsItWas) {
+  ASSERT_TRUE(WriteCredentials(file, {"abcdef", "secret"}));
+  const std::string before = Contents();
+  for (const SavedCredentials& values :
+       {SavedCredentials{"abcdef", "x\r\naccount=evil"}, SavedCredentials{"abc\n[Config]", "secret"},
+        SavedCredentials{"abcdef", "\r"}}) {
+    EXPECT_FALSE(WriteCredentials(file, values));
+    EXPECT_EQ(Contents(), before);
+  }
+  EXPECT_EQ(ReadCredentials(file).account, "abcdef");
 }
 
 TEST_F(SavedCredentialsTest, AFileThatCannotBeReadOrWrittenLeavesTheValuesEmpty) {

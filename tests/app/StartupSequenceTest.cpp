@@ -128,6 +128,21 @@ TEST_F(StartupSequenceTest, AnyOtherVersionPromptsOpensTheDownloadAndEnds) {
   }
 }
 
+TEST_F(StartupSequenceTest, ADownloadAddressThatIsNoWebAddressIsRefusedWithAMessage) {
+  for (const char* address : {"file:///etc/passwd", "/usr/bin/xterm", "javascript:alert(1)", "qingli.desktop",
+                              "http://a.example/x y", "https:///etc/passwd", "smb://host/share"}) {
+    Publish("1.6");
+    ASSERT_TRUE(DbUpdate(admin, Gbk("青砾盒子设置"), DbField(admin, Gbk("下载地址"), address), Gbk("语句='0'")));
+    AppState state;
+    shown.clear();
+    EXPECT_EQ(RunStartupSequence(state, environment), StartupOutcome::kUpdateRequired) << address;
+    ASSERT_EQ(shown.size(), 2u) << address;
+    EXPECT_EQ(GbkToUtf8(shown[1].text), "新版本的下载地址不是网页地址，无法打开");
+    EXPECT_EQ(GbkToUtf8(shown[1].title), "版本更新");
+    EXPECT_TRUE(opened.empty()) << address;
+  }
+}
+
 TEST_F(StartupSequenceTest, AMissingSettingsRowPromptsWithEmptyNotes) {
   ASSERT_TRUE(DbExecute(admin, Gbk("delete from 青砾盒子设置 where 语句='0'")));
   AppState state;
