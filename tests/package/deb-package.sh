@@ -53,7 +53,9 @@ $(grep 'not found' <<<"$libraries")"; fi
 needed=$(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }')
 [ -n "$needed" ] || fail "the program names no libraries"
 for library in $needed; do
-  path=$(awk -v name="$library" '$1 == name && $2 == "=>" { print $3 }' <<<"$libraries")
+  # "name => path (address)", or "path (address)" for the dynamic loader.
+  path=$(awk -v name="$library" '($1 == name && $2 == "=>") { print $3; exit }
+                                 ($1 ~ ("/" name "$")) { print $1; exit }' <<<"$libraries")
   [ -n "$path" ] || fail "ldd does not resolve $library"
   owner=""
   # dpkg records a file under the path its package ships it at; with a merged /usr that may be the other one.
