@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -86,12 +87,25 @@ bool IsWritableFolder(const std::filesystem::path& folder) {
   return !folder.empty() && access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+bool IsSystemFolder(const std::filesystem::path& folder) {
+  const std::filesystem::path normal = folder.lexically_normal();
+  const auto top = normal.begin();
+  if (!normal.is_absolute() || top == normal.end() || std::next(top) == normal.end()) return false;
+  const std::filesystem::path first = *std::next(top);
+  return first == "usr" || first == "bin" || first == "sbin";
+}
+
 }  // namespace
 
 std::filesystem::path ConfigFilePath() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error && IsWritableFolder(program.parent_path())) return program.parent_path() / "config.conf";
+  return ConfigFilePathFor(error ? std::filesystem::path() : program.parent_path());
+}
+
+std::filesystem::path ConfigFilePathFor(const std::filesystem::path& programFolder) {
+  if (IsWritableFolder(programFolder) && !IsSystemFolder(programFolder)) return programFolder / "config.conf";
+  std::error_code error;
   std::filesystem::path base;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/') {
     base = xdg;

@@ -1,6 +1,6 @@
 // config.conf: the account and password of the last successful login, section [Config], keys account= and
-// password=, values in GBK as typed. Beside the executable when that folder is writable, else in the user's
-// configuration folder; the file is readable by its owner only.
+// password=, values in GBK as typed. Beside the executable when that folder is writable and the program's own,
+// else in the user's configuration folder; the file is readable by its owner only.
 #pragma once
 
 #include <filesystem>
@@ -15,13 +15,18 @@ struct SavedCredentials {
   std::string password;
 };
 
-// Where config.conf lives for this user: the executable's folder when it is writable, else
+// Where config.conf lives for this user: the executable's folder when it is writable and not a system folder, else
 // $XDG_CONFIG_HOME/qingli (~/.config/qingli without it).
 std::filesystem::path ConfigFilePath();
 
 // The values of a config.conf text: the last account= and password= of section [Config] (names in any case),
 // trimmed, with one pair of double quotes around a value taken off.
 SavedCredentials ParseCredentials(std::string_view text);
+
+// The same for a program in `programFolder`. A folder the system's packages share (under /usr, /bin, /sbin) is
+// never the program's own, even for an administrator who may write there: an installed client keeps its file in
+// the user's configuration folder.
+std::filesystem::path ConfigFilePathFor(const std::filesystem::path& programFolder);
 
 // The saved values; an empty text for a key that is missing and for a file that is absent or unreadable.
 SavedCredentials ReadCredentials(const std::filesystem::path& file);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "common/Gbk.h"
@@ -98,6 +99,33 @@ TEST_F(SavedCredentialsTest, LivesBesideTheProgramWhenItsFolderIsWritable) {
   const bool writable = access(program.parent_path().c_str(), W_OK) == 0;
   EXPECT_EQ(ConfigFilePath().parent_path() == program.parent_path(), writable);
   EXPECT_EQ(ConfigFilePath().filename(), "config.conf");
+}
+
+// An installed client shares /usr/bin with other programs: its file goes to the user's configuration folder even
+// for an administrator, who could write beside it.
+TEST_F(SavedCredentialsTest, LivesInTheUsersConfigurationFolderWhenTheProgramsFolderIsNotItsOwn) {
+  std::filesystem::create_directories(folder / "portable");
+  const std::filesystem::path xdg = folder / "xdg";
+  const char* saved = std::getenv("XDG_CONFIG_HOME");
+  const std::string before = saved != nullptr ? saved : "";
+  setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
+  const struct {
+    std::filesystem::path programFolder;
+    std::filesystem::path expected;
+  } cases[] = {
+      {folder / "portable", folder / "portable" / "config.conf"},
+      {folder / "missing", xdg / "qingli" / "config.conf"},
+      {"/usr/bin", xdg / "qingli" / "config.conf"},
+      {"/usr/local/bin/", xdg / "qingli" / "config.conf"},
+      {"/bin", xdg / "qingli" / "config.conf"},
+      {"", xdg / "qingli" / "config.conf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ConfigFilePathFor(c.programFolder), c.expected) << c.programFolder;
+  if (saved != nullptr) {
+    setenv("XDG_CONFIG_HOME", before.c_str(), 1);
+  } else {
+    unsetenv("XDG_CONFIG_HOME");
+  }
 }
 
 }  // namespace

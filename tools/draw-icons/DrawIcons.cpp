@@ -4,8 +4,9 @@
 //   draw-icons <assets folder> [preview folder]
 //
 // writes into the assets folder the seven main-window button icons, the message box's icon sprite and frame, and
-// the program icon in two sizes, and prints their sizes. The optional preview folder receives two PNG files: the
-// pictures in place (the main window on its three backgrounds, with a few message boxes), and every picture
+// the program icon in two sizes, and into assets/program-icon the program icon as ordinary PNG files at 16 to 256
+// for the desktop (installed with the program), and prints their sizes. The optional preview folder receives two PNG
+// files: the pictures in place (the main window on its three backgrounds, with a few message boxes), and every picture
 // enlarged four times over a checkerboard and the three backgrounds' colours.
 //
 // All pictures share one flat style: shapes filled with a gentle vertical gradient, a one-pixel darker edge
@@ -408,9 +409,10 @@ struct MarkShape {
   QPainterPath middle;
   QPainterPath bottom;
   QPainterPath leaf;
-  double gap;   // clear space kept between touching parts
-  double edge;  // strength of the darker edge, 0 to 1
-  bool vein;    // a light vein along the leaf
+  double gap;          // clear space kept between touching parts
+  double edge;         // strength of the darker edge, 0 to 1
+  bool vein;           // a light vein along the leaf
+  double scale = 1.0;  // the vein's width and place are given at 28 x 32 and grow with the mark
 };
 
 // The mark as drawn at 28 x 32, moved by `place`.
@@ -466,9 +468,10 @@ QImage DrawMark(int width, int height, const MarkShape& m, const Shadow& shadow)
                    {QColor(0xA4, 0xE4, 0x62), QColor(0x58, 0xBA, 0x36), Weaker(QColor(0x3C, 0x94, 0x26), m.edge)}));
   if (m.vein) {
     const QRectF box = m.leaf.boundingRect();
-    const QPainterPath vein = Polyline({box.bottomLeft() + QPointF(0.9, -1.3), box.center() + QPointF(0.6, -0.6)});
+    const QPainterPath vein =
+        Polyline({box.bottomLeft() + QPointF(0.9, -1.3) * m.scale, box.center() + QPointF(0.6, -0.6) * m.scale});
     Over(mark, Render(width, height, [&](QPainter& painter) {
-           painter.setPen(QPen(QColor(255, 255, 255, 150), 0.9, Qt::SolidLine, Qt::RoundCap));
+           painter.setPen(QPen(QColor(255, 255, 255, 150), 0.9 * m.scale, Qt::SolidLine, Qt::RoundCap));
            painter.drawPath(vein);
          }));
   }
@@ -481,6 +484,22 @@ QImage DrawCommunity() { return DrawMark(28, 32, LargeMark(QTransform()), kIconS
 // The program icon: the mark centred in a square of 32, or redrawn for 16.
 QImage DrawProgramIcon32() { return DrawMark(32, 32, LargeMark(QTransform::fromTranslate(2, 0)), kIconShadow); }
 QImage DrawProgramIcon16() { return DrawMark(16, 16, SmallMark(), {0, 1, 0.5, QColor(16, 32, 44, 70)}); }
+
+// The program icon for the desktop's menus and launchers at `size` (24 and above): the 32-pixel one drawn at that
+// scale, its gap, vein and shadow growing with it; 16 and 32 are the windows' own.
+QImage DrawDesktopIcon(int size) {
+  if (size == 16) return DrawProgramIcon16();
+  if (size == 32) return DrawProgramIcon32();
+  const double scale = size / 32.0;
+  QTransform place = QTransform::fromScale(scale, scale);
+  place.translate(2, 0);
+  MarkShape mark = LargeMark(place);
+  mark.gap *= scale;
+  mark.scale = scale;
+  const Shadow shadow{0, std::max(1, static_cast<int>(std::lround(scale))), kIconShadow.sigma * scale,
+                      kIconShadow.colour};
+  return DrawMark(size, size, mark, shadow);
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // The message box: the icon sprite and the frame.
@@ -649,6 +668,8 @@ const std::array<Picture, 11> kPictures{{
     {"program-icon-32.png.bin", 32, 32, DrawProgramIcon32},
     {"program-icon-16.png.bin", 16, 16, DrawProgramIcon16},
 }};
+
+constexpr std::array<int, 7> kDesktopIconSizes{16, 24, 32, 48, 64, 128, 256};
 
 // ---------------------------------------------------------------------------------------------------------------
 // Previews.
@@ -877,6 +898,20 @@ int main(int argc, char** argv) {
     std::printf("%s: %lld bytes, %d x %d\n", picture.file, static_cast<long long>(bytes->size()), picture.width,
                 picture.height);
     decoded[i] = Decode(*bytes);
+  }
+  // The installed program icons: ordinary PNG files, one per size the desktop's icon theme knows.
+  const QString desktopIcons = QDir(assets).filePath("program-icon");
+  if (!QDir().mkpath(desktopIcons)) {
+    std::fprintf(stderr, "draw-icons: cannot create %s\n", qPrintable(desktopIcons));
+    return 1;
+  }
+  for (const int size : kDesktopIconSizes) {
+    const QString file = QStringLiteral("qingli-%1.png").arg(size);
+    const std::optional<QByteArray> bytes = EncodeWithoutSignature(DrawDesktopIcon(size), size, size, qPrintable(file));
+    if (!bytes || !qingli::tools::WriteFile("draw-icons", QDir(desktopIcons).filePath(file), kSignature + *bytes))
+      return 1;
+    std::printf("program-icon/%s: %lld bytes, %d x %d\n", qPrintable(file),
+                static_cast<long long>(bytes->size() + kSignature.size()), size, size);
   }
   if (previews.isEmpty()) return 0;
 

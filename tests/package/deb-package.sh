@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The Debian package: CPack builds it from the build folder; unpacked with `dpkg -x` into a clean folder it holds
+# exactly the program, its .desktop file and its icon at every size, and every library the program links resolves
+# (ldd) and comes from a package the package depends on.
+# Usage: deb-package.sh <build folder> <work folder>.
+set -euo pipefail
+build=$1
+work=$2
+fail() { echo "FAIL: $*"; exit 1; }
+
+rm -rf "$work"
+mkdir -p "$work/out"
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; fail "cpack could not build the package"; }
+shopt -s nullglob
+debs=("$work"/out/qingli_*.deb)
+[ ${#debs[@]} -eq 1 ] || fail "expected one package, found: ${debs[*]:-none}"
+deb=${debs[0]}
+echo "package: $(basename "$deb")"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+# The package names of the Depends field, without versions or alternatives' bars.
+depends_names=" $(echo "$depends" | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/[[:space:]]//g; s/:.*//' | tr '\n' ' ') "
+[[ $depends_names == *" fonts-wqy-microhei "* ]] || fail "the package does not depend on the Chinese glyphs' font"
+
+root="$work/root"
+mkdir "$root"
+dpkg -x "$deb" "$root"
+
+expected=(usr/bin/qingli usr/share/applications/qingli.desktop)
+for size in 16 24 32 48 64 128 256; do expected+=("usr/share/icons/hicolor/${size}x${size}/apps/qingli.png"); done
+actual=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)
+wanted=$(printf '%s\n' "${expected[@]}" | sort)
+[ "$actual" = "$wanted" ] || fail "the package holds other files than expected:
+$(diff <(echo "$wanted") <(echo "$actual") || true)"
+[ -x "$root/usr/bin/qingli" ] || fail "usr/bin/qingli is not executable"
+for size in 16 24 32 48 64 128 256; do
+  icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/qingli.png"
+  [ "$(identify -format '%m %wx%h' "$icon")" = "PNG ${size}x${size}" ] || fail "$icon is not a ${size}x${size} PNG"
+done
+desktop="$root/usr/share/applications/qingli.desktop"
+grep -qx 'Exec=qingli' "$desktop" || fail "the .desktop file does not start qingli"
+grep -qx 'Icon=qingli' "$desktop" || fail "the .desktop file does not name the icon qingli"
+if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$desktop" || fail "invalid .desktop file"; fi
+
+# Every library resolves, and each one the program names itself belongs to a package named in Depends (their
+# own dependencies bring the rest).
+program="$root/usr/bin/qingli"
+libraries=$(ldd "$program")
+if grep -q 'not found' <<<"$libraries"; then fail "unresolved libraries:
+$(grep 'not found' <<<"$libraries")"; fi
+needed=$(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }')
+[ -n "$needed" ] || fail "the program names no libraries"
+for library in $needed; do
+  # "name => path (address)", or "path (address)" for the dynamic loader.
+  path=$(awk -v name="$library" '($1 == name && $2 == "=>") { print $3; exit }
+                                 ($1 ~ ("/" name "$")) { print $1; exit }' <<<"$libraries")
+  [ -n "$path" ] || fail "ldd does not resolve $library"
+  owner=""
+  # dpkg records a file under the path its package ships it at; with a merged /usr that may be the other one.
+  for candidate in "$path" "$(readlink -f "$path")" "${path#/usr}" "/usr${path}"; do
+    owner=$(dpkg -S "$candidate" 2>/dev/null | head -1 | cut -d: -f1) && [ -n "$owner" ] && break
+  done
+  [ -n "$owner" ] || fail "no Debian package holds $path"
+  [[ $depends_names == *" $owner "* ]] || fail "$library comes from $owner, which the package does not depend on"
+  echo "  $library: $owner"
+done
+echo "ok: the package lays out the program, its .desktop file and icons, and depends on what it links"
