@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Allocator.h"
 #include "app/AppState.h"
 #include "app/ListPage.h"
 #include "app/StartPage.h"
@@ -202,6 +203,7 @@ MemoryFigures MeasureMemory() {
 }  // namespace qingli
 
 int main(int argc, char** argv) {
+  qingli::KeepLargeBlocksMapped();  // as the client does
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qingli::platform::Platform platform(argc, argv);
   qingli::ui::Framework framework;
