@@ -1,10 +1,12 @@
 // qingli: the 青砾资源社区 client.
+#include "app/Allocator.h"
 #include "app/AppState.h"
 #include "app/MainWindow.h"
 #include "ui/core/Framework.h"
 #include "ui/platform/Platform.h"
 
 int main(int argc, char** argv) {
+  qingli::KeepLargeBlocksMapped();
   qingli::AppState& state = qingli::CreateAppState();
   qingli::platform::Platform platform(argc, argv);
   int code = 0;

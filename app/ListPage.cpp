@@ -83,11 +83,9 @@ void ListPage::Present(const std::optional<std::vector<ResourceCells>>& rows) {
   for (const ResourceCells& cells : *rows) {
     List::NewRow row;
     row.text = cells[0];
+    row.moreCells = std::span(cells).subspan(1);
     row.textColor = kRowTextColour;
-    const int index = list.AddRow(row);
-    for (int column = 2; column <= 5; ++column) {
-      list.SetCellText(index, column, cells[static_cast<std::size_t>(column - 1)], false);
-    }
+    list.AddRow(row);
   }
   list.Refresh();  // the rows were added without drawing each; they are drawn once now
 }

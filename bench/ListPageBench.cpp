@@ -2,7 +2,9 @@
 //  - from the category button's click to the list presented (the select, every row into the list, the drawing),
 //    against the raw fetch of the same select with the MySQL C API (mysql_real_query, mysql_store_result and every
 //    field of every row read); target at most 2 times the raw fetch;
-//  - the UI thread while the first load runs on its own thread: the longest gap between two ticks of a 1 ms timer.
+//  - the UI thread while the first load runs on its own thread: the longest gap between two ticks of a 1 ms timer;
+//  - the resident memory before and after the 10,000 rows are shown, and its growth over 1,000 category switches
+//    (the 10,000 rows and the demo's 软件辅助 in turn), in bytes per switch.
 
 #include <benchmark/benchmark.h>
 #include <mysql.h>
@@ -12,10 +14,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/Allocator.h"
 #include "app/AppState.h"
 #include "app/ListPage.h"
 #include "app/StartPage.h"
@@ -154,10 +158,53 @@ std::pair<double, double> LongestGapDuringFirstLoad() {
   return {longest, load};
 }
 
+// This process's resident memory in bytes (VmRSS), 0 when it cannot be read.
+std::size_t ResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      std::size_t kib = 0;
+      status >> kib;
+      return kib * 1024;
+    }
+    status.ignore(1 << 12, '\n');
+  }
+  return 0;
+}
+
+struct MemoryFigures {
+  std::size_t beforeLoad = 0;
+  std::size_t afterLoad = 0;
+  double bytesPerSwitch = 0;
+};
+
+MemoryFigures MeasureMemory() {
+  constexpr int kSwitches = 1000;
+  constexpr int kWarmUp = 20;  // the allocator's pools reach their working size
+  Client& client = TheClient();
+  const std::string small = "软件辅助";
+  const auto load = [&](int i) {
+    client.page.LoadCategory(i % 2 == 0 ? std::string_view(kTable) : std::string_view(small));
+    platform::ProcessPendingMessages();
+  };
+  MemoryFigures figures;
+  load(1);
+  figures.beforeLoad = ResidentBytes();
+  load(0);
+  figures.afterLoad = ResidentBytes();
+  for (int i = 0; i < kWarmUp; ++i) load(i);
+  const std::size_t start = ResidentBytes();
+  for (int i = 0; i < kSwitches; ++i) load(i);
+  figures.bytesPerSwitch = (static_cast<double>(ResidentBytes()) - static_cast<double>(start)) / kSwitches;
+  return figures;
+}
+
 }  // namespace
 }  // namespace qingli
 
 int main(int argc, char** argv) {
+  qingli::KeepLargeBlocksMapped();  // as the client does
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qingli::platform::Platform platform(argc, argv);
   qingli::ui::Framework framework;
@@ -172,6 +219,7 @@ int main(int argc, char** argv) {
   qingli::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto [gap, load] = qingli::LongestGapDuringFirstLoad();
+  const qingli::MemoryFigures memory = qingli::MeasureMemory();
 
   const double page = reporter.NanosecondsPerIteration("ClickToPresented");
   const double raw = reporter.NanosecondsPerIteration("RawFetch");
@@ -182,6 +230,10 @@ int main(int argc, char** argv) {
   }
   std::printf("first load on its own thread: %.1f ms; longest gap between the UI thread's 1 ms ticks: %.1f ms\n", load,
               gap);
+  std::printf("resident memory: %.1f MiB with the demo's 软件辅助 shown, %.1f MiB with the 10,000 rows\n",
+              static_cast<double>(memory.beforeLoad) / (1 << 20), static_cast<double>(memory.afterLoad) / (1 << 20));
+  std::printf("growth over 1,000 category switches: %.0f bytes per switch (target: none, < 1024) %s\n",
+              memory.bytesPerSwitch, memory.bytesPerSwitch < 1024 ? "ok" : "ABOVE");
   qingli::DbConnection connection = qingli::DbConnect(qingli::testing::AdminDbParams());
   qingli::DbExecute(connection, "drop table if exists bench_list_page");
   qingli::ClientSlot().reset();  // before the framework goes

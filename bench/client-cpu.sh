@@ -1,33 +1,96 @@
 #!/usr/bin/env bash
-# The client at rest on a real X display (Xvfb) against the private server: how long until its window shows its
-# skin, and how much CPU it uses over 10 s while the announcement line scrolls (target: under 3 % of one core).
+# The client at rest on a real X display (Xvfb) against the private server, each figure against the plain-Qt way of
+# doing the same (build/release/bench/qt_peer: a bare frameless translucent window of the same size and place whose
+# bottom band scrolls the same text by one pixel every 20 ms):
+#  - the time from the start to the first presented frame (the best of RUNS starts, default 3); target within 1.2
+#    times the peer's;
+#  - the CPU share over 10 s while the announcement scrolls; target at most 0.5 times the peer's;
+#  - the client's resident memory once it has started.
 # Usage: bench/client-cpu.sh [path to qingli]   (default build/release/app/qingli; needs scripts/db-server start)
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 client=${1:-$repo/build/release/app/qingli}
+peer=$(dirname "$client")/../bench/qt_peer
+runs=${RUNS:-3}
 [ -x "$client" ] || { echo "no client at $client; build the release preset first" >&2; exit 1; }
+[ -x "$peer" ] || { echo "no peer at $peer; build the release preset first" >&2; exit 1; }
 
 source "$repo/scripts/lib/xvfb.sh"
-start_xvfb_for_app 800x600
+trap stop_app_and_xvfb EXIT
 
-start=$(date +%s%N)
-"$client" >/dev/null 2>&1 &
-app=$!
-# The first presented frame: the skin shows at the middle of the window (at (50, 50), 494 x 441).
-while :; do
-  pixel=$(import -window root -crop 1x1+297+270 -depth 8 txt:- 2>/dev/null | tail -n 1 | grep -o '#[0-9A-F]\{6\}' || true)
-  if [ -n "$pixel" ] && [ "$pixel" != "#000000" ]; then break; fi
-  kill -0 $app 2>/dev/null || { echo "the client ended" >&2; exit 1; }
+# The announcement as the client shows it, for the peer.
+port=$("$repo/scripts/db-server" port)
+text="公告：$(mariadb --no-defaults -h127.0.0.1 -P"$port" -uqingli -p804937kqm --default-character-set=utf8mb4 -N \
+  -e 'select 公告 from 青砾盒子设置' qingli_db 2>/dev/null | head -n 1 || true)"
+
+# Starts the program on a fresh display and waits for its first presented frame: the window's middle is no longer
+# black. Sets $app and $startup_ms.
+start_and_wait() {
+  start_xvfb 800x600
+  local start shown pixel
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1 &
+  app=$!
+  while :; do
+    pixel=$(import -window root -crop 1x1+297+270 -depth 8 txt:- 2>/dev/null | tail -n 1 |
+      grep -o '#[0-9A-F]\{6\}' || true)
+    if [ -n "$pixel" ] && [ "$pixel" != "#000000" ]; then break; fi
+    kill -0 $app 2>/dev/null || { echo "$1 ended" >&2; exit 1; }
+  done
+  shown=$(date +%s%N)
+  startup_ms=$(((shown - start) / 1000000))
+}
+
+stop_it() {
+  kill $app 2>/dev/null || true
+  wait $app 2>/dev/null || true
+  app=""
+  stop_xvfb
+}
+
+# Sets $share to the program's CPU share (% of one core) over 10 s, after 6 s for its start to settle, and $rss_kib
+# to its resident memory then.
+measure_rest() {
+  sleep 6  # the show animation and the start-up queries are over; the announcement scrolls
+  rss_kib=$(awk '/^VmRSS/ {print $2}' "/proc/$app/status")
+  local hz before after t0 t1
+  hz=$(getconf CLK_TCK)
+  before=$(awk '{print $14 + $15}' "/proc/$app/stat")
+  t0=$(date +%s%N)
+  sleep 10
+  after=$(awk '{print $14 + $15}' "/proc/$app/stat")
+  t1=$(date +%s%N)
+  share=$(awk -v c=$((after - before)) -v hz="$hz" -v ns=$((t1 - t0)) 'BEGIN { printf "%.2f", 100 * c / hz / (ns / 1e9) }')
+}
+
+best_client=""
+best_peer=""
+for run in $(seq "$runs"); do
+  start_and_wait "$client"
+  [ -z "$best_client" ] || [ "$startup_ms" -lt "$best_client" ] && best_client=$startup_ms
+  if [ "$run" = 1 ]; then
+    measure_rest
+    client_share=$share
+    client_rss=$rss_kib
+  fi
+  stop_it
+  start_and_wait "$peer" "$text"
+  [ -z "$best_peer" ] || [ "$startup_ms" -lt "$best_peer" ] && best_peer=$startup_ms
+  if [ "$run" = 1 ]; then
+    measure_rest
+    peer_share=$share
+  fi
+  stop_it
 done
-shown=$(date +%s%N)
-printf 'start-up to the first presented frame: %d ms\n' $(((shown - start) / 1000000))
 
-sleep 6  # the show animation and the start-up queries are over; the announcement scrolls
-ticks() { awk '{print $14 + $15}' "/proc/$app/stat"; }
-hz=$(getconf CLK_TCK)
-before=$(ticks); t0=$(date +%s%N)
-sleep 10
-after=$(ticks); t1=$(date +%s%N)
-share=$(awk -v c=$((after - before)) -v hz="$hz" -v ns=$((t1 - t0)) 'BEGIN { printf "%.2f", 100 * c / hz / (ns / 1e9) }')
-verdict=$(awk -v s="$share" 'BEGIN { print (s < 3 ? "ok" : "ABOVE") }')
-printf 'CPU while the announcement scrolls: %s %% of one core over 10 s (target < 3 %%) %s\n' "$share" "$verdict"
+verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t ? "ok" : "ABOVE") }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 999) }'; }
+startup_ratio=$(ratio "$best_client" "$best_peer")
+cpu_ratio=$(ratio "$client_share" "$peer_share")
+printf 'start-up to the first presented frame (best of %d): client %d ms, plain Qt %d ms\n' "$runs" "$best_client" \
+  "$best_peer"
+printf 'CPU while the announcement scrolls, over 10 s: client %s %%, plain Qt %s %% of one core\n' "$client_share" \
+  "$peer_share"
+printf 'client resident memory after start: %.1f MiB\n' "$(awk -v k="$client_rss" 'BEGIN { print k / 1024 }')"
+printf 'start-up client / plain Qt: %s (target <= 1.20) %s\n' "$startup_ratio" "$(verdict "$startup_ratio" 1.2)"
+printf 'scrolling CPU client / plain Qt: %s (target <= 0.50) %s\n' "$cpu_ratio" "$(verdict "$cpu_ratio" 0.5)"

@@ -181,7 +181,7 @@ void HostComposition::ComposeRect(const QRectF& rect, bool present) {
   painter.drawImage(area.topLeft(), background_, area);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  if (!clip_.isEmpty()) painter.setClipPath(clip_);
+  if (!clip_.isEmpty()) painter.setClipRegion(clip_);
   painter.setClipRect(rect, clip_.isEmpty() ? Qt::ReplaceClip : Qt::IntersectClip);
   PaintTree(composition_, host_.TopLevel().first, rect, painter);
   painter.end();
@@ -258,20 +258,20 @@ void HostComposition::RenderSkin() {
   background_ = skin.image;
   composition_ = skin.image.copy();
   unpresented_ = composition_.rect();
-  clip_ = skin.clip;
+  clip_ = skin.clipRegion;
   if (!IsLayered() && look_.frameStyle != FrameStyle::kNone) SetWindowRegion(window, skin.windowRegion);
 }
 
 void HostComposition::ComposeAll(bool prepaint) {
   QPainter painter(&composition_);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  if (!clip_.isEmpty()) painter.setClipPath(clip_);
+  if (!clip_.isEmpty()) painter.setClipRegion(clip_);
   PaintAll(host_.TopLevel().first, painter, prepaint);
 }
 
 void HostComposition::Clear() {
   paintQueue_.Clear();
-  clip_ = QPainterPath();
+  clip_ = QRegion();
   backgroundImage_ = Image();
   composition_ = background_ = QImage();
   deferred_.clear();

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRectF>
+#include <QRegion>
 
 #include <cstdint>
 #include <functional>
@@ -88,7 +89,7 @@ class HostComposition {
   bool frozen_ = false;
   QImage composition_;
   QImage background_;
-  QPainterPath clip_;
+  QRegion clip_;  // where the elements are composed (the skin's frame); empty: the whole window
   Image backgroundImage_;
   std::uint32_t backgroundColour_ = 0;
   std::function<void(Hwnd, QPainter&, int, int)> onSkinPainted_;

@@ -291,7 +291,8 @@ Skin RenderSkin(const SkinOptions& options) {
       DrawDropShadow(painter, frame, rounded, options.shadowColour);
     }
     const int ellipse = rounded ? 3 : 0;
-    skin.clip = RoundRectClipPath(7, 7, width - 6, height - 6, ellipse, ellipse);
+    skin.clipRegion = RoundRectRegion(7, 7, width - 6, height - 6, ellipse, ellipse);
+    skin.clip.addRegion(skin.clipRegion);
   }
   return skin;
 }

@@ -75,6 +75,7 @@ struct SkinOptions {
 struct Skin {
   QImage image;          // width x height, ARGB32 premultiplied; null when a size is not above 0
   QPainterPath clip;     // where the elements are composed; empty: nowhere limited (no frame)
+  QRegion clipRegion;    // the same area as a region, which a painter clips to far faster than to the path
   QRegion windowRegion;  // the shape of an ordinary framed window; empty: no region
 };
 

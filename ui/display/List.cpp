@@ -188,9 +188,17 @@ bool List::SetColumnImage(int column, int image) {
 int List::AddRow(const NewRow& spec) {
   if (columns_.empty()) return 0;
   ListRow row;
-  row.cells.reserve(spec.text.size() + columns_.size());
+  const std::size_t given = std::min(spec.moreCells.size(), columns_.size() - 1);
+  std::size_t size = spec.text.size() + columns_.size();
+  for (std::size_t i = 0; i < given; ++i) size += spec.moreCells[i].size();
+  row.cells.reserve(size);
   row.cells = spec.text;
-  row.cells.append(columns_.size(), '\0');
+  row.cells += '\0';
+  for (std::size_t i = 0; i < given; ++i) {
+    const std::string& text = spec.moreCells[i];
+    row.cells.append(text, 0, text.find('\0')).append(1, '\0');
+  }
+  row.cells.append(columns_.size() - 1 - given, '\0');
   if (spec.image != -1) {
     row.images.assign(columns_.size(), -1);
     row.images[0] = spec.image;

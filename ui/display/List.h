@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,9 @@ class List : public ExElement {
   struct NewRow {
     std::optional<int> position{};  // before this row; none appends
     std::string text{};             // the first cell
+    // The cells after the first, in column order (one row built at once, not cell by cell); texts end at a NUL,
+    // and cells past the last column are left out.
+    std::span<const std::string> moreCells{};
     int image = -1;
     std::int32_t userData = 0;
     std::int32_t indent = 0;

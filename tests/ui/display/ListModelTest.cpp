@@ -54,6 +54,21 @@ TEST_F(ListModelTest, ColumnsAlignAndInsert) {
   EXPECT_EQ(list.ColumnCount(), 4);
 }
 
+TEST_F(ListModelTest, ARowAddedWithAllItsCellsAtOnce) {
+  ASSERT_NE(list.Create(window, kX, kY, kW, kH), ElementHandle());
+  for (const char* title : {"a", "b", "c"}) list.AddColumn(0, title);
+  const std::string some[] = {"second"};
+  const std::string more[] = {"second", std::string("thi\0rd", 6), "past the last column"};
+  const int partial = list.AddRow({.text = "first", .moreCells = some});
+  const int full = list.AddRow({.text = "first", .moreCells = more});
+  EXPECT_EQ(list.GetCellText(partial, 2), "second");
+  EXPECT_EQ(list.GetCellText(partial, 3), "") << "the cells not given are empty";
+  EXPECT_EQ(list.GetCellText(full, 1), "first");
+  EXPECT_EQ(list.GetCellText(full, 3), "thi") << "a text ends at a NUL";
+  list.AddColumn(0, "d");
+  EXPECT_EQ(list.GetCellText(full, 4), "") << "cells past the last column were left out";
+}
+
 TEST_F(ListModelTest, AlignmentOfTheFirstColumnIsAlwaysNear) {
   ASSERT_NE(list.Create(window, kX, kY, kW, kH), ElementHandle());
   list.AddColumn(0, "a", 80, kAlignCenter);
