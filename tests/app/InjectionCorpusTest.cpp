@@ -190,7 +190,8 @@ TEST_F(InjectionCorpusTest, CategoryRowsReadAsStoredAndOnlyWebAddressesOpen) {
     }
   }
   ASSERT_GT(stored.size(), 50u);
-  const std::optional<std::vector<ResourceCells>> rows = FetchCategory(connection, kCategory);
+  // A scratch table of the test's own, which the client's account may not read: fetched as the administrator.
+  const std::optional<std::vector<ResourceCells>> rows = FetchCategory(admin, kCategory);
   ASSERT_TRUE(rows);
   ASSERT_EQ(rows->size(), stored.size());
 
