@@ -185,8 +185,7 @@ int main(int argc, char** argv) {
   if (!Write(folder + "/combo-skin.png.bin", skin) || !Write(folder + "/combo-arrow.png.bin", arrow)) return 1;
   if (argc == 3) {
     const QByteArray preview = EncodePng(DrawPreview(skin, arrow));
-    if (preview.isEmpty() ||
-        !qingli::tools::WriteFile("draw-combo-box", QString::fromLocal8Bit(argv[2]), preview)) {
+    if (preview.isEmpty() || !qingli::tools::WriteFile("draw-combo-box", QString::fromLocal8Bit(argv[2]), preview)) {
       return 1;
     }
   }

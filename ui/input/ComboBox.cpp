@@ -224,8 +224,7 @@ void ComboBox::PaintContent(ElementPaintContext& context) {
     // At its own size, centred in the 19 x 22 place at the box's right end.
     const QRectF place(r.x() + r.width() - 22, r.y() + (r.height() - 22) / 2, 19, 22);
     const QPointF at(place.x() + (place.width() - kArrowWidth) / 2, place.y() + (place.height() - kArrowHeight) / 2);
-    DrawImagePart(painter, arrow,
-                  QRect(static_cast<int>(at.x()), static_cast<int>(at.y()), kArrowWidth, kArrowHeight));
+    DrawImagePart(painter, arrow, QRect(static_cast<int>(at.x()), static_cast<int>(at.y()), kArrowWidth, kArrowHeight));
   }
   if (!editable_) {
     TextStyle style;

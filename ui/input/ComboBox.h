@@ -30,7 +30,7 @@ inline constexpr int kComboHighlighted = 1;
 
 struct ComboBoxOptions {
   int selected = 1;
-  std::vector<std::string> items{};  // GBK
+  std::vector<std::string> items{};      // GBK
   std::vector<std::int32_t> itemData{};  // missing values are 0
   bool editable = false;
   std::optional<std::uint32_t> textColor{};  // ARGB; default black at alpha 210
