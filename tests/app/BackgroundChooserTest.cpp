@@ -39,11 +39,12 @@ class BackgroundChooserTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetWorkAreaForTesting(Rect{0, 0, 1920, 1040});
-    state.mainWindow = CreateFrameworkWindow({.x = 50, .y = 50, .width = 494, .height = 441});
+    state.mainWindow = CreateFrameworkWindow(
+        {.title = Gbk("青砾资源社区   1.5 beta  - 正式版"), .x = 50, .y = 50, .width = 494, .height = 441});
     ASSERT_NE(state.mainWindow, 0u);
     HostOptions options;
     options.backgroundImage = assets::BackgroundWhite();
-    options.styleFlags = HostStyle::kNone;
+    options.styleFlags = HostStyle::kTitle;
     ASSERT_EQ(state.host.Create(state.mainWindow, options), 1);
     state.host.DragAnywhere(false);
     ShowWindow(state.mainWindow, SW_SHOW);
@@ -132,6 +133,34 @@ TEST_F(BackgroundChooserTest, AChoiceByKeyboardShowsAtOnce) {
   Choose(3, VK_SPACE);
   EXPECT_EQ(state.ComboBox(1).Selected(), 3);
   EXPECT_TRUE(testing::PumpUntil([&] { return IsGreen(Probe()); }, 2000)) << Probe().name().toStdString();
+}
+
+// The caption's title picks its colour from the skin under it: on every picture some of its pixels stand far from
+// the picture's own.
+TEST_F(BackgroundChooserTest, TheTitleStaysReadableOnEveryBackground) {
+  const ExElement* title = FindElementByHandle(state.host.Caption().TitleHandle());
+  ASSERT_NE(title, nullptr);
+  const QRect area = title->Bounds().toRect();
+  using Picture = std::span<const std::uint8_t> (*)();
+  const Picture pictures[] = {assets::BackgroundWhite, assets::BackgroundBrown, assets::BackgroundGreen};
+  for (const int row : {3, 2, 1}) {
+    Choose(row);
+    testing::PumpFor(600);  // the cross-fade's five steps of 50 ms
+    const std::span<const std::uint8_t> bytes = pictures[row - 1]();
+    const QImage picture = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
+    int widest = 0;
+    const auto readable = [&] {
+      const QImage shown = PresentedImage(state.mainWindow);
+      widest = 0;
+      for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+          widest = std::max(widest, std::abs(qGray(shown.pixel(x, y)) - qGray(picture.pixel(x, y))));
+        }
+      }
+      return widest > 100;
+    };
+    EXPECT_TRUE(testing::PumpUntil(readable, 2000)) << "row " << row << ": " << widest;
+  }
 }
 
 }  // namespace
