@@ -21,6 +21,7 @@ void AppState::Release() {
   if (mainWindow != 0 && platform::IsWindow(mainWindow)) platform::DestroyWindow(mainWindow);
   list.Destroy();
   for (ui::Button& button : buttons) button.Destroy();
+  for (ui::ComboBox& comboBox : comboBoxes) comboBox.Destroy();
   mainWindow = 0;
   for (std::string* text : {&programVersion, &announcement, &updateNotes, &downloadAddress, &publishedVersion,
                             &currentAccount, &coinBalance, &submissionCount, &receiptMessage}) {

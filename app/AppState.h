@@ -10,6 +10,7 @@
 #include "ui/display/Button.h"
 #include "ui/display/Label.h"
 #include "ui/display/List.h"
+#include "ui/input/ComboBox.h"
 
 namespace qingli {
 
@@ -25,9 +26,12 @@ struct AppState {
   ui::List list;
   // Slots 1..7: the main window's buttons. Use Button(n) for slot n.
   std::array<ui::Button, 100> buttons;
+  // Slot 1: the background chooser. Use ComboBox(n) for slot n.
+  std::array<ui::ComboBox, 10> comboBoxes;
 
   ui::Label& Label(int slot) { return labels.at(static_cast<std::size_t>(slot - 1)); }
   ui::Button& Button(int slot) { return buttons.at(static_cast<std::size_t>(slot - 1)); }
+  ui::ComboBox& ComboBox(int slot) { return comboBoxes.at(static_cast<std::size_t>(slot - 1)); }
 
   // Native handle of the main window "窗口"; 0 until its created handler runs.
   ui::Hwnd mainWindow = 0;
@@ -52,7 +56,8 @@ struct AppState {
   std::string receiptMessage;
 
   // Releases what the record holds: the elements in their construction order (labels, the host with what is
-  // left on its window, the list, buttons), then the texts, then the connections. The record stays usable (empty).
+  // left on its window, the list, buttons, combo boxes), then the texts, then the connections. The record stays usable
+  // (empty).
   void Release();
 };
 

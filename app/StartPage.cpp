@@ -1,5 +1,6 @@
 #include "app/StartPage.h"
 
+#include "app/BackgroundChooser.h"
 #include "app/Marquee.h"
 #include "assets/Assets.h"
 #include "common/Gbk.h"
@@ -58,6 +59,7 @@ void ComposeStartPage(AppState& state, std::function<void()> communityClicked) {
   state.Button(1).AddEventHandler(
       EXM_CLICK, EventHandler([communityClicked = std::move(communityClicked)](ElementHandle, std::uint32_t, WParam,
                                                                                LParam) { communityClicked(); }));
+  CreateBackgroundChooser(state);
   LabelOptions hidden;
   hidden.fontName = Gbk(kFont);
   hidden.visible = false;

@@ -50,4 +50,9 @@ std::span<const std::uint8_t> MenuCheckMark();
 // A "loading" animation: a GIF of 24 x 24 pixels, eight frames of 8 hundredths of a second each, looping.
 std::span<const std::uint8_t> LoadingAnimation();
 
+// The combo boxes' skin, 40 x 26 pixels: two looks of 20 x 26, at rest at x = 0 and highlighted at x = 20, each
+// stretched with the centre (5, 5, 10, 16). And their arrow, 30 x 12 pixels: closed at x = 0, open at x = 15.
+std::span<const std::uint8_t> ComboSkin();
+std::span<const std::uint8_t> ComboArrow();
+
 }  // namespace qingli::assets

@@ -1,0 +1,53 @@
+#include "app/BackgroundChooser.h"
+
+#include <cstdint>
+#include <span>
+
+#include "assets/Assets.h"
+#include "common/Gbk.h"
+#include "ui/platform/Messages.h"
+
+namespace qingli {
+
+using namespace ui;
+using namespace platform;
+
+namespace {
+
+struct Background {
+  const char* text;
+  std::span<const std::uint8_t> (*picture)();
+};
+const Background kBackgrounds[] = {
+    {"白色", assets::BackgroundWhite},
+    {"棕色", assets::BackgroundBrown},
+    {"绿色", assets::BackgroundGreen},
+};
+// The host cross-fades from the old picture to the new one.
+constexpr int kCrossFade = 1;
+
+}  // namespace
+
+void CreateBackgroundChooser(AppState& state) {
+  ComboBoxOptions options;
+  for (const Background& background : kBackgrounds) options.items.push_back(Gbk(background.text));
+  ComboBox& chooser = state.ComboBox(1);
+  chooser.Create(state.mainWindow, 370, 70, 70, 25, options);
+  chooser.AddEventHandler(WM_LBUTTONDOWN, EventHandler([&state](ElementHandle, std::uint32_t, WParam, LParam) {
+                            ApplyChosenBackground(state);
+                          }));
+  // A choice made from the keyboard shows at once too, not only at the next press of the chooser.
+  chooser.AddEventHandler(WM_KEYDOWN, EventHandler([&state](ElementHandle, std::uint32_t, WParam key, LParam) {
+                            if (key == static_cast<WParam>(VK_SPACE) || key == static_cast<WParam>(VK_RETURN)) {
+                              ApplyChosenBackground(state);
+                            }
+                          }));
+}
+
+void ApplyChosenBackground(AppState& state) {
+  const int selected = state.ComboBox(1).Selected();
+  if (selected < 1 || selected > static_cast<int>(std::size(kBackgrounds))) return;
+  state.host.SetBackground(kBackgrounds[selected - 1].picture(), std::nullopt, kCrossFade);
+}
+
+}  // namespace qingli
