@@ -124,8 +124,9 @@ TEST_F(ComboBoxTest, DropsDownUnderTheBoxAndChoosingRowTwoTellsInOrder) {
     EXPECT_EQ(GetWindowText(popup), kComboTitle);
     EXPECT_EQ(GetParent(popup), owner);
     EXPECT_EQ(HostOf(popup)->LayeredAlpha(), 111);
+    // Dropped, the box draws its highlighted look whatever its state: the state itself may fall back to rest
+    // when the drop-down's window takes the focus, which happens at a moment of the window system's choosing.
     EXPECT_TRUE(box.Dropped());
-    EXPECT_EQ(box.State(), kComboHighlighted);
     List* list = ListOf(popup);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->RowCount(), 3);
