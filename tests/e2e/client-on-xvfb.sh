@@ -20,9 +20,9 @@ rm -f "$work"/*.png "$work/opened.txt"
 
 # Fixtures and checks go through the server's administration account; the client's own account may not write them.
 sql() { "$repo/scripts/db-server" sql -N -B -e "$1"; }
-fail() { echo "FAIL: $*"; exit 1; }
 
 source "$repo/scripts/lib/xvfb.sh"
+source "$repo/tests/e2e/lib.sh"
 app=""
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true

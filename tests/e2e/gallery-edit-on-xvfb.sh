@@ -10,32 +10,14 @@ work=$2
 mkdir -p "$work"
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 start_xvfb_for_app 800x500
 
 "$gallery" --edit >"$work/gallery.out" 2>"$work/gallery.err" &
 app=$!
 
-fail() { echo "FAIL: $*"; exit 1; }
-eventually() {
-  local seconds=$1; shift
-  for _ in $(seq $((seconds * 10))); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # The edit window is the one of 400 x 330; the script raises it over the gallery's main window.
-window_position() {
-  for w in $(xdotool search --name 'ui-gallery'); do
-    xdotool getwindowgeometry "$w" | tr '\n' ' ' |
-      sed -n "s/.*Position: \([0-9-]*\),\([0-9-]*\).*Geometry: 400x330.*/$w \1 \2/p"
-  done | head -n 1
-}
-has_window() {
-  wx=""
-  read -r wid wx wy < <(window_position) || true
-  [ -n "$wx" ]
-}
+has_window() { has_window_at ui-gallery 400x330; }
 eventually 20 has_window || fail "no edit window"
 echo "window at $wx,$wy"
 

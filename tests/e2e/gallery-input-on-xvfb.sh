@@ -8,35 +8,14 @@ work=$2
 mkdir -p "$work"
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 start_xvfb_for_app 800x500
 
 "$gallery" >"$work/gallery.out" 2>"$work/gallery.err" &
 app=$!
 
-fail() { echo "FAIL: $*"; exit 1; }
-# Runs the command every 0.1 s until it succeeds, for $1 seconds at most: the script waits for what it expects
-# to see, not for a time that a loaded machine may overrun.
-eventually() {
-  local seconds=$1; shift
-  for _ in $(seq $((seconds * 10))); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-# The gallery's own window is the one of 494 x 441 (Qt keeps small helper windows with the program's name too).
-window_position() {
-  for w in $(xdotool search --name 'ui-gallery'); do
-    xdotool getwindowgeometry "$w" | tr '\n' ' ' |
-      sed -n 's/.*Position: \([0-9-]*\),\([0-9-]*\).*Geometry: 494x441.*/\1 \2/p'
-  done | head -n 1
-}
-# (The position comes without a line end, so read reports the end of its input even when it read both numbers.)
-has_window() {
-  wx=""
-  read -r wx wy < <(window_position) || true
-  [ -n "$wx" ]
-}
+# The gallery's own window is the one of 494 x 441.
+has_window() { has_window_at ui-gallery 494x441; }
 eventually 20 has_window || fail "no gallery window"
 echo "window at $wx,$wy"
 
@@ -80,7 +59,7 @@ done
 xdotool mouseup 1
 moved() {
   nx=""
-  read -r nx ny < <(window_position) || true
+  read -r _ nx ny < <(window_at ui-gallery 494x441) || true
   [ "$nx" = $((wx + 60)) ] && [ "$ny" = $((wy + 30)) ]
 }
 eventually 10 moved || fail "the window is at ${nx:-?},${ny:-?} after the drag, not $((wx + 60)),$((wy + 30))"

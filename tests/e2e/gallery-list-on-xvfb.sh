@@ -9,33 +9,15 @@ work=$2
 mkdir -p "$work"
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 start_xvfb_for_app 800x500
 
 "$gallery" --list >"$work/gallery.out" 2>"$work/gallery.err" &
 app=$!
 
-fail() { echo "FAIL: $*"; exit 1; }
-eventually() {
-  local seconds=$1; shift
-  for _ in $(seq $((seconds * 10))); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # The list's window is the one of 494 x 320. It overlaps the gallery's main window, and the two show animations
 # may end in either order, so the script raises it while it waits for its rows.
-window_position() {
-  for w in $(xdotool search --name 'ui-gallery'); do
-    xdotool getwindowgeometry "$w" | tr '\n' ' ' |
-      sed -n "s/.*Position: \([0-9-]*\),\([0-9-]*\).*Geometry: 494x320.*/$w \1 \2/p"
-  done | head -n 1
-}
-has_window() {
-  wx=""
-  read -r wid wx wy < <(window_position) || true
-  [ -n "$wx" ]
-}
+has_window() { has_window_at ui-gallery 494x320; }
 eventually 20 has_window || fail "no list window"
 echo "window at $wx,$wy"
 

@@ -9,33 +9,14 @@ work=$2
 mkdir -p "$work"
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 start_xvfb_for_app 800x600
 
 "$gallery" >"$work/gallery.out" 2>"$work/gallery.err" &
 app=$!
 
-fail() { echo "FAIL: $*"; exit 1; }
-# Runs the command every 0.1 s until it succeeds, for $1 seconds at most.
-eventually() {
-  local seconds=$1; shift
-  for _ in $(seq $((seconds * 10))); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # The gallery's own window is the one of 494 x 441.
-window_position() {
-  for w in $(xdotool search --name 'ui-gallery'); do
-    xdotool getwindowgeometry "$w" | tr '\n' ' ' |
-      sed -n 's/.*Position: \([0-9-]*\),\([0-9-]*\).*Geometry: 494x441.*/\1 \2/p'
-  done | head -n 1
-}
-has_window() {
-  wx=""
-  read -r wx wy < <(window_position) || true
-  [ -n "$wx" ]
-}
+has_window() { has_window_at ui-gallery 494x441; }
 # The menus on the screen, as "x y width height" lines, first the one opened first.
 menus() {
   for w in $(xdotool search --onlyvisible --name '^Ex_DirectUI_Menu$' 2>/dev/null); do

@@ -21,9 +21,9 @@ saved=""
 [ -e "$config" ] && { saved="$work/config.conf.saved"; cp -p "$config" "$saved"; }
 
 sql() { "$repo/scripts/db-server" sql -N -B -e "$1"; }
-fail() { echo "FAIL: $*"; exit 1; }
 
 source "$repo/scripts/lib/xvfb.sh"
+source "$repo/tests/e2e/lib.sh"
 server_pid=""
 balances=""
 cleanup() {
@@ -52,14 +52,6 @@ find_window() {  # name-pattern geometry
   for w in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
     if xdotool getwindowgeometry "$w" | grep -q "Geometry: $2"; then echo "$w"; return; fi
   done
-}
-eventually() {
-  local seconds=$1; shift
-  for _ in $(seq $((seconds * 10))); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
 }
 alive() { kill -0 "$app" 2>/dev/null || fail "the client ended"; }
 coins() { sql "select 青砾币 from 青砾登录验证 where 账号='$1'"; }

@@ -22,9 +22,9 @@ saved=""
 
 # Fixtures and checks go through the server's administration account; the client's own account may not write them.
 sql() { "$repo/scripts/db-server" sql -N -B -e "$1"; }
-fail() { echo "FAIL: $*"; exit 1; }
 
 source "$repo/scripts/lib/xvfb.sh"
+source "$repo/tests/e2e/lib.sh"
 cleanup() {
   stop_app_and_xvfb
   sql "update 统计状态 set 状态='正常'" 2>/dev/null || true
@@ -53,14 +53,6 @@ find_window() {  # name-pattern geometry
   for w in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
     if xdotool getwindowgeometry "$w" | grep -q "Geometry: $2"; then echo "$w"; return; fi
   done
-}
-eventually() {
-  local seconds=$1; shift
-  for _ in $(seq $((seconds * 10))); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
 }
 
 "$client" &

@@ -1,0 +1,31 @@
+# Sourced by the e2e scripts: failing with a reason, waiting for what a script expects to see, finding a window.
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Runs the command every 0.1 s until it succeeds, for $1 seconds at most: a script waits for what it expects to
+# see, not for a time that a loaded machine may overrun.
+eventually() {
+  local seconds=$1; shift
+  for _ in $(seq $((seconds * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The first window whose name matches $1 and whose size is $2 ("494x441"), as "id x y"; nothing when there is none
+# (Qt keeps small helper windows with the program's name too). The line comes without its end, so a `read` of it
+# reports the end of its input even when it read every field.
+window_at() {
+  for w in $(xdotool search --name "$1" 2>/dev/null); do
+    xdotool getwindowgeometry "$w" | tr '\n' ' ' |
+      sed -n "s/.*Position: \([0-9-]*\),\([0-9-]*\).*Geometry: $2.*/$w \1 \2/p"
+  done | head -n 1
+}
+
+# Sets wid, wx and wy to that window (`eventually 20 has_window_at ui-gallery 494x441`); fails while there is none.
+has_window_at() {
+  wx=""
+  read -r wid wx wy < <(window_at "$1" "$2") || true
+  [ -n "$wx" ]
+}
