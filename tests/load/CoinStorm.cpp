@@ -42,7 +42,8 @@ const std::string& StartNotice() {
 std::vector<std::string> MemberNames(int count) {
   std::vector<std::string> names;
   for (int i = 0; i < count; ++i) {
-    const std::string number = (i < 10 ? "0" : "") + NumberToText(i);
+    std::string number = NumberToText(i);
+    if (i < 10) number.insert(number.begin(), '0');
     // Half of them GBK names, so that the lock order also sorts multi-byte accounts.
     names.push_back(i % 2 == 0 ? "storm" + number : Gbk("风暴") + number);
   }

@@ -207,7 +207,7 @@ void Edit::DrawLines(QPainter& painter) {
 void Edit::DrawLine(int line, QPainter& painter) {
   const QRectF r = LineRect(line);
   std::u16string t = Display(line);
-  if (t.empty()) t = u" ";
+  if (t.empty()) t.push_back(u' ');
   const ClipScope scope(painter);
   painter.setClipRect(textBox_, Qt::IntersectClip);
   DrawFormattedText(painter, t, font_, r, format_, ColorFromArgb(textColor_));
@@ -280,7 +280,7 @@ int Edit::PositionFromPoint(double x, double y, int& line) const {
   QRectF r = LineRect(line).translated(-textBox_.x(), -textBox_.y());
   if (scrollBars_ == kEditVerticalBar) r.setHeight(0);
   std::u16string t = Display(line);
-  if (t.empty()) t = u"\t";
+  if (t.empty()) t.push_back(u'\t');
   for (const QRectF& row : RangeRows(t, 0, static_cast<int>(t.size()), r)) {
     if (row.top() - 2 <= py && py <= row.bottom() + 2) {
       px = std::clamp(px, row.left(), row.right());
