@@ -29,3 +29,10 @@ has_window_at() {
   read -r wid wx wy < <(window_at "$1" "$2") || true
   [ -n "$wx" ]
 }
+
+# The first visible window whose name matches $1 and whose size is $2, as its id; nothing when there is none.
+find_window() {
+  for w in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+    if xdotool getwindowgeometry "$w" | grep -q "Geometry: $2"; then echo "$w"; return; fi
+  done
+}

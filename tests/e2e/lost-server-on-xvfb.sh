@@ -48,11 +48,6 @@ export BROWSER="$work/browser.sh"
 sql "update 统计状态 set 状态='停用'"  # no usage download during the test
 rm -f "$config"
 
-find_window() {  # name-pattern geometry
-  for w in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
-    if xdotool getwindowgeometry "$w" | grep -q "Geometry: $2"; then echo "$w"; return; fi
-  done
-}
 alive() { kill -0 "$app" 2>/dev/null || fail "the client ended"; }
 coins() { sql "select 青砾币 from 青砾登录验证 where 账号='$1'"; }
 

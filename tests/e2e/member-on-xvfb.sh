@@ -48,12 +48,6 @@ export BROWSER="$work/browser.sh"
 sql "update 统计状态 set 状态='停用'"  # no usage download during the test
 rm -f "$config"
 
-# The first window of a given size whose name matches, or nothing.
-find_window() {  # name-pattern geometry
-  for w in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
-    if xdotool getwindowgeometry "$w" | grep -q "Geometry: $2"; then echo "$w"; return; fi
-  done
-}
 
 "$client" &
 app=$!
