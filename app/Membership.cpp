@@ -3,9 +3,12 @@
 #include "app/MemberRecord.h"
 #include "common/Gbk.h"
 #include "common/Text.h"
+#include "db/Transaction.h"
 
 namespace qingli {
 namespace {
+
+constexpr unsigned kDuplicateKey = 1062;  // ER_DUP_ENTRY: another registration of the name came first
 
 bool TooShort(std::string_view account, std::string_view password) {
   return account.size() < kShortestCredential || password.size() < kShortestCredential;
@@ -33,10 +36,21 @@ RegistrationOutcome Register(DbConnection& connection, std::string_view account,
   const std::string assignments =
       JoinText(DbField(connection, Gbk("账号"), account), ",", DbField(connection, Gbk("密码"), password),
                Gbk(",青砾币='2',投稿量='0',帐号状态='正常',回执消息='欢迎加入青砾资源社区'"));
-  if (!DbInsert(connection, AccountTable(), assignments)) return RegistrationOutcome::kFailed;
-  DbInsert(connection, Gbk("审核回执"),
-           JoinText(DbField(connection, "ID", account), Gbk(",回执消息='快去分享资源赚青砾币下载资源吧！'")));
-  return RegistrationOutcome::kRegistered;
+  const std::string welcome =
+      JoinText(DbField(connection, "ID", account), Gbk(",回执消息='快去分享资源赚青砾币下载资源吧！'"));
+  // The account and its welcome notice in one transaction, committed or not at all: a commit the server refuses
+  // (on a cluster, another node's registration of the same name came first) runs the inserts again, and they then
+  // find the name taken.
+  bool taken = false;
+  const bool stored = DbRunTransaction(connection, [&](DbConnection& c) {
+    if (!DbInsert(c, AccountTable(), assignments)) {
+      taken = c.LastErrorNumber() == kDuplicateKey;
+      return false;
+    }
+    return DbInsert(c, Gbk("审核回执"), welcome);
+  });
+  if (stored) return RegistrationOutcome::kRegistered;
+  return taken ? RegistrationOutcome::kTaken : RegistrationOutcome::kFailed;
 }
 
 }  // namespace qingli

@@ -31,8 +31,10 @@ enum class RegistrationOutcome {
 LoginOutcome CheckLogin(DbConnection& connection, std::string_view account, std::string_view password);
 
 // Refuses an account or a password with a NUL in it, which no read could give back whole, so that member could
-// never log in. Inserts the account with 2 coins, no submissions, the state 正常 and the welcome notice, then the
-// welcome row of 审核回执 (whose failure is ignored). The ID column follows the account by itself and is never written.
+// never log in. Inserts the account with 2 coins, no submissions, the state 正常 and the welcome notice, and the
+// welcome row of 审核回执, in one transaction: registered only when the server confirmed its commit; taken when
+// another registration of the name was committed first. The ID column follows the account by itself and is never
+// written.
 RegistrationOutcome Register(DbConnection& connection, std::string_view account, std::string_view password);
 
 }  // namespace qingli

@@ -5,6 +5,7 @@
 #include "app/IpEchoPage.h"
 #include "common/Gbk.h"
 #include "common/Text.h"
+#include "db/Transaction.h"
 
 namespace qingli {
 
@@ -17,15 +18,26 @@ MonthDay LocalMonthDay() {
 
 std::string DateText(MonthDay date) { return JoinText(NumberToText(date.month), Gbk("月"), NumberToText(date.day)); }
 
+bool CountPageView(DbConnection& statistics, std::string_view siteId) {
+  return DbRunTransaction(statistics, [&](DbConnection& c) {
+    const std::string siteKey = DbField(c, "SID", siteId);
+    std::string views;
+    const DbResult site = DbSelectForUpdate(c, JoinText("select * from ", Gbk("柯澜账号数据"), " where ", siteKey));
+    if (!site) return false;
+    DbReadField(site, "PV", views);
+    const std::string newViews = NumberToText(TextToNumber(views) + 1);
+    return DbUpdate(c, Gbk("柯澜账号数据"), JoinText(siteKey, ",", DbField(c, "PV", newViews)), siteKey);
+  });
+}
+
 std::string ReportUsage(std::string_view siteId, DbConnection& statistics, const UsageReportOptions& options) {
   statistics = DbConnect(options.database);
 
   const std::string siteKey = DbField(statistics, "SID", siteId);
   // Fields that cannot be read stay empty.
-  std::string views, storedAddress, state;
+  std::string storedAddress, state;
   {
     const DbResult site = DbSelect(statistics, JoinText("select * from ", Gbk("柯澜账号数据"), " where ", siteKey));
-    DbReadField(site, "PV", views);
     DbReadField(site, "IP", storedAddress);
   }
   {
@@ -35,8 +47,7 @@ std::string ReportUsage(std::string_view siteId, DbConnection& statistics, const
   if (state != Gbk("正常")) return std::string(siteId);
 
   const std::string date = DateText(options.today());
-  const std::string newViews = NumberToText(TextToNumber(views) + 1);
-  DbUpdate(statistics, Gbk("柯澜账号数据"), JoinText(siteKey, ",", DbField(statistics, "PV", newViews)), siteKey);
+  CountPageView(statistics, siteId);
 
   // Without a page, or without an address on it, there is nothing to compare, and nothing is logged.
   const std::optional<std::string> page = HttpGet(options.ipEchoUrl, options.timeouts);

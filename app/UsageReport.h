@@ -33,6 +33,11 @@ struct UsageReportOptions {
 
 // Opens `statistics` (kept open for the caller), counts one view for `siteId` and logs the public address.
 // Never fails visibly; returns a copy of the site id.
+// Counts one page view of `siteId`: the count read under a lock and written back in one transaction, run again when
+// it lost a lock conflict (two clients starting at once; on a cluster, a commit refused because another node counted
+// first), so that no view overwrites another. True when the server confirmed the commit.
+bool CountPageView(DbConnection& statistics, std::string_view siteId);
+
 std::string ReportUsage(std::string_view siteId, DbConnection& statistics, const UsageReportOptions& options = {});
 
 }  // namespace qingli

@@ -20,7 +20,7 @@ namespace qingli::load {
 namespace {
 
 enum class Kind { kTransfer, kEdgeTransfer, kOpening };
-enum class Result { kDone, kRefused, kFailed, kUnexpected };
+enum class Result { kDone, kRefused, kFailed, kUnexpected, kUnknown };
 
 // One movement of one client: planned before the storm, its outcome and its place in time filled in as it runs.
 struct Operation {
@@ -32,6 +32,7 @@ struct Operation {
   Result result = Result::kFailed;
   std::uint64_t started = 0;  // ticks of one counter shared by all clients: an order of starts and ends
   std::uint64_t ended = 0;
+  std::chrono::steady_clock::time_point endedAt;
 };
 
 const std::string& StartNotice() {
@@ -107,8 +108,15 @@ Result OpeningResult(OpeningOutcome outcome) {
   }
 }
 
+// A failure whose last statement lost the connection while it waited for the answer (a client library error
+// number; a statement refused because the connection was already gone has none): if that was the commit, the
+// server may have kept the movement.
+bool AnswerLost(const DbConnection& connection) {
+  return connection.LastError() == DbError::kConnectionLost && connection.LastErrorNumber() != 0;
+}
+
 void RunClient(DbConnection& connection, const std::vector<std::string>& names, std::vector<Operation>& operations,
-               std::atomic<std::uint64_t>& ticks) {
+               std::atomic<std::uint64_t>& ticks, std::chrono::milliseconds pauseAfterFailure) {
   const AddressOpener opener = [](const std::string&) { return true; };
   for (Operation& op : operations) {
     const std::string& from = names[op.from];
@@ -128,6 +136,9 @@ void RunClient(DbConnection& connection, const std::vector<std::string>& names, 
       op.result = TransferResult(TransferCoins(connection, from, to, op.amountText));
     }
     op.ended = ticks++;
+    op.endedAt = std::chrono::steady_clock::now();
+    if (op.result == Result::kFailed && AnswerLost(connection)) op.result = Result::kUnknown;
+    if (op.result == Result::kFailed || op.result == Result::kUnknown) std::this_thread::sleep_for(pauseAfterFailure);
   }
 }
 
@@ -167,13 +178,44 @@ class ScratchMembers {
   std::vector<std::string> names_;
 };
 
+// The movements of unknown outcome that, added to those reported done, give every member's balance as the server
+// holds it (the smallest such set); nothing when no set does. Their number is small: at most one per client whose
+// server went away during the storm.
+std::optional<std::vector<const Operation*>> KeptUnknown(const std::vector<const Operation*>& unknown,
+                                                         const std::vector<std::int64_t>& expected,
+                                                         const std::vector<std::optional<std::int64_t>>& actual) {
+  if (unknown.size() > 16) return std::nullopt;
+  std::optional<std::vector<const Operation*>> best;
+  for (std::uint32_t mask = 0; mask < (1u << unknown.size()); ++mask) {
+    std::vector<std::int64_t> balances = expected;
+    std::vector<const Operation*> kept;
+    for (std::size_t u = 0; u < unknown.size(); ++u) {
+      if ((mask & (1u << u)) == 0) continue;
+      const Operation& op = *unknown[u];
+      const bool transfer = op.kind != Kind::kOpening;
+      balances[op.from] -= transfer ? op.amount + 1 : 1;
+      balances[op.to] += transfer ? op.amount : 1;
+      kept.push_back(&op);
+    }
+    bool matches = true;
+    for (std::size_t m = 0; m < balances.size() && matches; ++m) matches = !actual[m] || *actual[m] == balances[m];
+    if (matches && (!best || kept.size() < best->size())) best = std::move(kept);
+  }
+  return best;
+}
+
 void Check(const std::vector<std::vector<Operation>>& lists, const std::vector<std::string>& names,
            const std::vector<std::int64_t>& start, DbConnection& admin, StormReport& report) {
   std::vector<std::int64_t> expected = start;
   std::vector<std::vector<const Operation*>> noticeWriters(names.size());
   int transfersDone = 0;
+  std::vector<const Operation*> unknown;
   for (const auto& list : lists) {
     for (const Operation& op : list) {
+      if (op.result == Result::kUnknown) {
+        unknown.push_back(&op);
+        for (const auto& [member, notice] : NoticesOf(op, names)) noticeWriters[member].push_back(&op);
+      }
       if (op.result == Result::kUnexpected) {
         report.violations.push_back("an outcome other than done, refused or failed: " + names[op.from] + " -> " +
                                     names[op.to]);
@@ -184,6 +226,22 @@ void Check(const std::vector<std::vector<Operation>>& lists, const std::vector<s
       expected[op.from] -= transfer ? op.amount + 1 : 1;
       expected[op.to] += transfer ? op.amount : 1;
       for (const auto& [member, notice] : NoticesOf(op, names)) noticeWriters[member].push_back(&op);
+    }
+  }
+
+  if (!unknown.empty()) {
+    std::vector<std::optional<std::int64_t>> actual;
+    for (const std::string& name : names) {
+      const std::optional<MemberRow> row = ReadMember(admin, name);
+      actual.push_back(row && row->found ? std::optional(TextToNumber(row->coins)) : std::nullopt);
+    }
+    const auto kept = KeptUnknown(unknown, expected, actual);
+    if (!kept) report.violations.push_back("no choice of the movements of unknown outcome explains the balances");
+    for (const Operation* op : kept.value_or(std::vector<const Operation*>{})) {
+      const bool transfer = op->kind != Kind::kOpening;
+      transfersDone += transfer ? 1 : 0;
+      expected[op->from] -= transfer ? op->amount + 1 : 1;
+      expected[op->to] += transfer ? op->amount : 1;
     }
   }
 
@@ -210,8 +268,9 @@ void Check(const std::vector<std::vector<Operation>>& lists, const std::vector<s
     }
     // A notice may come from any movement that no other movement of the member began after it had ended.
     const bool belongs = std::any_of(writers.begin(), writers.end(), [&](const Operation* x) {
-      const bool followed =
-          std::any_of(writers.begin(), writers.end(), [&](const Operation* y) { return y->started > x->ended; });
+      const bool followed = std::any_of(writers.begin(), writers.end(), [&](const Operation* y) {
+        return y->result == Result::kDone && y->started > x->ended;
+      });
       return !followed && NoticesOf(*x, names).at(static_cast<int>(m)) == row->notice;
     });
     if (!belongs) report.violations.push_back(names[m] + "'s notice belongs to none of his last movements");
@@ -226,7 +285,8 @@ void Check(const std::vector<std::vector<Operation>>& lists, const std::vector<s
 
 StormReport RunCoinStorm(const StormPlan& plan) {
   StormReport report;
-  DbConnection admin = DbConnect(qingli::testing::AdminDbParams());
+  const bool compiledAdmin = plan.admin.host.empty() && plan.admin.socket.empty();
+  DbConnection admin = DbConnect(compiledAdmin ? qingli::testing::AdminDbParams() : plan.admin);
   if (!admin) {
     report.setupError = "cannot reach the database; start the private server with scripts/db-server start";
     return report;
@@ -245,10 +305,17 @@ StormReport RunCoinStorm(const StormPlan& plan) {
   std::vector<std::vector<Operation>> lists = PlanOperations(plan);
   std::vector<DbConnection> connections;
   for (int c = 0; c < plan.clients; ++c) {
-    connections.push_back(DbConnect(CompiledDbParams()));
+    connections.push_back(DbConnect(plan.servers.empty() ? CompiledDbParams() : plan.servers[c % plan.servers.size()]));
     if (!connections.back()) {
       report.setupError = "client " + NumberToText(c) + " cannot connect";
       return report;
+    }
+    if (!plan.servers.empty()) {
+      // Each node has applied the scratch members before its clients start (a causal read waits for that).
+      DbConnection& client = connections.back();
+      DbExecute(client, "set session wsrep_sync_wait=1");
+      ReadMember(client, names.back());
+      DbExecute(client, "set session wsrep_sync_wait=0");
     }
   }
   std::atomic<std::uint64_t> ticks = 0;
@@ -256,19 +323,28 @@ StormReport RunCoinStorm(const StormPlan& plan) {
   {
     std::vector<std::jthread> clients;
     for (int c = 0; c < plan.clients; ++c) {
-      clients.emplace_back([&, c] { RunClient(connections[c], names, lists[c], ticks); });
+      clients.emplace_back([&, c] { RunClient(connections[c], names, lists[c], ticks, plan.pauseAfterFailure); });
     }
+    if (plan.duringStorm) clients.emplace_back(plan.duringStorm);
   }
   report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 
   for (const DbConnection& connection : connections) report.lockConflicts += connection.LockConflicts();
   for (const auto& list : lists) {
+    StormReport::Client& client = report.clients.emplace_back();
     for (const Operation& op : list) {
       if (op.result == Result::kDone) (op.kind == Kind::kOpening ? report.openingsDone : report.transfersDone)++;
       if (op.result == Result::kRefused) ++report.refused;
       if (op.result == Result::kFailed) ++report.failed;
+      if (op.result == Result::kUnknown) ++report.unknown;
+      if (op.result == Result::kDone) client.doneAt.push_back(op.endedAt);
+      client.done += op.result == Result::kDone ? 1 : 0;
+      client.failed += op.result == Result::kFailed ? 1 : 0;
+      client.unknown += op.result == Result::kUnknown ? 1 : 0;
     }
   }
+  // Replicas apply what other nodes committed a moment later: the check reads only once they have.
+  if (!compiledAdmin) DbExecute(admin, "set session wsrep_sync_wait=1");
   Check(lists, names, start, admin, report);
   return report;
 }

@@ -4,9 +4,13 @@
 // test (a small storm) and by the coin-storm benchmark (a long one).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "db/DbConfig.h"
 
 namespace qingli::load {
 
@@ -16,6 +20,18 @@ struct StormPlan {
   int operations = 10000;        // in all, shared out among the clients
   std::int64_t startCoins = 30;  // member i starts with startCoins + i
   unsigned seed = 18;
+
+  // Where the clients connect: client c to servers[c % servers.size()] (the nodes of a cluster); empty: the compiled-in
+  // server. The scratch members are written and checked through `admin` (empty host and socket: the compiled-in
+  // server's administrator).
+  std::vector<DbParams> servers;
+  DbParams admin;
+  // Runs on a thread of its own while the storm runs (a node killed and started again); the storm ends when both the
+  // clients and this are done.
+  std::function<void()> duringStorm;
+  // A client whose movement failed waits this long before its next one, as a member would before trying again, so
+  // that a client whose server went away keeps trying until it is back instead of failing its whole list at once.
+  std::chrono::milliseconds pauseAfterFailure{0};
 };
 
 struct StormReport {
@@ -24,7 +40,17 @@ struct StormReport {
   int refused = 0;                  // the balance did not cover the movement (also when it was read at the edge)
   int failed = 0;                   // a step failed, a lock stayed taken through every attempt: rolled back
   std::uint64_t lockConflicts = 0;  // statements that lost a lock conflict, each followed by a retry or a give-up
-  double seconds = 0;               // the storm alone, without setting up and checking
+  // The connection went while a statement waited for its answer: when that was the commit, the movement may have
+  // been kept. The check accepts either for these.
+  int unknown = 0;
+  struct Client {
+    int done = 0;
+    int failed = 0;
+    int unknown = 0;
+    std::vector<std::chrono::steady_clock::time_point> doneAt;  // when each movement reported done ended
+  };
+  std::vector<Client> clients;
+  double seconds = 0;  // the storm alone, without setting up and checking
   // What the server's state contradicts in the functions' reports; empty when everything adds up.
   std::vector<std::string> violations;
   // Set up or clean-up problems (no server, a scratch member that could not be written).
