@@ -90,6 +90,20 @@ TEST_F(SchemaTest, AccountNamesAreUniqueByteForByte) {
   DbExecute(admin, "rollback");
 }
 
+// A Galera cluster replicates InnoDB tables and finds a replicated row by its primary key: a table without one is
+// replicated badly (every change a scan of the whole table on every node, or not at all).
+TEST(SchemaForReplication, EveryTableIsInnoDbWithAPrimaryKey) {
+  DbConnection admin = testing::ConnectOrFail();
+  const std::string lacking = QueryOne(
+      admin, Gbk("select coalesce(group_concat(t.table_name), '') from information_schema.tables t "
+                 "where t.table_schema = database() and t.table_name in ('青砾盒子设置', '青砾登录验证', '编程源码', "
+                 "'软件辅助', '活动线报', '投稿审核', '审核回执', '柯澜账号数据', '统计状态', '柯澜IP数据库') "
+                 "and (t.engine <> 'InnoDB' or not exists (select 1 from information_schema.table_constraints c "
+                 "where c.table_schema = t.table_schema and c.table_name = t.table_name "
+                 "and c.constraint_type = 'PRIMARY KEY'))"));
+  EXPECT_EQ(lacking, "") << "tables that are not InnoDB or have no primary key";
+}
+
 TEST(SchemaRace, TwoRegistrationsOfOneNameMakeOneRow) {
   DbConnection admin = testing::ConnectOrFail();
   const std::string cleanup = Gbk("delete from 青砾登录验证 where 账号='race_probe'");

@@ -138,7 +138,8 @@ void RunClient(DbConnection& connection, const std::vector<std::string>& names, 
     op.ended = ticks++;
     op.endedAt = std::chrono::steady_clock::now();
     if (op.result == Result::kFailed && AnswerLost(connection)) op.result = Result::kUnknown;
-    if (op.result == Result::kFailed || op.result == Result::kUnknown) std::this_thread::sleep_for(pauseAfterFailure);
+    const bool failed = op.result == Result::kFailed || op.result == Result::kUnknown;
+    if (failed && pauseAfterFailure.count() > 0) std::this_thread::sleep_for(pauseAfterFailure);
   }
 }
 
@@ -262,7 +263,10 @@ void Check(const std::vector<std::vector<Operation>>& lists, const std::vector<s
                                   NumberToText(expected[m]));
     }
     const auto& writers = noticeWriters[m];
-    if (writers.empty()) {
+    const bool anyDone =
+        std::any_of(writers.begin(), writers.end(), [](const Operation* x) { return x->result == Result::kDone; });
+    if (!anyDone && (writers.empty() || row->notice == StartNotice())) {
+      // None of his movements, or only some of unknown outcome, none of which was kept.
       if (row->notice != StartNotice()) report.violations.push_back(names[m] + " has a notice without a movement");
       continue;
     }
