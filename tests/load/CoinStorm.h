@@ -40,6 +40,11 @@ struct StormReport {
   int refused = 0;                  // the balance did not cover the movement (also when it was read at the edge)
   int failed = 0;                   // a step failed, a lock stayed taken through every attempt: rolled back
   std::uint64_t lockConflicts = 0;  // statements that lost a lock conflict, each followed by a retry or a give-up
+  double seconds = 0;               // the storm alone, without setting up and checking
+  // What the server's state contradicts in the functions' reports; empty when everything adds up.
+  std::vector<std::string> violations;
+  // Set up or clean-up problems (no server, a scratch member that could not be written).
+  std::string setupError;
   // The connection went while a statement waited for its answer: when that was the commit, the movement may have
   // been kept. The check accepts either for these.
   int unknown = 0;
@@ -50,11 +55,6 @@ struct StormReport {
     std::vector<std::chrono::steady_clock::time_point> doneAt;  // when each movement reported done ended
   };
   std::vector<Client> clients;
-  double seconds = 0;  // the storm alone, without setting up and checking
-  // What the server's state contradicts in the functions' reports; empty when everything adds up.
-  std::vector<std::string> violations;
-  // Set up or clean-up problems (no server, a scratch member that could not be written).
-  std::string setupError;
 };
 
 // Creates the scratch members (removed again at the end, also when the storm failed), runs the storm and checks:
