@@ -9,6 +9,8 @@
 #include "ui/core/Skin.h"
 #include "ui/core/StringFormat.h"
 #include "ui/display/Label.h"
+#include "ui/display/MessageBox.h"
+#include "ui/input/PopupMenu.h"
 #include "ui/platform/Window.h"
 
 namespace qingli::ui {
@@ -51,6 +53,38 @@ class HiDpiTest : public testing::HostTest {
     AttachPlain();
     ASSERT_TRUE(kScaledByTwo);
     ASSERT_EQ(platform::WindowDevicePixelRatio(window), 2.0) << "QT_SCALE_FACTOR=2";
+  }
+
+  // Runs `open` (a message box or a menu, which returns when its window has closed) and, from within its loop
+  // once its window of `role` has finished showing, `check` on that window; Escape closes it then.
+  void CheckOpened(std::intptr_t role, const std::function<void()>& open,
+                   const std::function<void(platform::Hwnd)>& check) {
+    constexpr std::uintptr_t kTimer = 7001;
+    int ticks = 0;
+    bool checked = false;
+    platform::SetTimer(window, kTimer, 10, [&](platform::Hwnd, std::uint32_t, std::uintptr_t, std::uint64_t) {
+      platform::Hwnd opened = 0;
+      for (const platform::Hwnd w : platform::AllWindows()) {
+        if (platform::GetProp(w, kPropFlags) == role) opened = w;
+      }
+      if (opened == 0) return;
+      if (HostOf(opened)->Frozen() && ++ticks < 300) return;
+      platform::KillTimer(window, kTimer);
+      check(opened);
+      checked = true;
+      platform::SendMessage(opened, platform::WM_KEYDOWN, platform::VK_ESCAPE, 1);
+    });
+    open();
+    platform::KillTimer(window, kTimer);
+    EXPECT_TRUE(checked);
+  }
+  // The window's presentation: twice its client size, and text finer than doubled pixels.
+  static void ExpectFullResolution(platform::Hwnd opened) {
+    const platform::Rect rect = platform::GetWindowRect(opened);
+    const QImage shown = platform::PresentedImage(opened);
+    EXPECT_EQ(shown.size(), QSize(2 * rect.width, 2 * rect.height));
+    EXPECT_EQ(HostOf(opened)->Composition().size(), shown.size());
+    EXPECT_GT(OffBlockPixels(shown), 100);
   }
 };
 
@@ -101,6 +135,15 @@ TEST_F(HiDpiTest, TextShowsAtFullResolution) {
   const double soft = SteepShare(scaled);
   EXPECT_GT(crisp, 0.01);
   EXPECT_GT(crisp, 2 * soft) << "steep steps at ratio 2: " << crisp << ", ratio 1 scaled up: " << soft;
+}
+
+TEST_F(HiDpiTest, TheMessageBoxAndThePopupMenuDrawAtFullResolutionToo) {
+  platform::ShowWindow(window, platform::SW_SHOWNORMAL);
+  CheckOpened(
+      kRoleMessageBox, [&] { ShowMessageBox(window, Gbk("资源已打开，扣除 1 青砾币")); }, ExpectFullResolution);
+  PopupMenu menu = EditContextMenu();
+  CheckOpened(
+      kRolePopupMenu, [&] { menu.Popup(window, 150, 150); }, ExpectFullResolution);
 }
 
 TEST(HiDpiSkinTest, TheSkinsRoundedFrameIsDrawnAtFullResolution) {
