@@ -57,9 +57,7 @@ coins() { sql "select 青砾币 from 青砾登录验证 where 账号='$1'"; }
 start_session() {
   [ -n "$app" ] && { kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; }
   rm -f "$config"
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "the X server ended"
-  "$client" &
-  app=$!
+  start_app "$client"
   main=""
   has_main() { main=$(find_window "青砾资源社区" 494x441); [ -n "$main" ]; }
   eventually 20 has_main || fail "no main window"
