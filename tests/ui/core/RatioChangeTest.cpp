@@ -3,9 +3,10 @@
 // ratio and shows the same look.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+
+#include <unistd.h>
 
 #include "tests/support/HostFixture.h"
 #include "ui/core/Graphics.h"
@@ -16,25 +17,31 @@ namespace {
 
 using testing::PumpUntil;
 
-// Written before main creates the application, which reads the platform's configuration once.
-bool ConfigureTwoScreens() {
-  const QString path =
-      QDir::tempPath() + QStringLiteral("/qingli-two-screens-%1.json").arg(QCoreApplication::applicationPid());
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  file.write(R"({"screens": [
-    {"name": "plain", "x": 0, "y": 0, "width": 1000, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96},
-    {"name": "hidpi", "x": 1000, "y": 0, "width": 1000, "height": 800, "logicalDpi": 192, "logicalBaseDpi": 96}
-  ]})");
-  file.close();
-  return qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).toUtf8());
-}
-const bool kTwoScreens = ConfigureTwoScreens();
+// The platform's configuration, written before main creates the application (which reads it once) and removed
+// when the process ends. `path` is empty when it could not be written.
+struct TwoScreens {
+  TwoScreens() {
+    const QString file = QDir::tempPath() + QStringLiteral("/qingli-two-screens-%1.json").arg(getpid());
+    QFile config(file);
+    if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    config.write(R"({"screens": [
+      {"name": "plain", "x": 0, "y": 0, "width": 1000, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96},
+      {"name": "hidpi", "x": 1000, "y": 0, "width": 1000, "height": 800, "logicalDpi": 192, "logicalBaseDpi": 96}
+    ]})");
+    config.close();
+    if (qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file).toUtf8())) path = file;
+  }
+  ~TwoScreens() { QFile::remove(path); }
+  TwoScreens(const TwoScreens&) = delete;
+  TwoScreens& operator=(const TwoScreens&) = delete;
+  QString path;
+};
+const TwoScreens kTwoScreens;
 
 class RatioChangeTest : public testing::HostTest {};
 
 TEST_F(RatioChangeTest, AHostMovedToAHiDpiScreenDrawsAtItsRatio) {
-  ASSERT_TRUE(kTwoScreens);
+  ASSERT_FALSE(kTwoScreens.path.isEmpty());
   AttachPlain();
   testing::ProbeElement probe(Qt::blue);
   probe.Create(window, QRectF(10, 20, 50, 30), 0);
