@@ -19,6 +19,12 @@ enum class Edge { kLeft, kRight, kTop, kBottom };
 
 QImage Premultiplied(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32_Premultiplied); }
 
+// The frames are worked out in the source's pixels and shown at its device pixel ratio.
+QImage AtRatioOf(QImage frame, const QImage& source) {
+  if (!frame.isNull()) frame.setDevicePixelRatio(source.devicePixelRatio());
+  return frame;
+}
+
 // `source` at constant alpha, showing `extent` pixels from the `from` edge fully and, beyond them, a band of
 // 100 pixels whose alpha falls linearly to 0 (sampled at the pixels' centres); nothing further.
 QImage Wipe(const QImage& source, int alpha, Edge from, int extent) {
@@ -51,7 +57,7 @@ QImage Wipe(const QImage& source, int alpha, Edge from, int extent) {
       out[x] = qRgba(scale(qRed(in[x])), scale(qGreen(in[x])), scale(qBlue(in[x])), scale(qAlpha(in[x])));
     }
   }
-  return frame;
+  return AtRatioOf(std::move(frame), source);
 }
 
 QImage Faded(const QImage& source, int alpha) {
@@ -66,7 +72,8 @@ QImage Scaled(const QImage& source, int alpha, const QRectF& target) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
   painter.setOpacity(std::clamp(alpha, 0, 255) / 255.0);
   if (!target.isEmpty()) painter.drawImage(target, source);
-  return frame;
+  painter.end();
+  return AtRatioOf(std::move(frame), source);
 }
 
 QRectF Inset(const QImage& image, int dx, int dy) {
@@ -112,7 +119,7 @@ int CloseAnimation::Steps() const {
 }
 
 QImage CloseAnimation::Frame(int i) const {
-  if (Steps() == 0) return MakeSurface(window_.width(), window_.height());
+  if (Steps() == 0) return AtRatioOf(MakeSurface(window_.width(), window_.height()), window_);
   i = std::clamp(i, 1, Steps());
   const int width = window_.width();
   const int height = window_.height();

@@ -7,6 +7,7 @@
 #include "ui/core/ElementPaint.h"
 #include "ui/core/Framework.h"
 #include "ui/core/FrameworkWindow.h"
+#include "ui/core/Graphics.h"
 #include "ui/core/HostWindow.h"
 #include "ui/platform/Input.h"
 #include "ui/platform/MessageLoop.h"
@@ -140,8 +141,9 @@ void ExElement::MakeBitmap() {
   const int width = static_cast<int>(bounds_.width());
   const int height = static_cast<int>(bounds_.height());
   if (width > 0 && height > 0) {
-    bitmap_ = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-    bitmap_.fill(Qt::transparent);
+    // At the host's device pixel ratio, so that what the class draws shows at the screen's resolution.
+    const ExHostWindow* host = Host();
+    bitmap_ = MakeSurface(width, height, host != nullptr ? host->Compositor().Ratio() : 1.0);
   } else {
     bitmap_ = QImage();
   }
@@ -328,6 +330,22 @@ void ExElement::Move(std::optional<int> x, std::optional<int> y, std::optional<i
   const LParam recompose = repaint && visible_ ? 1 : 0;
   if (platform::IsWindow(window_) && platform::SendMessage(window_, EXM_MOVED, handle_.Value(), recompose) != 1) {
     if (ExHostWindow* host = Host()) host->DeferRepaint(oldBounds_.united(bounds_));
+  }
+}
+
+void ExElement::MatchHostRatio() {
+  const ExHostWindow* host = Host();
+  if (!IsLive() || host == nullptr) return;
+  if (!bitmap_.isNull() && bitmap_.devicePixelRatio() != host->Compositor().Ratio()) {
+    MakeBitmap();
+    const auto width = static_cast<WParam>(bounds_.width());
+    const auto height = static_cast<LParam>(bounds_.height());
+    SendEvent(EXM_RESIZED, width, height);
+    SendEvent(platform::WM_PAINT, width, height);
+  }
+  for (ElementHandle child = firstChild_; ExElement* element = FindElementByHandle(child);) {
+    child = element->nextSibling_;
+    element->MatchHostRatio();
   }
 }
 

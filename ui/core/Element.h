@@ -106,6 +106,9 @@ class ExElement {
   // Missing values keep theirs. Descendants follow the move; a new size makes a new bitmap (EXM_RESIZED, WM_PAINT).
   void Move(std::optional<int> x, std::optional<int> y, std::optional<int> width = std::nullopt,
             std::optional<int> height = std::nullopt, bool repaint = true);
+  // After the host's device pixel ratio changed: a new bitmap at the new ratio, drawn again like one of a new size
+  // (EXM_RESIZED, WM_PAINT), for the element and its descendants.
+  void MatchHostRatio();
   std::string Tooltip(std::optional<std::string> text = std::nullopt, bool apply = false);
   void ApplyTooltip(const std::string& text);
   // One handler per code: registering a code again replaces its routine.

@@ -25,11 +25,28 @@ std::optional<QRectF> MeasureText(const std::u16string& text, const QFont& font,
   return QFontMetricsF(font).boundingRect(layout, qtTextFlags, QString::fromStdU16String(text));
 }
 
-QImage MakeSurface(int width, int height) {
+QImage MakeSurface(int width, int height, qreal ratio) {
   if (width <= 0 || height <= 0) return {};
-  QImage surface(width, height, QImage::Format_ARGB32_Premultiplied);
+  if (!(ratio > 0) || !std::isfinite(ratio)) ratio = 1;
+  QImage surface(static_cast<int>(std::ceil(width * ratio)), static_cast<int>(std::ceil(height * ratio)),
+                 QImage::Format_ARGB32_Premultiplied);
+  surface.setDevicePixelRatio(ratio);
   surface.fill(Qt::transparent);
   return surface;
+}
+
+QSize LogicalSize(const QImage& surface) {
+  const qreal ratio = surface.devicePixelRatio();
+  if (ratio == 1) return surface.size();
+  return QSize(static_cast<int>(surface.width() / ratio), static_cast<int>(surface.height() / ratio));
+}
+
+QRect LogicalRect(const QImage& surface) { return QRect(QPoint(0, 0), LogicalSize(surface)); }
+
+QRect PhysicalRect(const QRectF& logical, qreal ratio) {
+  if (ratio == 1) return logical.toAlignedRect();
+  return QRectF(logical.x() * ratio, logical.y() * ratio, logical.width() * ratio, logical.height() * ratio)
+      .toAlignedRect();
 }
 
 bool BeginSurfacePainting(QPainter& painter, QImage& surface) {

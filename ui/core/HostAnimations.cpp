@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include "ui/core/Animations.h"
+#include "ui/core/Graphics.h"
 #include "ui/core/HostWindow.h"
 #include "ui/platform/MessageLoop.h"
 
@@ -20,8 +21,10 @@ void Pause(int milliseconds) {
   ProcessPendingMessages();
 }
 
-QImage Transparent(QSize size) {
-  QImage clear(size, QImage::Format_ARGB32_Premultiplied);
+// A transparent surface like `look`: its size and device pixel ratio.
+QImage TransparentLike(const QImage& look) {
+  QImage clear(look.size(), QImage::Format_ARGB32_Premultiplied);
+  clear.setDevicePixelRatio(look.devicePixelRatio());
   clear.fill(Qt::transparent);
   return clear;
 }
@@ -44,13 +47,16 @@ void HostAnimations::CrossFadeStep() {
   crossFadeAlpha_ = std::min(crossFadeAlpha_ + 51, 255);
   // The old look (what the screen shows, for an ordinary window) with the new one blended over it.
   QImage frame = compositor.IsLayered() && !oldLook_.isNull() ? oldLook_.copy() : PresentedImage(window);
-  if (frame.size() != composition.size()) frame = QImage(composition.size(), QImage::Format_ARGB32_Premultiplied);
+  if (frame.size() != composition.size() || frame.devicePixelRatio() != composition.devicePixelRatio()) {
+    frame = TransparentLike(composition);
+  }
   {
     QPainter painter(&frame);
     painter.setOpacity(crossFadeAlpha_ / 255.0);
     painter.drawImage(0, 0, composition);
   }
-  PresentImage(window, frame, {0, 0, frame.width(), frame.height()});
+  const QSize size = LogicalSize(frame);
+  PresentImage(window, frame, {0, 0, size.width(), size.height()});
   compositor.ScreenChanged();
   if (crossFadeAlpha_ < 255) return;
   KillTimer(window, host_.Handle());
@@ -77,8 +83,8 @@ void HostAnimations::PlayShow(ShowEffect effect, int durationMs) {
   const bool wasOrdinary = !compositor.IsLayered();
   const std::uint32_t exStyle = GetWindowExStyle(window);
   if (wasOrdinary) SetWindowExStyle(window, exStyle | WS_EX_LAYERED);
-  const Rect whole{0, 0, composition.width(), composition.height()};
-  PresentImage(window, Transparent(composition.size()), whole);
+  const Rect whole{0, 0, LogicalSize(composition).width(), LogicalSize(composition).height()};
+  PresentImage(window, TransparentLike(composition), whole);
   compositor.ScreenChanged();
   ShowWindow(window, SW_SHOWNORMAL);
   for (int i = 1; i <= kShowAnimationFrames && host_.Window() != 0; ++i) {
@@ -97,7 +103,7 @@ void HostAnimations::PlayClose() {
   HostComposition& compositor = host_.Compositor();
   const QImage look = compositor.Composition().copy();
   if (!compositor.IsLayered()) SetWindowExStyle(window, GetWindowExStyle(window) | WS_EX_LAYERED);
-  const Rect whole{0, 0, look.width(), look.height()};
+  const Rect whole{0, 0, LogicalSize(look).width(), LogicalSize(look).height()};
   PresentImage(window, look, whole);
   compositor.ScreenChanged();
   compositor.Freeze();
@@ -107,7 +113,7 @@ void HostAnimations::PlayClose() {
     Pause(animation.Pause(i));
   }
   if (host_.Window() == 0) return;
-  PresentImage(window, Transparent(look.size()), whole);
+  PresentImage(window, TransparentLike(look), whole);
   // Not a thaw: repaints asked for while closing stay waiting.
   compositor.Unfreeze();
 }

@@ -1,6 +1,7 @@
 #include "ui/core/HostComposition.h"
 
 #include "ui/core/Framework.h"
+#include "ui/core/Graphics.h"
 #include "ui/core/HostWindow.h"
 #include "ui/platform/MessageLoop.h"
 
@@ -31,12 +32,13 @@ void DrawBitmap(QPainter& painter, const QImage& bitmap, const QRectF& bounds, i
   painter.restore();
 }
 
-// The framework's scratch surface, at least `size`.
-QImage& Scratch(QSize size) {
+// The framework's scratch surface, at least `size` (drawing coordinates) at a device pixel ratio.
+QImage& Scratch(QSize size, qreal ratio) {
   QImage& scratch = Framework::Globals().scratch;
-  if (scratch.width() < size.width() || scratch.height() < size.height()) {
-    scratch = QImage(size.expandedTo(scratch.size()), QImage::Format_ARGB32_Premultiplied);
-    scratch.fill(Qt::transparent);
+  const QSize kept = scratch.devicePixelRatio() == ratio ? LogicalSize(scratch) : QSize();
+  if (kept.width() < size.width() || kept.height() < size.height()) {
+    const QSize grown = size.expandedTo(kept);
+    scratch = MakeSurface(grown.width(), grown.height(), ratio);
   }
   return scratch;
 }
@@ -51,14 +53,15 @@ void DrawTransition(ExElement& element, const TransitionFrame& frame, int alpha)
     QImage& scratch = *frame.scratch;
     QPainter scratchPainter(&scratch);
     scratchPainter.setCompositionMode(QPainter::CompositionMode_Source);
-    scratchPainter.drawImage(area.topLeft(), *frame.compositionImage, area);
+    scratchPainter.drawImage(QRectF(area), *frame.compositionImage,
+                             PhysicalRect(area, frame.compositionImage->devicePixelRatio()));
     scratchPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     DrawBitmap(painter, *frame.snapshot, bounds, alpha);
     DrawBitmap(scratchPainter, *frame.bitmap, bounds, alpha);
     scratchPainter.end();
     painter.save();
     painter.setOpacity(alpha * frame.step / static_cast<double>(frame.frames) / 255.0);
-    painter.drawImage(area.topLeft(), scratch, area);
+    painter.drawImage(QRectF(area), scratch, PhysicalRect(area, scratch.devicePixelRatio()));
     painter.restore();
     return;
   }
@@ -85,8 +88,9 @@ void DrawTransition(ExElement& element, const TransitionFrame& frame, int alpha)
       break;
   }
   const auto centred = [&](const QImage& image, QPointF offset) {
-    return QPointF(std::round(bounds.x() + offset.x() - (image.width() - bounds.width()) / 2),
-                   std::round(bounds.y() + offset.y() - (image.height() - bounds.height()) / 2));
+    const QSize size = LogicalSize(image);
+    return QPointF(std::round(bounds.x() + offset.x() - (size.width() - bounds.width()) / 2),
+                   std::round(bounds.y() + offset.y() - (size.height() - bounds.height()) / 2));
   };
   painter.save();
   painter.setClipRect(bounds, Qt::IntersectClip);
@@ -115,7 +119,7 @@ void PaintTree(const QImage& composition, ElementHandle first, const QRectF& dir
       const QRectF clipBounds = painter.hasClipping() ? painter.clipBoundingRect() : QRectF(painter.viewport());
       TransitionFrame frame{&painter,
                             &composition,
-                            &Scratch(composition.size()),
+                            &Scratch(LogicalSize(composition), composition.devicePixelRatio()),
                             &element->Bitmap(),
                             &element->Snapshot(),
                             element->Bounds(),
@@ -159,11 +163,11 @@ void PaintAll(ElementHandle first, QPainter& painter, bool prepaint) {
 HostComposition::HostComposition(ExHostWindow& host) : host_(host) { paintQueue_.Init(this); }
 
 void HostComposition::MakeSurfaces(int width, int height) {
-  composition_ = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
-  composition_.fill(Qt::transparent);
+  ratio_ = host_.Window() != 0 ? WindowDevicePixelRatio(host_.Window()) : 1.0;
+  composition_ = MakeSurface(std::max(width, 1), std::max(height, 1), ratio_);
   background_ = composition_.copy();
-  unpresented_ = composition_.rect();
-  Scratch(composition_.size());
+  unpresented_ = LogicalRect(composition_);
+  Scratch(LogicalSize(composition_), ratio_);
 }
 
 void HostComposition::ComposeRect(const QRectF& rect, bool present) {
@@ -178,7 +182,7 @@ void HostComposition::ComposeRect(const QRectF& rect, bool present) {
   const QRect area = QRect(static_cast<int>(rect.x()), static_cast<int>(rect.y()), static_cast<int>(rect.width()),
                            static_cast<int>(rect.height()));
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(area.topLeft(), background_, area);
+  painter.drawImage(QRectF(area), background_, PhysicalRect(area, background_.devicePixelRatio()));
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
   if (!clip_.isEmpty()) painter.setClipRegion(clip_);
@@ -204,12 +208,14 @@ void HostComposition::Present(std::optional<QRectF> rect) {
   if (frozen_ || window == 0) return;
   // A layered window shows one whole composition: with the rectangle goes everything that changed since the last
   // presentation (a new skin, an animation's frame), so that no part of a new look shows before the rest.
-  const QRect whole(0, 0, composition_.width(), composition_.height());
+  const QRect whole = LogicalRect(composition_);
   QRect area = !rect ? whole : rect->toAlignedRect().intersected(whole);
   if (IsLayered()) area = area.united(unpresented_).intersected(whole);
   unpresented_ = QRect();
   PresentImage(window, composition_, {area.x(), area.y(), area.width(), area.height()});
 }
+
+void HostComposition::ScreenChanged() { unpresented_ = LogicalRect(composition_); }
 
 void HostComposition::Thaw() {
   frozen_ = false;
@@ -237,8 +243,9 @@ void HostComposition::LoadSkin(std::optional<std::span<const std::uint8_t>> imag
 void HostComposition::RenderSkin() {
   const Hwnd window = host_.Window();
   SkinOptions options;
-  options.width = composition_.width();
-  options.height = composition_.height();
+  options.width = LogicalSize(composition_).width();
+  options.height = LogicalSize(composition_).height();
+  options.ratio = ratio_;
   options.image = &BackgroundImage();
   options.backgroundColour = backgroundColour_;
   options.frameStyle = look_.frameStyle;
@@ -257,7 +264,7 @@ void HostComposition::RenderSkin() {
   Skin skin = ui::RenderSkin(options);
   background_ = skin.image;
   composition_ = skin.image.copy();
-  unpresented_ = composition_.rect();
+  unpresented_ = LogicalRect(composition_);
   clip_ = skin.clipRegion;
   if (!IsLayered() && look_.frameStyle != FrameStyle::kNone) SetWindowRegion(window, skin.windowRegion);
 }

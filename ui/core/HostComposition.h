@@ -56,7 +56,10 @@ class HostComposition {
   void Unfreeze() { frozen_ = false; }
   void DeferRepaint(const QRectF& rect) { deferred_.push_back(rect); }
 
+  // Surfaces of width x height client pixels, at the window's device pixel ratio (Ratio).
   void MakeSurfaces(int width, int height);
+  qreal Ratio() const { return ratio_; }
+  // The window's pixels: the client area's size times Ratio(), with that device pixel ratio.
   const QImage& Composition() const { return composition_; }
   void InvalidateRect(const QRectF& rect, InvalidateMode mode) { paintQueue_.Add(rect, mode); }
   void ComposeRect(const QRectF& rect, bool present);
@@ -67,7 +70,7 @@ class HostComposition {
   // frozen; the next composition of the area takes the drawing away again.
   void DrawOver(const QRectF& area, const std::function<void(QPainter&)>& draw);
   // Something else than the composition was put on the screen (an animation's frame).
-  void ScreenChanged() { unpresented_ = composition_.rect(); }
+  void ScreenChanged();
 
   // The skin's image (the source host's when shared) and colour.
   const Image& BackgroundImage() const;
@@ -87,6 +90,7 @@ class HostComposition {
   ExHostWindow& host_;
   SkinLook look_;
   bool frozen_ = false;
+  qreal ratio_ = 1;
   QImage composition_;
   QImage background_;
   QRegion clip_;  // where the elements are composed (the skin's frame); empty: the whole window

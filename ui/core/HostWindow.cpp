@@ -183,6 +183,9 @@ LResult ExHostWindow::WindowProc(std::uint32_t message, WParam wParam, LParam lP
     case WM_SIZE:
       OnSize(wParam, lParam);
       return PassOn(message, wParam, lParam);
+    case WM_DPICHANGED:
+      OnRatioChanged();
+      return PassOn(message, wParam, lParam);
     case WM_ACTIVATE:
       input_->OnActivate(wParam, lParam);
       return PassOn(message, wParam, lParam);
@@ -298,6 +301,18 @@ void ExHostWindow::OnSize(WParam wParam, LParam) {
   size_ = QSize(rect.width, rect.height);
   if (onResize_) onResize_(window_, rect.width, rect.height);
   composition_->MakeSurfaces(rect.width, rect.height);
+  SetBackground(std::nullopt, static_cast<std::int64_t>(BackgroundColour()), 0, true);
+}
+
+void ExHostWindow::OnRatioChanged() {
+  if (WindowDevicePixelRatio(window_) == composition_->Ratio()) return;
+  composition_->Freeze();
+  composition_->MakeSurfaces(size_.width(), size_.height());
+  for (ElementHandle handle = top_.first; ExElement* element = FindElementByHandle(handle);) {
+    handle = element->NextSibling();
+    element->MatchHostRatio();
+  }
+  composition_->Unfreeze();
   SetBackground(std::nullopt, static_cast<std::int64_t>(BackgroundColour()), 0, true);
 }
 

@@ -172,6 +172,8 @@ class ExHostWindow {
  private:
   LResult PassOn(std::uint32_t message, WParam wParam, LParam lParam);
   void OnSize(WParam wParam, LParam lParam);
+  // The window moved to a screen of another device pixel ratio: surfaces, skin and elements are made again.
+  void OnRatioChanged();
   void OnDestroy();
   void OnClose();
   void OnMoved(ElementHandle element, LParam lParam);

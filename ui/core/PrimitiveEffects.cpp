@@ -38,7 +38,9 @@ void DrawTextHalo(QPainter& painter, const QRectF& rect, const std::u16string& t
   if (rect.width() + 7 > kMaxHaloSide || rect.height() + 7 > kMaxHaloSide) return;
   const int width = static_cast<int>(rect.width() + 7);
   const int height = static_cast<int>(rect.height() + 7);
-  QImage stamps = MakeSurface(width, height);
+  // At the target's resolution, so that an outline stays as crisp as the text it surrounds.
+  const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatio() : 1.0;
+  QImage stamps = MakeSurface(width, height, ratio);
   QPainter stampPainter;
   if (!BeginSurfacePainting(stampPainter, stamps)) return;
   // One pixel right, left, up and down of the home position (4, 4), then the home position.
@@ -49,10 +51,10 @@ void DrawTextHalo(QPainter& painter, const QRectF& rect, const std::u16string& t
   stampPainter.end();
 
   // Shrinking and stretching back blurs the stamps: a soft glow at scale 3, a crisp outline at scale 1.
-  const int smallWidth = static_cast<int>(width / scale);
-  const int smallHeight = static_cast<int>(height / scale);
+  const int smallWidth = static_cast<int>(stamps.width() / scale);
+  const int smallHeight = static_cast<int>(stamps.height() / scale);
   if (smallWidth <= 0 || smallHeight <= 0) return;
-  const QImage shrunk = smallWidth == width && smallHeight == height
+  const QImage shrunk = smallWidth == stamps.width() && smallHeight == stamps.height()
                             ? stamps
                             : stamps.scaled(smallWidth, smallHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   painter.save();

@@ -99,7 +99,7 @@ void DrawFramedBackground(QPainter& painter, const SkinOptions& options, const Q
   }
   // A layered window shows the whole background uniformly translucent: paint it opaque, then lay it on at
   // layeredAlpha.
-  QImage opaque = MakeSurface(width, height);
+  QImage opaque = MakeSurface(width, height, options.ratio);
   QPainter opaquePainter;
   if (!BeginSurfacePainting(opaquePainter, opaque)) return;
   opaquePainter.setClipRegion(clip);
@@ -258,7 +258,7 @@ Skin RenderSkin(const SkinOptions& options) {
   Skin skin;
   const int width = options.width;
   const int height = options.height;
-  skin.image = MakeSurface(width, height);
+  skin.image = MakeSurface(width, height, options.ratio);
   QPainter painter;
   if (!BeginSurfacePainting(painter, skin.image)) return skin;
 

@@ -58,6 +58,7 @@ void EdgeBlend(QPainter& painter, QRectF rect, std::uint32_t colorref, int sides
 struct SkinOptions {
   int width = 0;
   int height = 0;
+  qreal ratio = 1;                     // the window's device pixel ratio: the image has width x ratio pixels
   const Image* image = nullptr;        // borrowed; none or empty: the colour alone
   std::uint32_t backgroundColour = 0;  // 0x00BBGGRR
   FrameStyle frameStyle = FrameStyle::kRounded;
@@ -73,7 +74,7 @@ struct SkinOptions {
 };
 
 struct Skin {
-  QImage image;          // width x height, ARGB32 premultiplied; null when a size is not above 0
+  QImage image;          // width x height at the ratio, ARGB32 premultiplied; null when a size is not above 0
   QPainterPath clip;     // where the elements are composed; empty: nowhere limited (no frame)
   QRegion clipRegion;    // the same area as a region, which a painter clips to far faster than to the path
   QRegion windowRegion;  // the shape of an ordinary framed window; empty: no region

@@ -215,6 +215,8 @@ class List : public ExElement {
   // Draws the rows from `first` to lastVisible into the rows buffer and composes them as one strip.
   void RenderRowRange(int first);
   void Present();
+  // The device pixel ratio of the bitmap, which the buffers share.
+  qreal Ratio();
   bool IsVisibleRow(int row) const { return row >= firstVisible_ && row <= lastVisible_; }
   int MaxScrollY() const;
   void PresentStrip(const QRectF& strip);

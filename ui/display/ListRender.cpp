@@ -138,10 +138,10 @@ void List::UpdateScrollBars() {
 }
 
 void List::RenderBackground() {
-  backBuffer_ = MakeSurface(static_cast<int>(Bounds().width()), static_cast<int>(Bounds().height()));
+  backBuffer_ = MakeSurface(static_cast<int>(Bounds().width()), static_cast<int>(Bounds().height()), Ratio());
   QPainter painter;
   if (!BeginSurfacePainting(painter, backBuffer_)) return;
-  const QRectF whole(0, 0, backBuffer_.width(), backBuffer_.height());
+  const QRectF whole(LogicalRect(backBuffer_));
   if (backColor_ != 0) ClearRect(painter, whole, backColor_);
   if (borderColor_ != 0) {
     DrawBorder(painter, whole, borderColor_);
@@ -152,7 +152,9 @@ void List::RenderBackground() {
 void List::RenderHeader(bool rebuild) {
   const int width = std::max(static_cast<int>(headerRect_.width()), contentWidth_);
   const int height = static_cast<int>(headerRect_.height());
-  if (rebuild || headerBuffer_.width() != width) headerBuffer_ = MakeSurface(width, height);
+  if (rebuild || LogicalSize(headerBuffer_).width() != width || headerBuffer_.devicePixelRatio() != Ratio()) {
+    headerBuffer_ = MakeSurface(width, height, Ratio());
+  }
 
   if (viewMode_ == 0) {
     horzShown_ = width > rowsArea_.width();
@@ -218,9 +220,9 @@ QRectF List::RowRect(int row) const {
 }
 
 void List::RenderRows(bool rebuild, bool draw) {
-  if (rebuild || rowsBuffer_.isNull()) {
+  if (rebuild || rowsBuffer_.isNull() || rowsBuffer_.devicePixelRatio() != Ratio()) {
     const int width = viewMode_ == 1 ? static_cast<int>(rowsArea_.width()) : contentWidth_;
-    rowsBuffer_ = MakeSurface(width, static_cast<int>(rowsArea_.height()));
+    rowsBuffer_ = MakeSurface(width, static_cast<int>(rowsArea_.height()), Ratio());
   }
   firstVisible_ = RowAtOffset(-scrollX_, -scrollY_);
   const double viewHeight = rowsView_.height();
@@ -345,6 +347,8 @@ void List::RenderRowRange(int first) {
 }
 
 void List::Present() { Paint(); }
+
+qreal List::Ratio() { return Bitmap().isNull() ? 1.0 : Bitmap().devicePixelRatio(); }
 
 void List::PaintContent(ElementPaintContext& context) {
   QPainter& painter = *context.painter;

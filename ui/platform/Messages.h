@@ -48,6 +48,7 @@ inline constexpr std::uint32_t WM_RBUTTONDBLCLK = 518;
 inline constexpr std::uint32_t WM_MOUSEWHEEL = 522;
 inline constexpr std::uint32_t WM_CAPTURECHANGED = 533;
 inline constexpr std::uint32_t WM_MOUSELEAVE = 675;
+inline constexpr std::uint32_t WM_DPICHANGED = 736;
 inline constexpr std::uint32_t WM_USER = 1024;
 
 // Input ranges that a modal loop drops for other windows.

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/Gbk.h"
 #include "common/GbkQString.h"
@@ -111,11 +112,40 @@ LParam KeyLParam(const QKeyEvent* event, bool release, bool alt) {
 
 }  // namespace
 
+QRect ScaledRect(const QRect& rect, qreal ratio) {
+  if (ratio == 1) return rect;
+  return QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio).toAlignedRect();
+}
+
 NativeWindow::NativeWindow(Hwnd handle) : handle_(handle) {
   setSurfaceType(QSurface::RasterSurface);
   QSurfaceFormat format = this->format();
   format.setAlphaBufferSize(8);  // every window can show per-pixel alpha once it is layered
   setFormat(format);
+  reportedRatio_ = devicePixelRatio();
+  connect(this, &QWindow::screenChanged, this, [this] { ReportRatio(); });
+}
+
+void NativeWindow::ReportRatio() {
+  const qreal ratio = devicePixelRatio();
+  if (ratio == reportedRatio_ || S().Find(handle_) == nullptr) return;
+  reportedRatio_ = ratio;
+  Deliver(handle_, WM_DPICHANGED, static_cast<WParam>(std::lround(96 * ratio)) * 0x10001, 0);
+}
+
+QImage& NativeWindow::SurfaceAtRatio() {
+  const qreal ratio = devicePixelRatio();
+  const QSize pixels = ScaledRect(QRect(QPoint(0, 0), size()), ratio).size();
+  if (surface_.size() != pixels || surface_.devicePixelRatio() != ratio) {
+    QImage resized(pixels, QImage::Format_ARGB32_Premultiplied);
+    resized.setDevicePixelRatio(ratio);
+    resized.fill(Qt::transparent);
+    QPainter painter(&resized);
+    painter.drawImage(0, 0, surface_);
+    painter.end();
+    surface_ = std::move(resized);
+  }
+  return surface_;
 }
 
 void NativeWindow::Send(std::uint32_t message, WParam wParam, LParam lParam) {
@@ -175,8 +205,13 @@ bool NativeWindow::event(QEvent* event) {
       return true;
     case QEvent::Resize:
       ReportSize();
+      ReportRatio();
+      return QWindow::event(event);
+    case QEvent::ScreenChangeInternal:
+      ReportRatio();
       return QWindow::event(event);
     case QEvent::Expose:
+      ReportRatio();
       // The procedure presents what it has now (a framework host its composition), then the whole shows.
       if (isExposed()) Deliver(handle_, WM_PAINT, 0, 0);
       Flush(QRect(QPoint(0, 0), size()));
@@ -203,14 +238,7 @@ void NativeWindow::ReportSize() {
   const WindowRecord* record = S().Find(handle_);
   if (record == nullptr) return;
   const QSize size = this->size();
-  if (surface_.size() != size) {
-    QImage resized(size, QImage::Format_ARGB32_Premultiplied);
-    resized.fill(Qt::transparent);
-    QPainter painter(&resized);
-    painter.drawImage(0, 0, surface_);
-    painter.end();
-    surface_ = std::move(resized);
-  }
+  SurfaceAtRatio();
   const WParam kind = record->iconic ? SIZE_MINIMIZED : record->zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED;
   if (size == reportedSize_ && kind == reportedKind_) return;
   reportedSize_ = size;
@@ -227,7 +255,7 @@ void NativeWindow::Flush(const QRect& area) {
   store_.beginPaint(QRegion(rect));
   QPainter painter(store_.paintDevice());
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(rect, surface_, rect);
+  painter.drawImage(QRectF(rect), surface_, QRectF(ScaledRect(rect, surface_.devicePixelRatio())));
   painter.end();
   store_.endPaint();
   store_.flush(QRegion(rect));

@@ -25,6 +25,8 @@ class NativeWindow : public QWindow {
   Hwnd Handle() const { return handle_; }
   // The pixels shown; PresentImage writes into them, then puts `area` on screen at once.
   QImage& Surface() { return surface_; }
+  // The same, first brought to the window's size and device pixel ratio (keeping what it shows).
+  QImage& SurfaceAtRatio();
   void Flush(const QRect& area);
 
   int StartQtTimer(int milliseconds) { return startTimer(milliseconds, Qt::PreciseTimer); }
@@ -61,6 +63,8 @@ class NativeWindow : public QWindow {
   bool OnManualDrag(QMouseEvent* event);
   bool IsDoubleClick(Qt::MouseButton button, QPoint position);
   void TrackTool(QEvent::Type type, QPoint position);
+  // Sends WM_DPICHANGED when the device pixel ratio differs from the last one reported.
+  void ReportRatio();
 
   Hwnd handle_;
   QImage surface_;
@@ -78,10 +82,14 @@ class NativeWindow : public QWindow {
   QString toolText_;
   int toolTimer_ = 0;
   QSize reportedSize_;
+  qreal reportedRatio_ = 1;
   WParam reportedKind_ = 0;  // screen position of the last mouse event, where a drag started from a press begins
   Qt::Edges dragEdges_;
   QPoint dragStartCursor_;
   QRect dragStartGeometry_;
 };
+
+// The pixels under a rectangle of client pixels on a surface of `ratio` (whole pixels, outwards).
+QRect ScaledRect(const QRect& rect, qreal ratio);
 
 }  // namespace qingli::platform

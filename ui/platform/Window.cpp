@@ -524,36 +524,48 @@ void SetWindowIcon(Hwnd window, bool big, const QImage& icon) {
   });
 }
 
+double WindowDevicePixelRatio(Hwnd window) {
+  return OnUiThread([&] {
+    const WindowRecord* record = S().Find(window);
+    return record ? record->native->devicePixelRatio() : 1.0;
+  });
+}
+
 void PresentImage(Hwnd window, const QImage& surface, const Rect& area) {
   OnUiThread([&] {
     WindowRecord* record = S().Find(window);
     if (record == nullptr) return;
-    QImage& target = record->native->Surface();
-    if (target.size() != record->native->size()) {
-      target = QImage(record->native->size(), QImage::Format_ARGB32_Premultiplied);
-      target.fill(Qt::transparent);
-    }
-    const QRect rect =
-        QRect(area.x, area.y, area.width, area.height).intersected(target.rect()).intersected(surface.rect());
+    NativeWindow& native = *record->native;
+    QImage& target = native.SurfaceAtRatio();
+    const qreal ratio = target.devicePixelRatio();
+    const qreal surfaceRatio = surface.devicePixelRatio();
+    const QRect surfaceRect(0, 0, static_cast<int>(surface.width() / surfaceRatio),
+                            static_cast<int>(surface.height() / surfaceRatio));
+    const QRect rect = QRect(area.x, area.y, area.width, area.height)
+                           .intersected(QRect(QPoint(0, 0), native.size()))
+                           .intersected(surfaceRect);
     if (rect.isEmpty()) return;
-    if ((record->exStyle & WS_EX_LAYERED) && surface.format() == target.format()) {
+    const QRect pixels = ScaledRect(rect, ratio).intersected(target.rect());
+    if ((record->exStyle & WS_EX_LAYERED) && surface.format() == target.format() && surfaceRatio == ratio &&
+        surface.rect().contains(pixels)) {
       // Per-pixel alpha as it is: the rows are copied (the path of every frame of an animation or a scroll).
-      const std::size_t bytes = static_cast<std::size_t>(rect.width()) * 4;
-      for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        std::memcpy(target.scanLine(y) + rect.left() * 4, surface.constScanLine(y) + rect.left() * 4, bytes);
+      const std::size_t bytes = static_cast<std::size_t>(pixels.width()) * 4;
+      for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        std::memcpy(target.scanLine(y) + pixels.left() * 4, surface.constScanLine(y) + pixels.left() * 4, bytes);
       }
     } else {
       QPainter painter(&target);
       painter.setCompositionMode(QPainter::CompositionMode_Source);
+      const QRect source = ScaledRect(rect, surfaceRatio);
       if (record->exStyle & WS_EX_LAYERED) {
-        painter.drawImage(rect, surface, rect);
+        painter.drawImage(QRectF(rect), surface, QRectF(source));
       } else {
         painter.fillRect(rect, Qt::black);  // an ordinary window has no transparent pixels
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.drawImage(rect, surface, rect);
+        painter.drawImage(QRectF(rect), surface, QRectF(source));
       }
     }
-    record->native->Flush(rect);
+    native.Flush(rect);
   });
 }
 

@@ -93,10 +93,15 @@ bool EnableWindow(Hwnd window, bool enable);
 QImage GetWindowIcon(Hwnd window, bool big);
 void SetWindowIcon(Hwnd window, bool big, const QImage& icon);
 
-// Puts the `area` of `surface` (client pixels, same size as the client area) on screen. A WS_EX_LAYERED window
-// keeps each pixel's alpha; any other window is opaque.
+// Screen pixels per client pixel: 1, or 2 on a HiDPI screen. Client coordinates stay the same at every ratio; a
+// change (another screen, another scale) reaches the window as WM_DPICHANGED, wParam 96 x the new ratio.
+double WindowDevicePixelRatio(Hwnd window);
+
+// Puts the `area` (client pixels) of `surface` (the client area's size, at any device pixel ratio) on screen. A
+// surface at the window's ratio is copied pixel for pixel, so it shows at the screen's full resolution. A
+// WS_EX_LAYERED window keeps each pixel's alpha; any other window is opaque.
 void PresentImage(Hwnd window, const QImage& surface, const Rect& area);
-// The pixels last presented.
+// The pixels last presented, at the window's device pixel ratio.
 QImage PresentedImage(Hwnd window);
 // Clips the window to a region of client pixels; an empty region removes the clip.
 void SetWindowRegion(Hwnd window, const QRegion& region);
