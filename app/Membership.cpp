@@ -33,7 +33,9 @@ RegistrationOutcome Register(DbConnection& connection, std::string_view account,
   const std::string assignments =
       JoinText(DbField(connection, Gbk("账号"), account), ",", DbField(connection, Gbk("密码"), password),
                Gbk(",青砾币='2',投稿量='0',帐号状态='正常',回执消息='欢迎加入青砾资源社区'"));
-  if (!DbInsert(connection, AccountTable(), assignments)) return RegistrationOutcome::kFailed;
+  if (!DbInsert(connection, AccountTable(), assignments)) {
+    return DbAnswerLost(connection) ? RegistrationOutcome::kUnknown : RegistrationOutcome::kFailed;
+  }
   DbInsert(connection, Gbk("审核回执"),
            JoinText(DbField(connection, "ID", account), Gbk(",回执消息='快去分享资源赚青砾币下载资源吧！'")));
   return RegistrationOutcome::kRegistered;
