@@ -18,13 +18,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int done = report.transfersDone + report.openingsDone;
-  const int all = done + report.refused + report.failed;
+  const int all = done + report.refused + report.failed + report.unknown;
   std::printf("coin-storm: %d clients, %d members, %d movements in %.2f s\n", plan.clients, plan.members, all,
               report.seconds);
   std::printf("  throughput:     %.0f movements/s (%.0f done/s)\n", all / report.seconds, done / report.seconds);
   std::printf("  done:           %d transfers, %d paid openings\n", report.transfersDone, report.openingsDone);
   std::printf("  refused:        %d (the balance did not cover them)\n", report.refused);
   std::printf("  failed:         %d (rolled back)\n", report.failed);
+  std::printf("  unknown:        %d (the commit's answer was lost)\n", report.unknown);
   std::printf("  lock conflicts: %llu (each one a retry, or a give-up after the last attempt)\n",
               static_cast<unsigned long long>(report.lockConflicts));
   for (const std::string& violation : report.violations) std::printf("  WRONG: %s\n", violation.c_str());

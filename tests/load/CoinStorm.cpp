@@ -20,7 +20,8 @@ namespace qingli::load {
 namespace {
 
 enum class Kind { kTransfer, kEdgeTransfer, kOpening };
-enum class Result { kDone, kRefused, kFailed, kUnexpected };
+// kUnknown: the commit was sent and its answer lost; the movement may be in the server's state or not.
+enum class Result { kDone, kRefused, kFailed, kUnknown, kUnexpected };
 
 // One movement of one client: planned before the storm, its outcome and its place in time filled in as it runs.
 struct Operation {
@@ -30,6 +31,7 @@ struct Operation {
   std::int64_t amount = 1;
   std::string amountText;
   Result result = Result::kFailed;
+  bool opened = false;        // the address reached the opener
   std::uint64_t started = 0;  // ticks of one counter shared by all clients: an order of starts and ends
   std::uint64_t ended = 0;
 };
@@ -87,6 +89,8 @@ Result TransferResult(TransferOutcome outcome) {
       return Result::kRefused;
     case TransferOutcome::kFailed:
       return Result::kFailed;
+    case TransferOutcome::kUnknown:
+      return Result::kUnknown;
     default:
       return Result::kUnexpected;
   }
@@ -96,12 +100,15 @@ Result OpeningResult(OpeningOutcome outcome) {
   switch (outcome) {
     case OpeningOutcome::kOpenedPaid:
       return Result::kDone;
+    // Also the balance that ran out between the check and the lock.
     case OpeningOutcome::kInsufficientCoins:
       return Result::kRefused;
-    // Also the balance that ran out between the check and the lock.
     case OpeningOutcome::kChargeFailed:
     case OpeningOutcome::kServerFailed:
+    case OpeningOutcome::kOpenedUncharged:
       return Result::kFailed;
+    case OpeningOutcome::kChargeUnknown:
+      return Result::kUnknown;
     default:
       return Result::kUnexpected;
   }
@@ -109,8 +116,10 @@ Result OpeningResult(OpeningOutcome outcome) {
 
 void RunClient(DbConnection& connection, const std::vector<std::string>& names, std::vector<Operation>& operations,
                std::atomic<std::uint64_t>& ticks) {
-  const AddressOpener opener = [](const std::string&) { return true; };
+  Operation* current = nullptr;
+  const AddressOpener opener = [&](const std::string&) { return current->opened = true; };
   for (Operation& op : operations) {
+    current = &op;
     const std::string& from = names[op.from];
     const std::string& to = names[op.to];
     if (op.kind == Kind::kEdgeTransfer) {
@@ -167,58 +176,112 @@ class ScratchMembers {
   std::vector<std::string> names_;
 };
 
+// The balances `ops` move, added to `balances`.
+void Apply(const std::vector<const Operation*>& ops, std::vector<std::int64_t>& balances) {
+  for (const Operation* op : ops) {
+    const bool transfer = op->kind != Kind::kOpening;
+    balances[op->from] -= transfer ? op->amount + kTransferFee : 1;
+    balances[op->to] += transfer ? op->amount : 1;
+  }
+}
+
+// The few movements whose outcome is unknown may each be in the server's state or not: the subset of them that
+// explains the final balances, if there is one (the first found); nothing when none does.
+constexpr std::size_t kMostUnknownsChecked = 16;
+std::optional<std::vector<const Operation*>> KeptUnknowns(const std::vector<const Operation*>& unknown,
+                                                          const std::vector<std::int64_t>& afterDone,
+                                                          const std::vector<std::int64_t>& final) {
+  for (std::uint32_t mask = 0; mask < (1u << unknown.size()); ++mask) {
+    std::vector<const Operation*> kept;
+    for (std::size_t i = 0; i < unknown.size(); ++i) {
+      if (mask & (1u << i)) kept.push_back(unknown[i]);
+    }
+    std::vector<std::int64_t> expected = afterDone;
+    Apply(kept, expected);
+    if (expected == final) return kept;
+  }
+  return std::nullopt;
+}
+
 void Check(const std::vector<std::vector<Operation>>& lists, const std::vector<std::string>& names,
            const std::vector<std::int64_t>& start, DbConnection& admin, StormReport& report) {
-  std::vector<std::int64_t> expected = start;
-  std::vector<std::vector<const Operation*>> noticeWriters(names.size());
-  int transfersDone = 0;
+  std::vector<const Operation*> done;
+  std::vector<const Operation*> unknown;
   for (const auto& list : lists) {
     for (const Operation& op : list) {
       if (op.result == Result::kUnexpected) {
-        report.violations.push_back("an outcome other than done, refused or failed: " + names[op.from] + " -> " +
-                                    names[op.to]);
+        report.violations.push_back("an outcome other than done, refused, failed or unknown: " + names[op.from] +
+                                    " -> " + names[op.to]);
       }
-      if (op.result != Result::kDone) continue;
-      const bool transfer = op.kind != Kind::kOpening;
-      transfersDone += transfer ? 1 : 0;
-      expected[op.from] -= transfer ? op.amount + 1 : 1;
-      expected[op.to] += transfer ? op.amount : 1;
-      for (const auto& [member, notice] : NoticesOf(op, names)) noticeWriters[member].push_back(&op);
+      const bool mayOpen = op.result == Result::kDone || op.result == Result::kUnknown;
+      if (op.opened && !mayOpen) {
+        report.violations.push_back("an opening reported refused or failed opened the address: " + names[op.from] +
+                                    " -> " + names[op.to]);
+      }
+      if (op.result == Result::kDone) done.push_back(&op);
+      if (op.result == Result::kUnknown) unknown.push_back(&op);
     }
   }
 
+  std::vector<std::int64_t> final(names.size(), 0);
+  std::vector<MemberRow> rows(names.size());
+  for (std::size_t m = 0; m < names.size(); ++m) {
+    const std::optional<MemberRow> row = ReadMember(admin, names[m]);
+    if (!row || !row->found) {
+      report.violations.push_back("cannot read " + names[m] + " after the storm");
+      return;
+    }
+    rows[m] = *row;
+    final[m] = TextToNumber(row->coins);
+    if (final[m] < 0) report.violations.push_back(names[m] + " has a negative balance " + row->coins);
+  }
+
+  std::vector<std::int64_t> afterDone = start;
+  Apply(done, afterDone);
+  if (unknown.size() > kMostUnknownsChecked) {
+    report.violations.push_back(NumberToText(static_cast<std::int64_t>(unknown.size())) +
+                                " movements of unknown outcome, too many to check the balances");
+    return;
+  }
+  const std::optional<std::vector<const Operation*>> keptUnknowns = KeptUnknowns(unknown, afterDone, final);
+  if (!keptUnknowns) {
+    for (std::size_t m = 0; m < names.size(); ++m) {
+      if (final[m] == afterDone[m]) continue;
+      report.violations.push_back(names[m] + " has " + rows[m].coins + " coins; the movements reported done leave " +
+                                  NumberToText(afterDone[m]) +
+                                  (unknown.empty() ? "" : ", and no choice of the unknown ones explains it"));
+    }
+  }
+  std::vector<const Operation*> kept = done;
+  if (keptUnknowns) kept.insert(kept.end(), keptUnknowns->begin(), keptUnknowns->end());
+
+  std::vector<std::vector<const Operation*>> noticeWriters(names.size());
+  int transfersKept = 0;
+  for (const Operation* op : kept) {
+    transfersKept += op->kind != Kind::kOpening ? 1 : 0;
+    for (const auto& [member, notice] : NoticesOf(*op, names)) noticeWriters[member].push_back(op);
+  }
   std::int64_t startSum = 0;
   std::int64_t finalSum = 0;
   for (std::size_t m = 0; m < names.size(); ++m) {
     startSum += start[m];
-    const std::optional<MemberRow> row = ReadMember(admin, names[m]);
-    if (!row || !row->found) {
-      report.violations.push_back("cannot read " + names[m] + " after the storm");
-      continue;
-    }
-    const std::int64_t coins = TextToNumber(row->coins);
-    finalSum += coins;
-    if (coins < 0) report.violations.push_back(names[m] + " has a negative balance " + row->coins);
-    if (coins != expected[m]) {
-      report.violations.push_back(names[m] + " has " + row->coins + " coins; the movements reported done leave " +
-                                  NumberToText(expected[m]));
-    }
+    finalSum += final[m];
     const auto& writers = noticeWriters[m];
     if (writers.empty()) {
-      if (row->notice != StartNotice()) report.violations.push_back(names[m] + " has a notice without a movement");
+      if (rows[m].notice != StartNotice()) report.violations.push_back(names[m] + " has a notice without a movement");
       continue;
     }
     // A notice may come from any movement that no other movement of the member began after it had ended.
     const bool belongs = std::any_of(writers.begin(), writers.end(), [&](const Operation* x) {
       const bool followed =
           std::any_of(writers.begin(), writers.end(), [&](const Operation* y) { return y->started > x->ended; });
-      return !followed && NoticesOf(*x, names).at(static_cast<int>(m)) == row->notice;
+      return !followed && NoticesOf(*x, names).at(static_cast<int>(m)) == rows[m].notice;
     });
     if (!belongs) report.violations.push_back(names[m] + "'s notice belongs to none of his last movements");
   }
-  if (finalSum != startSum - transfersDone) {
+  if (finalSum != startSum - transfersKept) {
     report.violations.push_back("the balances add up to " + NumberToText(finalSum) + ", not " + NumberToText(startSum) +
-                                " less one fee for each of " + NumberToText(transfersDone) + " transfers");
+                                " less one fee for each of " + NumberToText(transfersKept) + " transfers");
   }
 }
 
@@ -267,6 +330,7 @@ StormReport RunCoinStorm(const StormPlan& plan) {
       if (op.result == Result::kDone) (op.kind == Kind::kOpening ? report.openingsDone : report.transfersDone)++;
       if (op.result == Result::kRefused) ++report.refused;
       if (op.result == Result::kFailed) ++report.failed;
+      if (op.result == Result::kUnknown) ++report.unknown;
     }
   }
   Check(lists, names, start, admin, report);

@@ -23,6 +23,7 @@ struct StormReport {
   int openingsDone = 0;
   int refused = 0;                  // the balance did not cover the movement (also when it was read at the edge)
   int failed = 0;                   // a step failed, a lock stayed taken through every attempt: rolled back
+  int unknown = 0;                  // the commit's answer was lost: kept or not, the server's state tells
   std::uint64_t lockConflicts = 0;  // statements that lost a lock conflict, each followed by a retry or a give-up
   double seconds = 0;               // the storm alone, without setting up and checking
   // What the server's state contradicts in the functions' reports; empty when everything adds up.
@@ -33,8 +34,9 @@ struct StormReport {
 
 // Creates the scratch members (removed again at the end, also when the storm failed), runs the storm and checks:
 // the sum of all balances fell by exactly one coin per transfer done; no balance is negative; each member's final
-// balance is its start plus the movements reported done (so every movement reported failed left nothing); each
-// member's notice belongs to a movement of his that no other movement of his certainly followed.
+// balance is its start plus the movements reported done and some choice of those whose outcome is unknown (so every
+// movement reported failed left nothing); no opening reported refused or failed opened its address; each member's
+// notice belongs to a movement of his that no other movement of his certainly followed.
 StormReport RunCoinStorm(const StormPlan& plan);
 
 }  // namespace qingli::load

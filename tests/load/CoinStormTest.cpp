@@ -25,9 +25,10 @@ TEST(CoinStormTest, ConcurrentTransfersAndOpeningsLoseNoCoinAndLeaveNothingHalfD
   RecordProperty("openings_done", report.openingsDone);
   RecordProperty("refused", report.refused);
   RecordProperty("failed", report.failed);
+  RecordProperty("unknown", report.unknown);
   RecordProperty("lock_conflicts", static_cast<int>(report.lockConflicts));
-  std::printf("%d transfers and %d openings done, %d refused, %d failed, %llu lock conflicts, in %.1f s\n",
-              report.transfersDone, report.openingsDone, report.refused, report.failed,
+  std::printf("%d transfers and %d openings done, %d refused, %d failed, %d unknown, %llu lock conflicts, in %.1f s\n",
+              report.transfersDone, report.openingsDone, report.refused, report.failed, report.unknown,
               static_cast<unsigned long long>(report.lockConflicts), report.seconds);
 }
 
