@@ -36,3 +36,13 @@ find_window() {
     if xdotool getwindowgeometry "$w" | grep -q "Geometry: $2"; then echo "$w"; return; fi
   done
 }
+
+# Presses and releases a key in window $1 ("press_key_in $box Return"). `xdotool key --window` presses through XTEST
+# when the window has the input focus, but sends the release as an event to that window: when the press closed the
+# window (a message box's Enter), the release fails with BadWindow, Xlib's error handler ends xdotool, and the X
+# server keeps the key down and repeats it into whatever window has the focus, so each later box closes at once.
+# Here the release always goes through XTEST, whatever became of the window.
+press_key_in() {
+  xdotool keydown --window "$1" "$2" 2>/dev/null || true
+  xdotool keyup "$2" 2>/dev/null || true
+}
