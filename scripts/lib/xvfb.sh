@@ -9,9 +9,7 @@ xvfb_pid=""
 start_xvfb() {
   local displayfile
   displayfile=$(mktemp)
-  # -noreset: without it the server resets whenever its last client goes, and a program started at that moment
-  # (a script starting a fresh client after ending the one before) may fail to connect.
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$displayfile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 200); do [ -s "$displayfile" ] && break; sleep 0.05; done
   [ -s "$displayfile" ] || { echo "Xvfb did not start" >&2; rm -f "$displayfile"; return 1; }

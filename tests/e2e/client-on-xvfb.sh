@@ -80,8 +80,7 @@ text_right_end() {
 
 echo "-- the published version"
 sql "update 青砾盒子设置 set 版本='1.5' where 语句='0'"
-"$client" &
-app=$!
+start_app "$client"
 main=$(wait_for_window "青砾资源社区" 494x441 20)
 [ -n "$main" ] || fail "no main window"
 # The announcement's speed, from two screenshots 3 s apart timed by the clock (not by the sleep between them, which
@@ -135,8 +134,7 @@ for version in 1.6 1.4; do
   echo "-- published version $version"
   sql "update 青砾盒子设置 set 版本='$version' where 语句='0'"
   rm -f "$work/opened.txt"
-  "$client" &
-  app=$!
+  start_app "$client"
   box=$(wait_for_window "版本更新" "" 15)
   [ -n "$box" ] || fail "no update prompt"
   import -window root "$work/version-$version-prompt.png"
@@ -151,8 +149,7 @@ sql "update 青砾盒子设置 set 版本='1.5' where 语句='0'"
 echo "-- the server stopped"
 "$repo/scripts/db-server" stop >/dev/null
 rm -f "$work/opened.txt"
-"$client" &
-app=$!
+start_app "$client"
 box=$(wait_for_window "提示" "" 15)
 [ -n "$box" ] || fail "the member was not told"
 import -window root "$work/server-stopped-prompt.png"

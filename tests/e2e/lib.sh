@@ -46,3 +46,21 @@ press_key_in() {
   xdotool keydown --window "$1" "$2" 2>/dev/null || true
   xdotool keyup "$2" 2>/dev/null || true
 }
+
+# Starts "$@" in the background as $app. Xvfb resets whenever its last client has gone (the scripts rely on that:
+# without the reset, what a killed client left behind on the server changes how the next one's windows behave),
+# and a program connecting at that moment cannot reach the display and ends at once; only such a start is tried
+# again.
+start_app() {
+  local errors
+  errors=$(mktemp)
+  for _ in 1 2 3; do
+    "$@" 2> >(tee "$errors" >&2) &
+    app=$!
+    sleep 1
+    kill -0 "$app" 2>/dev/null && break
+    wait "$app" 2>/dev/null || true
+    grep -q "could not connect to display" "$errors" || break
+  done
+  rm -f "$errors"
+}

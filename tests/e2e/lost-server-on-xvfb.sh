@@ -53,8 +53,7 @@ coins() { sql "select 青砾币 from 青砾登录验证 where 账号='$1'"; }
 
 # The client, logged in as xiaoming by typing, showing the 编程源码 list.
 start_session() {
-  "$client" &
-  app=$!
+  start_app "$client"
   main=""
   has_main() { main=$(find_window "青砾资源社区" 494x441); [ -n "$main" ]; }
   eventually 20 has_main || fail "no main window"

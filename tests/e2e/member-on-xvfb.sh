@@ -49,8 +49,7 @@ sql "update 统计状态 set 状态='停用'"  # no usage download during the te
 rm -f "$config"
 
 
-"$client" &
-app=$!
+start_app "$client"
 main=""
 has_main() { main=$(find_window "青砾资源社区" 494x441); [ -n "$main" ]; }
 eventually 20 has_main || fail "no main window"
