@@ -31,8 +31,9 @@ struct Operation {
   std::int64_t amount = 1;
   std::string amountText;
   Result result = Result::kFailed;
-  bool opened = false;        // the address reached the opener
-  std::uint64_t started = 0;  // ticks of one counter shared by all clients: an order of starts and ends
+  bool opened = false;           // the address reached the opener
+  bool openedUncharged = false;  // reported opened with its charge rolled back: nothing moved
+  std::uint64_t started = 0;     // ticks of one counter shared by all clients: an order of starts and ends
   std::uint64_t ended = 0;
 };
 
@@ -132,7 +133,9 @@ void RunClient(DbConnection& connection, const std::vector<std::string>& names, 
     op.started = ticks++;
     if (op.kind == Kind::kOpening) {
       const ResourceCells row = {to, "storm", "storm", "2026-12-12", "https://storm.example/resource"};
-      op.result = OpeningResult(OpenResource(connection, row, from, opener));
+      const OpeningOutcome outcome = OpenResource(connection, row, from, opener);
+      op.result = OpeningResult(outcome);
+      op.openedUncharged = outcome == OpeningOutcome::kOpenedUncharged;
     } else {
       op.result = TransferResult(TransferCoins(connection, from, to, op.amountText));
     }
@@ -213,7 +216,7 @@ void Check(const std::vector<std::vector<Operation>>& lists, const std::vector<s
         report.violations.push_back("an outcome other than done, refused, failed or unknown: " + names[op.from] +
                                     " -> " + names[op.to]);
       }
-      const bool mayOpen = op.result == Result::kDone || op.result == Result::kUnknown;
+      const bool mayOpen = op.result == Result::kDone || op.result == Result::kUnknown || op.openedUncharged;
       if (op.opened && !mayOpen) {
         report.violations.push_back("an opening reported refused or failed opened the address: " + names[op.from] +
                                     " -> " + names[op.to]);
