@@ -15,6 +15,7 @@
 #include "common/Text.h"
 #include "db/Database.h"
 #include "tests/support/DbAdministration.h"
+#include "tests/support/StatementCutter.h"
 
 namespace qingli::load {
 namespace {
@@ -309,9 +310,17 @@ StormReport RunCoinStorm(const StormPlan& plan) {
   }
 
   std::vector<std::vector<Operation>> lists = PlanOperations(plan);
+  DbParams params = CompiledDbParams();
+  std::optional<testing::StatementCutter> cutter;
+  if (plan.cutEveryCommit > 0) {
+    cutter.emplace(params.port);
+    cutter->CutEvery("commit", plan.cutEveryCommit);
+    params.host = "127.0.0.1";
+    params.port = static_cast<unsigned>(cutter->Port());
+  }
   std::vector<DbConnection> connections;
   for (int c = 0; c < plan.clients; ++c) {
-    connections.push_back(DbConnect(CompiledDbParams()));
+    connections.push_back(DbConnect(params));
     if (!connections.back()) {
       report.setupError = "client " + NumberToText(c) + " cannot connect";
       return report;

@@ -16,6 +16,9 @@ struct StormPlan {
   int operations = 10000;        // in all, shared out among the clients
   std::int64_t startCoins = 30;  // member i starts with startCoins + i
   unsigned seed = 18;
+  // When above 0, the clients reach the server through a relay that cuts every such commit of theirs, by turns
+  // after the server's answer (kept) and before the server (not kept): movements of unknown outcome.
+  int cutEveryCommit = 0;
 };
 
 struct StormReport {

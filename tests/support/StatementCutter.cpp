@@ -92,6 +92,16 @@ void StatementCutter::CutAt(std::string prefix, Cut how) {
   const std::lock_guard lock(mutex_);
   prefix_ = std::move(prefix);
   how_ = how;
+  every_ = 0;
+  cut_ = false;
+}
+
+void StatementCutter::CutEvery(std::string prefix, int nth) {
+  const std::lock_guard lock(mutex_);
+  prefix_ = std::move(prefix);
+  how_ = Cut::kAfterAnswer;
+  every_ = nth;
+  seen_ = 0;
   cut_ = false;
 }
 
@@ -114,8 +124,13 @@ bool StatementCutter::FromClient(Pair& pair) {
       const std::lock_guard lock(mutex_);
       cutHere = !prefix_.empty() && !payload.empty() && static_cast<unsigned char>(payload[0]) == kQueryCommand &&
                 StartsWithIgnoringCase(payload.substr(1), prefix_);
+      if (cutHere && every_ > 0) cutHere = ++seen_ % every_ == 0;
       how = how_;
-      if (cutHere) prefix_.clear();
+      if (cutHere && every_ > 0) {
+        how_ = how_ == Cut::kAfterAnswer ? Cut::kBeforeServer : Cut::kAfterAnswer;
+      } else if (cutHere) {
+        prefix_.clear();
+      }
     }
     if (cutHere) {
       if (how == Cut::kAfterAnswer && SendAll(pair.server, pair.pending.data(), size)) {

@@ -27,6 +27,9 @@ class StatementCutter {
   // The next statement whose text begins with `prefix` (ASCII letters in any case) is cut as `how` says; the
   // statements before it pass.
   void CutAt(std::string prefix, Cut how);
+  // From now on every `nth` statement beginning with `prefix` is cut, by turns after the server's answer and before
+  // the server.
+  void CutEvery(std::string prefix, int nth);
   // Whether the cut asked for has happened.
   bool HasCut() const { return cut_; }
 
@@ -44,6 +47,8 @@ class StatementCutter {
   std::mutex mutex_;
   std::string prefix_;  // empty: nothing to cut
   Cut how_ = Cut::kBeforeServer;
+  int every_ = 0;  // 0: cut once
+  int seen_ = 0;   // matching statements since the last cut
   std::thread thread_;
 };
 
