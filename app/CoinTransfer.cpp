@@ -44,7 +44,7 @@ TransferOutcome TransferCoins(DbConnection& connection, std::string_view sender,
       JoinText(Gbk("您刚刚向用户： "), recipient, Gbk(" 汇款 "), amountText, Gbk(" 个青砾币"));
   // Decided inside the transaction, on the balances as locked; the last attempt's decision stands.
   TransferOutcome refused = TransferOutcome::kFailed;
-  const bool moved = DbRunTransaction(connection, [&](DbConnection& c) {
+  const TransactionOutcome moved = DbRunTransactionOutcome(connection, [&](DbConnection& c) {
     refused = TransferOutcome::kFailed;
     const auto balances = LockBalances(c, sender, recipient);
     if (!balances) {
@@ -60,7 +60,15 @@ TransferOutcome TransferCoins(DbConnection& connection, std::string_view sender,
            SetCoins(c, recipient, balances->second + *amount) && SetNotice(c, "ID", recipient, recipientNotice) &&
            SetNotice(c, "账号", sender, senderNotice);
   });
-  return moved ? TransferOutcome::kDone : refused;
+  switch (moved) {
+    case TransactionOutcome::kCommitted:
+      return TransferOutcome::kDone;
+    case TransactionOutcome::kUnknown:
+      return TransferOutcome::kUnknown;
+    case TransactionOutcome::kRolledBack:
+      break;
+  }
+  return refused;
 }
 
 std::string TransferMessage(TransferOutcome outcome) {
@@ -77,6 +85,10 @@ std::string TransferMessage(TransferOutcome outcome) {
       return Gbk("转账失败");
     case TransferOutcome::kDone:
       return Gbk("转账成功\r\n温馨提示：青砾币以后将支持商城物品购买啦！敬请期待");
+    case TransferOutcome::kUnknown:
+      return Gbk(
+          "转账结果未知：与服务器的连接在确认前中断，转账可能已完成也可能没有完成。请先查看您的青砾币余额和回执消息，再"
+          "决定是否重新转账");
   }
   return {};
 }

@@ -20,6 +20,7 @@ enum class TransferOutcome {
   kNoRecipient,
   kFailed,  // a step failed (the server, a lock that stayed taken): nothing moved
   kDone,
+  kUnknown,  // the connection went before the commit was answered: the transfer may have been made or not
 };
 
 // The amount typed (GBK): plain ASCII digits, no sign, no blank, no leading zero, above 0 and within the balance

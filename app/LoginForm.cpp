@@ -108,6 +108,10 @@ void LoginForm::RegisterMember(const std::string& account, const std::string& pa
       return services_.showMessage(Gbk("注册失败，该账号已被注册"), title, platform::MB_ICONERROR);
     case RegistrationOutcome::kFailed:
       return services_.showMessage(Gbk("账号注册失败"), title, platform::MB_ICONERROR);
+    case RegistrationOutcome::kUnknown:
+      return services_.showMessage(
+          Gbk("注册结果未知：与服务器的连接在确认前中断，账号可能已注册也可能没有。请稍后用该账号登录试试"), title,
+          platform::MB_ICONERROR);
     case RegistrationOutcome::kRegistered:
       break;
   }

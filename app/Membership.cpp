@@ -40,16 +40,23 @@ RegistrationOutcome Register(DbConnection& connection, std::string_view account,
       JoinText(DbField(connection, "ID", account), Gbk(",回执消息='快去分享资源赚青砾币下载资源吧！'"));
   // The account and its welcome notice in one transaction, committed or not at all: a commit the server refuses
   // (on a cluster, another node's registration of the same name came first) runs the inserts again, and they then
-  // find the name taken.
+  // find the name taken. A commit whose answer was lost may have created the account.
   bool taken = false;
-  const bool stored = DbRunTransaction(connection, [&](DbConnection& c) {
+  const TransactionOutcome outcome = DbRunTransactionOutcome(connection, [&](DbConnection& c) {
     if (!DbInsert(c, AccountTable(), assignments)) {
       taken = c.LastErrorNumber() == kDuplicateKey;
       return false;
     }
     return DbInsert(c, Gbk("审核回执"), welcome);
   });
-  if (stored) return RegistrationOutcome::kRegistered;
+  switch (outcome) {
+    case TransactionOutcome::kCommitted:
+      return RegistrationOutcome::kRegistered;
+    case TransactionOutcome::kUnknown:
+      return RegistrationOutcome::kUnknown;
+    case TransactionOutcome::kRolledBack:
+      break;
+  }
   return taken ? RegistrationOutcome::kTaken : RegistrationOutcome::kFailed;
 }
 

@@ -24,6 +24,7 @@ enum class RegistrationOutcome {
   kTaken,
   kFailed,
   kRegistered,
+  kUnknown,  // the commit's answer was lost: the account may have been created or not
 };
 
 // An account whose row cannot be read (the server went away) is not taken for a missing one: the member is told

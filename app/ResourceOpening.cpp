@@ -11,15 +11,42 @@ namespace {
 constexpr std::size_t kPublisher = 0;
 constexpr std::size_t kAddress = 4;
 
-// One coin from the member to the publisher, with the member's notice; false (rolled back) when a row is missing,
-// the member no longer has a coin or a step failed.
-bool PayForOpening(DbConnection& connection, std::string_view member, std::string_view publisher) {
-  return DbRunTransaction(connection, [&](DbConnection& c) {
+// One coin from the member to the publisher, with the member's notice, written under the locks of both balances;
+// the address goes to the opener only once the locked balance covered the coin and every step succeeded, and the
+// movement is committed only once the opener took the address.
+OpeningOutcome OpenAndPay(DbConnection& connection, std::string_view member, std::string_view publisher,
+                          const std::string& address, const AddressOpener& opener) {
+  OpeningOutcome refused = OpeningOutcome::kChargeFailed;
+  bool opened = false;
+  const TransactionOutcome charge = DbRunTransactionOutcome(connection, [&](DbConnection& c) {
+    refused = OpeningOutcome::kChargeFailed;
     const auto balances = LockBalances(c, member, publisher);
-    if (!balances || balances->first < 1) return false;
-    return SetCoins(c, member, balances->first - 1) && SetCoins(c, publisher, balances->second + 1) &&
-           SetNotice(c, "账号", member, OpeningNotice(publisher));
+    if (!balances) return false;
+    if (balances->first < 1) {
+      refused = OpeningOutcome::kInsufficientCoins;
+      return false;
+    }
+    if (!SetCoins(c, member, balances->first - 1) || !SetCoins(c, publisher, balances->second + 1) ||
+        !SetNotice(c, "账号", member, OpeningNotice(publisher))) {
+      return false;
+    }
+    // A commit that lost a lock conflict runs the movement again; the address is opened once.
+    if (!opened && !opener(address)) {
+      refused = OpeningOutcome::kOpenerFailed;
+      return false;
+    }
+    opened = true;
+    return true;
   });
+  switch (charge) {
+    case TransactionOutcome::kCommitted:
+      return OpeningOutcome::kOpenedPaid;
+    case TransactionOutcome::kUnknown:
+      return OpeningOutcome::kChargeUnknown;
+    case TransactionOutcome::kRolledBack:
+      break;
+  }
+  return opened ? OpeningOutcome::kOpenedUncharged : refused;
 }
 
 OpeningOutcome OpenFree(const std::string& address, const AddressOpener& opener) {
@@ -42,8 +69,7 @@ OpeningOutcome OpenResource(DbConnection& connection, const std::optional<Resour
   if (!member) return OpeningOutcome::kServerFailed;
   if (TextToNumber(member->coins) < 1) return OpeningOutcome::kInsufficientCoins;
 
-  if (!opener(address)) return OpeningOutcome::kOpenerFailed;
-  return PayForOpening(connection, account, publisher) ? OpeningOutcome::kOpenedPaid : OpeningOutcome::kChargeFailed;
+  return OpenAndPay(connection, account, publisher, address, opener);
 }
 
 std::string OpeningMessage(OpeningOutcome outcome) {
@@ -60,8 +86,11 @@ std::string OpeningMessage(OpeningOutcome outcome) {
       return Gbk("打开资源失败，未扣除青砾币，请稍后再试");
     case OpeningOutcome::kServerFailed:
       return Gbk("打开资源失败：无法连接服务器，请稍后再试");
+    case OpeningOutcome::kChargeUnknown:
+      return Gbk("资源已打开，但与服务器的连接在扣费确认前中断，扣除青砾币的结果未知，请查看您的青砾币余额和回执消息");
     case OpeningOutcome::kOpenedFree:
     case OpeningOutcome::kOpenedPaid:
+    case OpeningOutcome::kOpenedUncharged:
       break;
   }
   return {};

@@ -19,17 +19,20 @@ enum class OpeningOutcome {
   kNoRow,              // no row was chosen
   kAddressRefused,     // not an http or https address: nothing opened, nothing charged
   kOpenedFree,         // the community's or the member's own resource
-  kInsufficientCoins,  // nothing opened
+  kInsufficientCoins,  // nothing opened (also a balance spent by another opening between the check and the lock)
   kOpenerFailed,       // the desktop could not open the address: nothing charged
   kOpenedPaid,         // opened, one coin moved and the member's notice written
-  kChargeFailed,       // the movement could not be made (a publisher without an account, the server): rolled back
+  kChargeFailed,       // the movement could not be made (a publisher without an account, the server): nothing opened
   kServerFailed,       // the member's balance could not be read: nothing opened
+  kChargeUnknown,      // opened; the connection went before the charge's commit was answered: it may have been kept
+  kOpenedUncharged,    // opened; the server refused the charge's commit: rolled back, no coin moved
 };
 
 // Decides and carries out the opening of `row` (none: no row chosen) for `account` (empty: nobody logged in),
 // handing the address to `opener`. The community's resources run no statement; the member's balance is read
-// before the own-resource check; the address is opened before the coin moves; the movement locks both balances
-// and rolls back whole when a step fails.
+// before the own-resource check. A paid opening locks both balances and writes the movement first, then hands the
+// address to the opener and commits: a charge the locked balance does not cover, or any failed step, opens nothing,
+// and a failed opener rolls the movement back.
 OpeningOutcome OpenResource(DbConnection& connection, const std::optional<ResourceCells>& row, std::string_view account,
                             const AddressOpener& opener);
 

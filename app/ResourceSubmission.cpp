@@ -17,13 +17,21 @@ SubmissionOutcome SubmitResource(DbConnection& connection, std::string_view acco
       Gbk(",审核状态='审核中',"), DbField(connection, Gbk("分类"), proposal.category));
   // One transaction, so that a server lost half-way leaves no proposal without its mark and notice. An update that
   // matches no row (a member whose account went) is no failure.
-  const bool stored = DbRunTransaction(connection, [&](DbConnection& c) {
+  const TransactionOutcome stored = DbRunTransactionOutcome(connection, [&](DbConnection& c) {
     return DbInsert(c, Gbk("投稿审核"), assignments) &&
            DbUpdate(c, AccountTable(), Gbk("正在审核的资源='1'"), DbField(c, "ID", account)) &&
            DbUpdate(c, AccountTable(), DbField(c, Gbk("回执消息"), PendingSubmissionNotice()),
                     DbField(c, Gbk("账号"), account));
   });
-  return stored ? SubmissionOutcome::kSubmitted : SubmissionOutcome::kFailed;
+  switch (stored) {
+    case TransactionOutcome::kCommitted:
+      return SubmissionOutcome::kSubmitted;
+    case TransactionOutcome::kUnknown:
+      return SubmissionOutcome::kUnknown;
+    case TransactionOutcome::kRolledBack:
+      break;
+  }
+  return SubmissionOutcome::kFailed;
 }
 
 }  // namespace qingli

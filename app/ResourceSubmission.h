@@ -13,6 +13,7 @@ enum class SubmissionOutcome {
   kTooSketchy,  // title shorter than 2 bytes and description shorter than 6: no statement ran
   kFailed,      // a statement failed: nothing was written
   kSubmitted,
+  kUnknown,  // the connection went before the commit was answered: the proposal may have been stored or not
 };
 
 struct Proposal {

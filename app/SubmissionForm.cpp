@@ -52,6 +52,10 @@ void SubmissionForm::Submit() {
     case SubmissionOutcome::kFailed:
       return services_.showMessage(Gbk("投稿失败，原因可能是：服务器地址错误，或网络问题"), std::string(),
                                    platform::MB_OK);
+    case SubmissionOutcome::kUnknown:
+      return services_.showMessage(Gbk("投稿结果未知：与服务器的连接在确认前中断，投稿可能已提交也可能没有。请稍后在个"
+                                       "人中心查看回执消息，再决定是否重新投稿"),
+                                   std::string(), platform::MB_OK);
     case SubmissionOutcome::kSubmitted:
       break;
   }

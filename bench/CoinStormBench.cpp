@@ -26,7 +26,7 @@ bool Print(const char* where, const qingli::load::StormPlan& plan, const qingli:
   std::printf("  done:           %d transfers, %d paid openings\n", report.transfersDone, report.openingsDone);
   std::printf("  refused:        %d (the balance did not cover them)\n", report.refused);
   std::printf("  failed:         %d (rolled back)\n", report.failed);
-  if (report.unknown > 0) std::printf("  unknown:        %d (the answer to the commit was lost)\n", report.unknown);
+  std::printf("  unknown:        %d (the commit's answer was lost)\n", report.unknown);
   std::printf("  lock conflicts: %llu (each one a retry, or a give-up after the last attempt)\n",
               static_cast<unsigned long long>(report.lockConflicts));
   for (const std::string& violation : report.violations) std::printf("  WRONG: %s\n", violation.c_str());

@@ -257,6 +257,17 @@ bool DbCommit(DbConnection& connection) {
   return kept;
 }
 
+bool DbAnswerLost(const DbConnection& connection) {
+  switch (connection.LastErrorNumber()) {
+    case CR_SERVER_GONE_ERROR:
+    case CR_SERVER_LOST:
+    case CR_SERVER_LOST_EXTENDED:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool DbRollback(DbConnection& connection) {
   if (!connection || !connection.InTransaction()) return false;
   // On a lost connection nothing can be sent; the server rolls back a transaction whose connection went.

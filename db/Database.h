@@ -128,6 +128,12 @@ bool DbBegin(DbConnection& connection);
 bool DbCommit(DbConnection& connection);
 bool DbRollback(DbConnection& connection);
 
+// Whether the last statement reached the server and the connection went before its answer came (the client
+// library's CR_SERVER_LOST 2013 or CR_SERVER_GONE_ERROR 2006, or the extended lost 2055): the server may or may not
+// have carried it out. After a failed DbCommit: the outcome of the transaction is unknown. False for a statement the
+// server refused, and for one that was never sent (a connection already known to be lost).
+bool DbAnswerLost(const DbConnection& connection);
+
 // select `statement` " for update": the rows read are locked until the transaction ends. Empty outside a
 // transaction, where such a lock would end with the statement.
 DbResult DbSelectForUpdate(DbConnection& connection, std::string_view statement);

@@ -16,17 +16,25 @@ void PauseBeforeRetry(int attempt) {
 
 }  // namespace
 
-bool DbRunTransaction(DbConnection& connection, const std::function<bool(DbConnection&)>& work, int attempts) {
+TransactionOutcome DbRunTransactionOutcome(DbConnection& connection, const std::function<bool(DbConnection&)>& work,
+                                           int attempts) {
   for (int attempt = 1; attempt <= attempts; ++attempt) {
-    if (!DbBegin(connection)) return false;
-    if (work(connection) && DbCommit(connection)) return true;
+    if (!DbBegin(connection)) return TransactionOutcome::kRolledBack;
+    if (work(connection)) {
+      if (DbCommit(connection)) return TransactionOutcome::kCommitted;
+      if (DbAnswerLost(connection)) return TransactionOutcome::kUnknown;
+    }
     // The error of the statement that made the work give up, or of the commit.
     const DbError error = connection.LastError();
     if (connection.InTransaction()) DbRollback(connection);
-    if (error != DbError::kLockConflict) return false;
+    if (error != DbError::kLockConflict) return TransactionOutcome::kRolledBack;
     if (attempt < attempts) PauseBeforeRetry(attempt);
   }
-  return false;
+  return TransactionOutcome::kRolledBack;
+}
+
+bool DbRunTransaction(DbConnection& connection, const std::function<bool(DbConnection&)>& work, int attempts) {
+  return DbRunTransactionOutcome(connection, work, attempts) == TransactionOutcome::kCommitted;
 }
 
 }  // namespace qingli

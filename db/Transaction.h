@@ -17,4 +17,15 @@ inline constexpr int kTransactionAttempts = 3;
 bool DbRunTransaction(DbConnection& connection, const std::function<bool(DbConnection&)>& work,
                       int attempts = kTransactionAttempts);
 
+enum class TransactionOutcome {
+  kRolledBack,  // nothing of the work is kept
+  kCommitted,
+  kUnknown,  // the commit was sent and its answer lost (DbAnswerLost): the server may have kept the work or not
+};
+
+// DbRunTransaction, telling a commit whose answer was lost from a rolled-back transaction. Such a commit is never
+// run again: the work may already be kept.
+TransactionOutcome DbRunTransactionOutcome(DbConnection& connection, const std::function<bool(DbConnection&)>& work,
+                                           int attempts = kTransactionAttempts);
+
 }  // namespace qingli

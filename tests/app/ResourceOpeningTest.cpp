@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <latch>
+#include <thread>
+
 #include "tests/app/MemberFixture.h"
 
 namespace qingli {
@@ -33,7 +39,7 @@ class ResourceOpeningTest : public testing::MemberFixture {
   std::vector<std::string> opened;
 };
 
-TEST_F(ResourceOpeningTest, APaidOpeningOpensFirstThenMovesOneCoinAndWritesTheNotice) {
+TEST_F(ResourceOpeningTest, APaidOpeningOpensTheAddressMovesOneCoinAndWritesTheNotice) {
   EXPECT_EQ(OpenResource(connection, Row(kPublisher), kMember, Opener()), OpeningOutcome::kOpenedPaid);
   EXPECT_EQ(opened, std::vector<std::string>{kAddress});
   EXPECT_EQ(Coins(kMember), "0");
@@ -66,8 +72,8 @@ TEST_F(ResourceOpeningTest, NoCoinMovesWhenTheOpeningIsFreeRefusedOrFails) {
        "您的青砾币不足，无法打开该资源"},
       {"nobody logged in", Row(kPublisher), "", 0, true, OpeningOutcome::kInsufficientCoins, false, false,
        "您的青砾币不足，无法打开该资源"},
-      {"a publisher without an account rolls the debit back", Row("t13_nobody"), kMember, 1, true,
-       OpeningOutcome::kChargeFailed, true, false, "打开资源失败，未扣除青砾币，请稍后再试"},
+      {"a publisher without an account: the charge fails and nothing opens", Row("t13_nobody"), kMember, 1, true,
+       OpeningOutcome::kChargeFailed, false, false, "打开资源失败，未扣除青砾币，请稍后再试"},
       {"the desktop cannot open it", Row(kPublisher), kMember, 1, false, OpeningOutcome::kOpenerFailed, true, false,
        "无法打开该资源的地址，未扣除青砾币"},
       {"a file", Row(kPublisher, "file:///etc/passwd"), kMember, 1, true, OpeningOutcome::kAddressRefused, false, true,
@@ -113,6 +119,48 @@ TEST_F(ResourceOpeningTest, OnlyWebAddressesReachTheOpener) {
       {"", false},
   };
   for (const auto& [address, web] : cases) EXPECT_EQ(IsWebAddress(address), web) << address;
+}
+
+// Two connections open resources of two publishers at once for a member with one coin: both pass the balance
+// check, only one coin is there. The charge decides under the balance's lock before anything opens, so exactly one
+// opening is charged and opened and the other is told the coins do not cover it, with nothing opened. The opener
+// takes a while, as a browser starting does, so both checks are made before either charge.
+TEST_F(ResourceOpeningTest, TwoOpeningsRacingForTheLastCoinOpenOnlyTheOneCharged) {
+  const std::string secondPublisher = "t13_publisher2";
+  AddMember(secondPublisher, 3);
+  DbConnection second = testing::ClientConnectOrFail();
+  ASSERT_TRUE(second);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(DbUpdate(admin, AccountTable(), Gbk("青砾币='1'"), DbField(admin, Gbk("账号"), kMember)));
+    const std::string publisherCoins = Coins(kPublisher);
+    const std::string secondCoins = Coins(secondPublisher);
+    std::atomic<int> openings = 0;
+    const AddressOpener slowOpener = [&](const std::string&) {
+      ++openings;
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      return true;
+    };
+    std::latch start(2);
+    OpeningOutcome outcomes[2] = {};
+    {
+      std::jthread first([&] {
+        start.arrive_and_wait();
+        outcomes[0] = OpenResource(connection, Row(kPublisher), kMember, slowOpener);
+      });
+      std::jthread other([&] {
+        start.arrive_and_wait();
+        outcomes[1] = OpenResource(second, Row(secondPublisher), kMember, slowOpener);
+      });
+    }
+    std::sort(std::begin(outcomes), std::end(outcomes));
+    EXPECT_EQ(outcomes[0], OpeningOutcome::kInsufficientCoins);
+    EXPECT_EQ(outcomes[1], OpeningOutcome::kOpenedPaid);
+    EXPECT_EQ(openings, 1) << "an opening that was not charged opened its address";
+    EXPECT_EQ(Coins(kMember), "0");
+    EXPECT_EQ(TextToNumber(Coins(kPublisher)) + TextToNumber(Coins(secondPublisher)),
+              TextToNumber(publisherCoins) + TextToNumber(secondCoins) + 1);
+  }
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ wait_for_window() {  # title geometry seconds
 press_return_until_ended() {  # title
   for _ in $(seq 30); do
     w=$(find_window "$1" "")
-    [ -n "$w" ] && xdotool key --window "$w" Return 2>/dev/null || true
+    [ -n "$w" ] && press_key_in "$w" Return
     sleep 0.3
     kill -0 $app 2>/dev/null || return 0
   done
@@ -122,7 +122,7 @@ import -window root "$work/community-notice.png"
 for _ in $(seq 30); do
   w=$(find_window "提示" "")
   [ -z "$w" ] && break
-  xdotool key --window "$w" Return 2>/dev/null || true
+  press_key_in "$w" Return
   sleep 0.3
 done
 [ -z "$(find_window "提示" "")" ] || fail "the notice stayed"

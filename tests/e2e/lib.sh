@@ -37,6 +37,16 @@ find_window() {
   done
 }
 
+# Presses and releases a key in window $1 ("press_key_in $box Return"). `xdotool key --window` presses through XTEST
+# when the window has the input focus, but sends the release as an event to that window: when the press closed the
+# window (a message box's Enter), the release fails with BadWindow, Xlib's error handler ends xdotool, and the X
+# server keeps the key down and repeats it into whatever window has the focus, so each later box closes at once.
+# Here the release always goes through XTEST, whatever became of the window.
+press_key_in() {
+  xdotool keydown --window "$1" "$2" 2>/dev/null || true
+  xdotool keyup "$2" 2>/dev/null || true
+}
+
 # Starts "$@" in the background as $app. Xvfb resets whenever its last client has gone (the scripts rely on that:
 # without the reset, what a killed client left behind on the server changes how the next one's windows behave),
 # and a program connecting at that moment cannot reach the display and ends at once; only such a start is tried

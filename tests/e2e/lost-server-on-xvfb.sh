@@ -5,7 +5,7 @@
 #     the read time-out, Enter dismisses the message, nothing is opened or charged; once the server runs again the
 #     next double-click opens and charges one coin;
 #  2. the server stopped: the same; once it is started again the next double-click opens and charges one coin.
-# Each client keeps running through its case. Usage: lost-server-on-xvfb.sh <qingli> <work folder>. Needs the private
+# One client runs through both cases. Usage: lost-server-on-xvfb.sh <qingli> <work folder>. Needs the private
 # server running (scripts/db-server start); the QINGLI_DB_* variables name the database the client was built for.
 set -euo pipefail
 client=$1
@@ -51,12 +51,8 @@ rm -f "$config"
 alive() { kill -0 "$app" 2>/dev/null || fail "the client ended"; }
 coins() { sql "select 青砾币 from 青砾登录验证 where 账号='$1'"; }
 
-# A fresh client, logged in as xiaoming by typing, showing the 编程源码 list. Each case runs in a client of its own:
-# in one session a second message box of the framework does not show once the first was dismissed by a key sent
-# to it (still open, see the issue's note).
+# The client, logged in as xiaoming by typing, showing the 编程源码 list.
 start_session() {
-  [ -n "$app" ] && { kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; }
-  rm -f "$config"
   start_app "$client"
   main=""
   has_main() { main=$(find_window "青砾资源社区" 494x441); [ -n "$main" ]; }
@@ -99,7 +95,7 @@ told_while_away() {  # what happened to the server
   for _ in $(seq 20); do
     box=$(find_window "提示" "")
     [ -z "$box" ] && break
-    xdotool key --window "$box" Return 2>/dev/null || true
+    press_key_in "$box" Return
     sleep 0.3
   done
   [ -z "$(find_window "提示" "")" ] || fail "$1: Enter did not dismiss the message"
@@ -131,7 +127,6 @@ server_pid=""
 [ "$(coins xiaoming)" = "$before" ] || fail "paused: charged while the server was away: $(coins xiaoming), had $before"
 works_again paused
 
-start_session
 "$repo/scripts/db-server" stop >/dev/null
 told_while_away stopped
 # The start loads the demo data afresh, so the balances are compared from here on.

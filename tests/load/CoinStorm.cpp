@@ -15,12 +15,14 @@
 #include "common/Text.h"
 #include "db/Database.h"
 #include "tests/support/DbAdministration.h"
+#include "tests/support/StatementCutter.h"
 
 namespace qingli::load {
 namespace {
 
 enum class Kind { kTransfer, kEdgeTransfer, kOpening };
-enum class Result { kDone, kRefused, kFailed, kUnexpected, kUnknown };
+// kUnknown: the commit was sent and its answer lost; the movement may be in the server's state or not.
+enum class Result { kDone, kRefused, kFailed, kUnknown, kUnexpected };
 
 // One movement of one client: planned before the storm, its outcome and its place in time filled in as it runs.
 struct Operation {
@@ -30,7 +32,9 @@ struct Operation {
   std::int64_t amount = 1;
   std::string amountText;
   Result result = Result::kFailed;
-  std::uint64_t started = 0;  // ticks of one counter shared by all clients: an order of starts and ends
+  bool opened = false;           // the address reached the opener
+  bool openedUncharged = false;  // reported opened with its charge rolled back: nothing moved
+  std::uint64_t started = 0;     // ticks of one counter shared by all clients: an order of starts and ends
   std::uint64_t ended = 0;
   std::chrono::steady_clock::time_point endedAt;
 };
@@ -88,6 +92,8 @@ Result TransferResult(TransferOutcome outcome) {
       return Result::kRefused;
     case TransferOutcome::kFailed:
       return Result::kFailed;
+    case TransferOutcome::kUnknown:
+      return Result::kUnknown;
     default:
       return Result::kUnexpected;
   }
@@ -97,28 +103,26 @@ Result OpeningResult(OpeningOutcome outcome) {
   switch (outcome) {
     case OpeningOutcome::kOpenedPaid:
       return Result::kDone;
+    // Also the balance that ran out between the check and the lock.
     case OpeningOutcome::kInsufficientCoins:
       return Result::kRefused;
-    // Also the balance that ran out between the check and the lock.
     case OpeningOutcome::kChargeFailed:
     case OpeningOutcome::kServerFailed:
+    case OpeningOutcome::kOpenedUncharged:
       return Result::kFailed;
+    case OpeningOutcome::kChargeUnknown:
+      return Result::kUnknown;
     default:
       return Result::kUnexpected;
   }
 }
 
-// A failure whose last statement lost the connection while it waited for the answer (a client library error
-// number; a statement refused because the connection was already gone has none): if that was the commit, the
-// server may have kept the movement.
-bool AnswerLost(const DbConnection& connection) {
-  return connection.LastError() == DbError::kConnectionLost && connection.LastErrorNumber() != 0;
-}
-
 void RunClient(DbConnection& connection, const std::vector<std::string>& names, std::vector<Operation>& operations,
                std::atomic<std::uint64_t>& ticks, std::chrono::milliseconds pauseAfterFailure) {
-  const AddressOpener opener = [](const std::string&) { return true; };
+  Operation* current = nullptr;
+  const AddressOpener opener = [&](const std::string&) { return current->opened = true; };
   for (Operation& op : operations) {
+    current = &op;
     const std::string& from = names[op.from];
     const std::string& to = names[op.to];
     if (op.kind == Kind::kEdgeTransfer) {
@@ -131,13 +135,14 @@ void RunClient(DbConnection& connection, const std::vector<std::string>& names, 
     op.started = ticks++;
     if (op.kind == Kind::kOpening) {
       const ResourceCells row = {to, "storm", "storm", "2026-12-12", "https://storm.example/resource"};
-      op.result = OpeningResult(OpenResource(connection, row, from, opener));
+      const OpeningOutcome outcome = OpenResource(connection, row, from, opener);
+      op.result = OpeningResult(outcome);
+      op.openedUncharged = outcome == OpeningOutcome::kOpenedUncharged;
     } else {
       op.result = TransferResult(TransferCoins(connection, from, to, op.amountText));
     }
     op.ended = ticks++;
     op.endedAt = std::chrono::steady_clock::now();
-    if (op.result == Result::kFailed && AnswerLost(connection)) op.result = Result::kUnknown;
     const bool failed = op.result == Result::kFailed || op.result == Result::kUnknown;
     if (failed && pauseAfterFailure.count() > 0) std::this_thread::sleep_for(pauseAfterFailure);
   }
@@ -179,109 +184,112 @@ class ScratchMembers {
   std::vector<std::string> names_;
 };
 
-// The movements of unknown outcome that, added to those reported done, give every member's balance as the server
-// holds it (the smallest such set); nothing when no set does. Their number is small: at most one per client whose
-// server went away during the storm.
-std::optional<std::vector<const Operation*>> KeptUnknown(const std::vector<const Operation*>& unknown,
-                                                         const std::vector<std::int64_t>& expected,
-                                                         const std::vector<std::optional<std::int64_t>>& actual) {
-  if (unknown.size() > 16) return std::nullopt;
-  std::optional<std::vector<const Operation*>> best;
-  for (std::uint32_t mask = 0; mask < (1u << unknown.size()); ++mask) {
-    std::vector<std::int64_t> balances = expected;
-    std::vector<const Operation*> kept;
-    for (std::size_t u = 0; u < unknown.size(); ++u) {
-      if ((mask & (1u << u)) == 0) continue;
-      const Operation& op = *unknown[u];
-      const bool transfer = op.kind != Kind::kOpening;
-      balances[op.from] -= transfer ? op.amount + 1 : 1;
-      balances[op.to] += transfer ? op.amount : 1;
-      kept.push_back(&op);
-    }
-    bool matches = true;
-    for (std::size_t m = 0; m < balances.size() && matches; ++m) matches = !actual[m] || *actual[m] == balances[m];
-    if (matches && (!best || kept.size() < best->size())) best = std::move(kept);
+// The balances `ops` move, added to `balances`.
+void Apply(const std::vector<const Operation*>& ops, std::vector<std::int64_t>& balances) {
+  for (const Operation* op : ops) {
+    const bool transfer = op->kind != Kind::kOpening;
+    balances[op->from] -= transfer ? op->amount + kTransferFee : 1;
+    balances[op->to] += transfer ? op->amount : 1;
   }
-  return best;
+}
+
+// The few movements whose outcome is unknown may each be in the server's state or not: the subset of them that
+// explains the final balances, if there is one (the first found); nothing when none does.
+constexpr std::size_t kMostUnknownsChecked = 16;
+std::optional<std::vector<const Operation*>> KeptUnknowns(const std::vector<const Operation*>& unknown,
+                                                          const std::vector<std::int64_t>& afterDone,
+                                                          const std::vector<std::int64_t>& final) {
+  for (std::uint32_t mask = 0; mask < (1u << unknown.size()); ++mask) {
+    std::vector<const Operation*> kept;
+    for (std::size_t i = 0; i < unknown.size(); ++i) {
+      if (mask & (1u << i)) kept.push_back(unknown[i]);
+    }
+    std::vector<std::int64_t> expected = afterDone;
+    Apply(kept, expected);
+    if (expected == final) return kept;
+  }
+  return std::nullopt;
 }
 
 void Check(const std::vector<std::vector<Operation>>& lists, const std::vector<std::string>& names,
            const std::vector<std::int64_t>& start, DbConnection& admin, StormReport& report) {
-  std::vector<std::int64_t> expected = start;
-  std::vector<std::vector<const Operation*>> noticeWriters(names.size());
-  int transfersDone = 0;
+  std::vector<const Operation*> done;
   std::vector<const Operation*> unknown;
   for (const auto& list : lists) {
     for (const Operation& op : list) {
-      if (op.result == Result::kUnknown) {
-        unknown.push_back(&op);
-        for (const auto& [member, notice] : NoticesOf(op, names)) noticeWriters[member].push_back(&op);
-      }
       if (op.result == Result::kUnexpected) {
-        report.violations.push_back("an outcome other than done, refused or failed: " + names[op.from] + " -> " +
-                                    names[op.to]);
+        report.violations.push_back("an outcome other than done, refused, failed or unknown: " + names[op.from] +
+                                    " -> " + names[op.to]);
       }
-      if (op.result != Result::kDone) continue;
-      const bool transfer = op.kind != Kind::kOpening;
-      transfersDone += transfer ? 1 : 0;
-      expected[op.from] -= transfer ? op.amount + 1 : 1;
-      expected[op.to] += transfer ? op.amount : 1;
-      for (const auto& [member, notice] : NoticesOf(op, names)) noticeWriters[member].push_back(&op);
+      const bool mayOpen = op.result == Result::kDone || op.result == Result::kUnknown || op.openedUncharged;
+      if (op.opened && !mayOpen) {
+        report.violations.push_back("an opening reported refused or failed opened the address: " + names[op.from] +
+                                    " -> " + names[op.to]);
+      }
+      if (op.result == Result::kDone) done.push_back(&op);
+      if (op.result == Result::kUnknown) unknown.push_back(&op);
     }
   }
 
-  if (!unknown.empty()) {
-    std::vector<std::optional<std::int64_t>> actual;
-    for (const std::string& name : names) {
-      const std::optional<MemberRow> row = ReadMember(admin, name);
-      actual.push_back(row && row->found ? std::optional(TextToNumber(row->coins)) : std::nullopt);
+  std::vector<std::int64_t> final(names.size(), 0);
+  std::vector<MemberRow> rows(names.size());
+  for (std::size_t m = 0; m < names.size(); ++m) {
+    const std::optional<MemberRow> row = ReadMember(admin, names[m]);
+    if (!row || !row->found) {
+      report.violations.push_back("cannot read " + names[m] + " after the storm");
+      return;
     }
-    const auto kept = KeptUnknown(unknown, expected, actual);
-    if (!kept) report.violations.push_back("no choice of the movements of unknown outcome explains the balances");
-    for (const Operation* op : kept.value_or(std::vector<const Operation*>{})) {
-      const bool transfer = op->kind != Kind::kOpening;
-      transfersDone += transfer ? 1 : 0;
-      expected[op->from] -= transfer ? op->amount + 1 : 1;
-      expected[op->to] += transfer ? op->amount : 1;
-    }
+    rows[m] = *row;
+    final[m] = TextToNumber(row->coins);
+    if (final[m] < 0) report.violations.push_back(names[m] + " has a negative balance " + row->coins);
   }
 
+  std::vector<std::int64_t> afterDone = start;
+  Apply(done, afterDone);
+  if (unknown.size() > kMostUnknownsChecked) {
+    report.violations.push_back(NumberToText(static_cast<std::int64_t>(unknown.size())) +
+                                " movements of unknown outcome, too many to check the balances");
+    return;
+  }
+  const std::optional<std::vector<const Operation*>> keptUnknowns = KeptUnknowns(unknown, afterDone, final);
+  if (!keptUnknowns) {
+    for (std::size_t m = 0; m < names.size(); ++m) {
+      if (final[m] == afterDone[m]) continue;
+      report.violations.push_back(names[m] + " has " + rows[m].coins + " coins; the movements reported done leave " +
+                                  NumberToText(afterDone[m]) +
+                                  (unknown.empty() ? "" : ", and no choice of the unknown ones explains it"));
+    }
+  }
+  std::vector<const Operation*> kept = done;
+  if (keptUnknowns) kept.insert(kept.end(), keptUnknowns->begin(), keptUnknowns->end());
+
+  std::vector<std::vector<const Operation*>> noticeWriters(names.size());
+  int transfersKept = 0;
+  for (const Operation* op : kept) {
+    transfersKept += op->kind != Kind::kOpening ? 1 : 0;
+    for (const auto& [member, notice] : NoticesOf(*op, names)) noticeWriters[member].push_back(op);
+  }
   std::int64_t startSum = 0;
   std::int64_t finalSum = 0;
   for (std::size_t m = 0; m < names.size(); ++m) {
     startSum += start[m];
-    const std::optional<MemberRow> row = ReadMember(admin, names[m]);
-    if (!row || !row->found) {
-      report.violations.push_back("cannot read " + names[m] + " after the storm");
-      continue;
-    }
-    const std::int64_t coins = TextToNumber(row->coins);
-    finalSum += coins;
-    if (coins < 0) report.violations.push_back(names[m] + " has a negative balance " + row->coins);
-    if (coins != expected[m]) {
-      report.violations.push_back(names[m] + " has " + row->coins + " coins; the movements reported done leave " +
-                                  NumberToText(expected[m]));
-    }
+    finalSum += final[m];
     const auto& writers = noticeWriters[m];
-    const bool anyDone =
-        std::any_of(writers.begin(), writers.end(), [](const Operation* x) { return x->result == Result::kDone; });
-    if (!anyDone && (writers.empty() || row->notice == StartNotice())) {
-      // None of his movements, or only some of unknown outcome, none of which was kept.
-      if (row->notice != StartNotice()) report.violations.push_back(names[m] + " has a notice without a movement");
+    if (writers.empty()) {
+      if (rows[m].notice != StartNotice()) report.violations.push_back(names[m] + " has a notice without a movement");
       continue;
     }
     // A notice may come from any movement that no other movement of the member began after it had ended.
     const bool belongs = std::any_of(writers.begin(), writers.end(), [&](const Operation* x) {
-      const bool followed = std::any_of(writers.begin(), writers.end(), [&](const Operation* y) {
-        return y->result == Result::kDone && y->started > x->ended;
-      });
-      return !followed && NoticesOf(*x, names).at(static_cast<int>(m)) == row->notice;
+      const bool followed =
+          std::any_of(writers.begin(), writers.end(), [&](const Operation* y) { return y->started > x->ended; });
+      return !followed && NoticesOf(*x, names).at(static_cast<int>(m)) == rows[m].notice;
     });
     if (!belongs) report.violations.push_back(names[m] + "'s notice belongs to none of his last movements");
   }
-  if (finalSum != startSum - transfersDone) {
+  if (finalSum != startSum - transfersKept) {
     report.violations.push_back("the balances add up to " + NumberToText(finalSum) + ", not " + NumberToText(startSum) +
-                                " less one fee for each of " + NumberToText(transfersDone) + " transfers");
+                                " less one fee for each of " + NumberToText(transfersKept) + " transfers");
   }
 }
 
@@ -307,9 +315,17 @@ StormReport RunCoinStorm(const StormPlan& plan) {
   }
 
   std::vector<std::vector<Operation>> lists = PlanOperations(plan);
+  DbParams params = CompiledDbParams();
+  std::optional<testing::StatementCutter> cutter;
+  if (plan.cutEveryCommit > 0) {
+    cutter.emplace(params.port);
+    cutter->CutEvery("commit", plan.cutEveryCommit);
+    params.host = "127.0.0.1";
+    params.port = static_cast<unsigned>(cutter->Port());
+  }
   std::vector<DbConnection> connections;
   for (int c = 0; c < plan.clients; ++c) {
-    connections.push_back(DbConnect(plan.servers.empty() ? CompiledDbParams() : plan.servers[c % plan.servers.size()]));
+    connections.push_back(DbConnect(plan.servers.empty() ? params : plan.servers[c % plan.servers.size()]));
     if (!connections.back()) {
       report.setupError = "client " + NumberToText(c) + " cannot connect";
       return report;

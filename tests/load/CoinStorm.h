@@ -32,6 +32,10 @@ struct StormPlan {
   // A client whose movement failed waits this long before its next one, as a member would before trying again, so
   // that a client whose server went away keeps trying until it is back instead of failing its whole list at once.
   std::chrono::milliseconds pauseAfterFailure{0};
+
+  // When above 0, the clients reach the server through a relay that cuts every such commit of theirs, by turns
+  // after the server's answer (kept) and before the server (not kept): movements of unknown outcome.
+  int cutEveryCommit = 0;
 };
 
 struct StormReport {
@@ -39,15 +43,13 @@ struct StormReport {
   int openingsDone = 0;
   int refused = 0;                  // the balance did not cover the movement (also when it was read at the edge)
   int failed = 0;                   // a step failed, a lock stayed taken through every attempt: rolled back
+  int unknown = 0;                  // the commit's answer was lost: kept or not, the server's state tells
   std::uint64_t lockConflicts = 0;  // statements that lost a lock conflict, each followed by a retry or a give-up
   double seconds = 0;               // the storm alone, without setting up and checking
   // What the server's state contradicts in the functions' reports; empty when everything adds up.
   std::vector<std::string> violations;
   // Set up or clean-up problems (no server, a scratch member that could not be written).
   std::string setupError;
-  // The connection went while a statement waited for its answer: when that was the commit, the movement may have
-  // been kept. The check accepts either for these.
-  int unknown = 0;
   struct Client {
     int done = 0;
     int failed = 0;
@@ -59,8 +61,9 @@ struct StormReport {
 
 // Creates the scratch members (removed again at the end, also when the storm failed), runs the storm and checks:
 // the sum of all balances fell by exactly one coin per transfer done; no balance is negative; each member's final
-// balance is its start plus the movements reported done (so every movement reported failed left nothing); each
-// member's notice belongs to a movement of his that no other movement of his certainly followed.
+// balance is its start plus the movements reported done and some choice of those whose outcome is unknown (so every
+// movement reported failed left nothing); no opening reported refused or failed opened its address; each member's
+// notice belongs to a movement of his that no other movement of his certainly followed.
 StormReport RunCoinStorm(const StormPlan& plan);
 
 }  // namespace qingli::load

@@ -25,10 +25,27 @@ TEST(CoinStormTest, ConcurrentTransfersAndOpeningsLoseNoCoinAndLeaveNothingHalfD
   RecordProperty("openings_done", report.openingsDone);
   RecordProperty("refused", report.refused);
   RecordProperty("failed", report.failed);
+  RecordProperty("unknown", report.unknown);
   RecordProperty("lock_conflicts", static_cast<int>(report.lockConflicts));
-  std::printf("%d transfers and %d openings done, %d refused, %d failed, %llu lock conflicts, in %.1f s\n",
-              report.transfersDone, report.openingsDone, report.refused, report.failed,
+  std::printf("%d transfers and %d openings done, %d refused, %d failed, %d unknown, %llu lock conflicts, in %.1f s\n",
+              report.transfersDone, report.openingsDone, report.refused, report.failed, report.unknown,
               static_cast<unsigned long long>(report.lockConflicts), report.seconds);
+}
+
+// Commits cut in flight, by turns kept and not kept by the server: each is reported unknown, and the balances
+// agree with the movements reported done plus some choice of the unknown ones.
+TEST(CoinStormTest, CommitsCutInFlightAreReportedUnknownAndTheRestAddsUp) {
+  StormPlan plan;
+  plan.operations = 800;
+  plan.startCoins = 60;
+  plan.cutEveryCommit = 100;
+  const StormReport report = RunCoinStorm(plan);
+  ASSERT_EQ(report.setupError, "");
+  for (const std::string& violation : report.violations) ADD_FAILURE() << violation;
+  EXPECT_GT(report.unknown, 0);
+  EXPECT_GT(report.transfersDone + report.openingsDone, 0);
+  std::printf("%d done, %d refused, %d failed, %d unknown\n", report.transfersDone + report.openingsDone,
+              report.refused, report.failed, report.unknown);
 }
 
 }  // namespace

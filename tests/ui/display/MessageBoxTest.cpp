@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTest>
+#include <QWindow>
 
 #include <atomic>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "ui/display/TextElement.h"
 #include "ui/platform/Input.h"
 #include "ui/platform/SystemServices.h"
+#include "ui/platform/Testing.h"
 
 namespace qingli::ui {
 namespace {
@@ -584,6 +587,35 @@ TEST_F(MessageBoxTest, ACallHandedOverFromAnotherThreadRunsOnTheUiThread) {
   caller.join();
   EXPECT_TRUE(onUiThread);
   EXPECT_EQ(result, kResultOk);
+}
+
+// As the client shows its messages: each box opens from the owner's double-click handler, and a real key press of
+// Enter answers it; the press closes the box, so its release lands on the owner, as a keyboard's does. The second
+// box opens and is answered like the first.
+TEST_F(MessageBoxTest, TwoBoxesInARowEachAnsweredByAKeyPress) {
+  QWindow* ownerWindow = QtWindowForTesting(owner);
+  ASSERT_NE(ownerWindow, nullptr);
+  PumpUntil([&] { return ownerWindow->isExposed(); });
+  std::vector<int> results;
+  std::vector<Hwnd> boxes;
+  ownerHost.SetMessageHook([&](Hwnd, std::uint32_t message, WParam, LParam) -> LResult {
+    if (message != WM_LBUTTONDBLCLK) return -1;
+    results.push_back(Show("第" + std::to_string(results.size() + 1) + "个", ApplicationCall(), [&](Hwnd box) {
+      boxes.push_back(box);
+      QTest::keyPress(QtWindowForTesting(box), Qt::Key_Return);
+      PumpUntil([&] { return !IsWindow(box); });
+      QTest::keyRelease(ownerWindow, Qt::Key_Return);
+    }));
+    return 0;
+  });
+  for (int round = 1; round <= 2; ++round) {
+    QTest::mouseDClick(ownerWindow, Qt::LeftButton, {}, QPoint(200, 200));
+    PumpUntil([&] { return static_cast<int>(results.size()) == round; });
+  }
+  EXPECT_EQ(results, (std::vector<int>{kResultOk, kResultOk}));
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[0], boxes[1]);
+  EXPECT_EQ(OpenBox(), 0);
 }
 
 }  // namespace
