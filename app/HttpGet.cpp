@@ -1,17 +1,52 @@
 #include "app/HttpGet.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
 namespace qingli {
 namespace {
 
-struct CurlCleanup {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+// libcurl is opened at the first download rather than linked: with the two dozen libraries it links (TLS,
+// Kerberos, LDAP, SSH ...) it would be loaded and relocated before the window's first frame, and the download
+// only runs after it.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+struct CurlApi {
+  decltype(&curl_global_init) globalInit = nullptr;
+  decltype(&curl_easy_init) easyInit = nullptr;
+  decltype(&curl_easy_setopt) easySetopt = nullptr;
+  decltype(&curl_easy_perform) easyPerform = nullptr;
+  decltype(&curl_easy_cleanup) easyCleanup = nullptr;
 };
+
+template <typename Function>
+bool Find(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(library, name));
+  return function != nullptr;
+}
+
+std::optional<CurlApi> OpenCurl() {
+  // Kept open for the rest of the process, as a linked library would be.
+  void* library = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return std::nullopt;
+  CurlApi api;
+  if (!Find(library, "curl_global_init", api.globalInit) || !Find(library, "curl_easy_init", api.easyInit) ||
+      !Find(library, "curl_easy_setopt", api.easySetopt) || !Find(library, "curl_easy_perform", api.easyPerform) ||
+      !Find(library, "curl_easy_cleanup", api.easyCleanup)) {
+    return std::nullopt;
+  }
+  if (api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return std::nullopt;
+  return api;
+}
+
+// The library's functions once it is open and initialised; nothing when it cannot be opened.
+const CurlApi* Curl() {
+  static const std::optional<CurlApi> api = OpenCurl();
+  return api ? &*api : nullptr;
+}
 
 std::size_t Append(char* data, std::size_t size, std::size_t count, void* body) {
   static_cast<std::string*>(body)->append(data, size * count);
@@ -21,23 +56,24 @@ std::size_t Append(char* data, std::size_t size, std::size_t count, void* body) 
 }  // namespace
 
 std::optional<std::string> HttpGet(const std::string& url, HttpTimeouts timeouts) {
-  static std::once_flag started;
-  std::call_once(started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
-  const std::unique_ptr<CURL, CurlCleanup> curl(curl_easy_init());
+  const CurlApi* api = Curl();
+  if (api == nullptr) return std::nullopt;
+  const auto cleanup = [api](CURL* curl) { api->easyCleanup(curl); };
+  const std::unique_ptr<CURL, decltype(cleanup)> curl(api->easyInit(), cleanup);
   if (!curl) return std::nullopt;
   std::string body;
-  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl.get(), CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
-  curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.total.count()));
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, Append);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
-  if (curl_easy_perform(curl.get()) != CURLE_OK) return std::nullopt;
+  const auto set = [&](CURLoption option, auto value) { api->easySetopt(curl.get(), option, value); };
+  set(CURLOPT_URL, url.c_str());
+  set(CURLOPT_HTTPGET, 1L);
+  set(CURLOPT_FOLLOWLOCATION, 1L);
+  set(CURLOPT_MAXREDIRS, 5L);
+  set(CURLOPT_NOSIGNAL, 1L);
+  set(CURLOPT_FAILONERROR, 1L);
+  set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
+  set(CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.total.count()));
+  set(CURLOPT_WRITEFUNCTION, &Append);
+  set(CURLOPT_WRITEDATA, static_cast<void*>(&body));
+  if (api->easyPerform(curl.get()) != CURLE_OK) return std::nullopt;
   body.resize(std::min(body.size(), body.find('\0')));
   return body;
 }

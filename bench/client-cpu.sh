@@ -53,14 +53,23 @@ stop_it() {
 measure_rest() {
   sleep 6  # the show animation and the start-up queries are over; the announcement scrolls
   rss_kib=$(awk '/^VmRSS/ {print $2}' "/proc/$app/status")
-  local hz before after t0 t1
-  hz=$(getconf CLK_TCK)
-  before=$(awk '{print $14 + $15}' "/proc/$app/stat")
+  local before after t0 t1
+  before=$(cpu_ns $app)
   t0=$(date +%s%N)
   sleep 10
-  after=$(awk '{print $14 + $15}' "/proc/$app/stat")
+  after=$(cpu_ns $app)
   t1=$(date +%s%N)
-  share=$(awk -v c=$((after - before)) -v hz="$hz" -v ns=$((t1 - t0)) 'BEGIN { printf "%.2f", 100 * c / hz / (ns / 1e9) }')
+  share=$(awk -v c=$((after - before)) -v ns=$((t1 - t0)) 'BEGIN { printf "%.2f", 100 * c / ns }')
+}
+
+# The CPU time in ns that the program's threads have run: schedstat counts nanoseconds, where stat's utime and
+# stime count 10 ms ticks (a 1 % share over 10 s is 10 of them).
+cpu_ns() {
+  local total=0 task
+  for task in /proc/$1/task/*/schedstat; do
+    total=$((total + $(cut -d' ' -f1 "$task" 2>/dev/null || echo 0)))
+  done
+  echo $total
 }
 
 best_client=""

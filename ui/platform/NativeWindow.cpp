@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "common/Gbk.h"
 #include "common/GbkQString.h"
@@ -253,10 +254,20 @@ void NativeWindow::Flush(const QRect& area) {
   if (store_.size() != size()) store_.resize(size());
   // Straight to the screen: no round through the event loop for a frame of a scroll or an animation.
   store_.beginPaint(QRegion(rect));
-  QPainter painter(store_.paintDevice());
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(QRectF(rect), surface_, QRectF(ScaledRect(rect, surface_.devicePixelRatio())));
-  painter.end();
+  QPaintDevice* device = store_.paintDevice();
+  auto* image = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+  if (image != nullptr && image->format() == surface_.format() && image->devicePixelRatio() == 1.0 &&
+      surface_.devicePixelRatio() == 1.0 && image->rect().contains(rect)) {
+    // The rows as they are: a frame of a scroll or a marquee is small, and a painter's set-up would cost more.
+    const std::size_t bytes = static_cast<std::size_t>(rect.width()) * 4;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+      std::memcpy(image->scanLine(y) + rect.left() * 4, surface_.constScanLine(y) + rect.left() * 4, bytes);
+    }
+  } else {
+    QPainter painter(device);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QRectF(rect), surface_, QRectF(ScaledRect(rect, surface_.devicePixelRatio())));
+  }
   store_.endPaint();
   store_.flush(QRegion(rect));
 }

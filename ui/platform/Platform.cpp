@@ -1,6 +1,7 @@
 #include "ui/platform/Platform.h"
 
 #include <QThread>
+#include <QtGlobal>
 
 #include <cassert>
 
@@ -32,6 +33,11 @@ Platform::State::State(int& argc, char** argv) : application(argc, argv) {
 
 Platform::Platform(int& argc, char** argv) {
   assert(current == nullptr && "one Platform per process");
+  // On X11 a presented area travels in the request itself, not through shared memory: with shared memory Qt waits
+  // for the server to have read an area before that area is drawn again, a round trip (and a wake-up of Qt's event
+  // thread) for every frame of a scroll, a marquee or an animation, which costs more than copying the small areas
+  // presented here. Set before the application starts; a value the user set is kept.
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   state_ = std::make_unique<State>(argc, argv);
   current = state_.get();
 }
