@@ -15,6 +15,8 @@ start_xvfb() {
   [ -s "$displayfile" ] || { echo "Xvfb did not start" >&2; rm -f "$displayfile"; return 1; }
   export DISPLAY=":$(cat "$displayfile")"
   rm -f "$displayfile"
+  # The display is named once it listens; a program is only started once a client has been served.
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
   unset QT_QPA_PLATFORM
 }
 

@@ -1,6 +1,10 @@
 # Sourced by the e2e scripts: failing with a reason, waiting for what a script expects to see, finding a window.
 
-fail() { echo "FAIL: $*"; exit 1; }
+fail() {
+  echo "FAIL: $*"
+  [ -z "${DISPLAY:-}" ] || xdpyinfo >/dev/null 2>&1 || echo "(the X display $DISPLAY does not answer)"
+  exit 1
+}
 
 # Runs the command every 0.1 s until it succeeds, for $1 seconds at most: a script waits for what it expects to
 # see, not for a time that a loaded machine may overrun.
