@@ -14,13 +14,13 @@ void CategoryLoader::StartOnThread(std::string table, Present present) {
   ++requests_;
   running_ = true;
   worker_ = std::thread([this, table = std::move(table), present = std::move(present)] {
-    std::optional<std::vector<ResourceCells>> rows;
+    std::optional<CategoryRows> rows;
     {
       const GuardedConnection::Hold connection = connection_.Take();
       rows = FetchCategory(*connection, table);
     }
     // The connection is free again before the UI thread is asked for anything.
-    platform::OnUiThread([&] { present(rows); });
+    platform::OnUiThread([&] { present(std::move(rows)); });
     running_ = false;
   });
 }
@@ -30,13 +30,14 @@ std::size_t CategoryLoader::LoadNow(const std::string& table, const Present& pre
   const unsigned ticket = ++requests_;
   Wait();
   if (ticket != requests_) return 0;
-  std::optional<std::vector<ResourceCells>> rows;
+  std::optional<CategoryRows> rows;
   {
     const GuardedConnection::Hold connection = connection_.Take();
     rows = FetchCategory(*connection, table);
   }
-  present(rows);
-  return rows ? rows->size() : 0;
+  const std::size_t count = rows ? rows->size() : 0;
+  present(std::move(rows));
+  return count;
 }
 
 void CategoryLoader::Wait() {

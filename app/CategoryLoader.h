@@ -18,8 +18,8 @@ namespace qingli {
 
 class CategoryLoader {
  public:
-  // Shows the rows of a load (nothing: the load failed); runs on the UI thread.
-  using Present = std::function<void(const std::optional<std::vector<ResourceCells>>& rows)>;
+  // Shows the rows of a load (nothing: the load failed), which it may keep; runs on the UI thread.
+  using Present = std::function<void(std::optional<CategoryRows> rows)>;
 
   explicit CategoryLoader(GuardedConnection& connection) : connection_(connection) {}
   // Waits for a load in progress.

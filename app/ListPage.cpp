@@ -68,26 +68,25 @@ void ListPage::BindCategoryButtons() {
 }
 
 void ListPage::StartFirstLoad(std::string_view table) {
-  loader_.StartOnThread(Gbk(table), [this](const auto& rows) { Present(rows); });
+  loader_.StartOnThread(Gbk(table), [this](auto rows) { Present(std::move(rows)); });
 }
 
 std::size_t ListPage::LoadCategory(std::string_view table) {
   if (showListPage_) showListPage_(true);
-  return loader_.LoadNow(Gbk(table), [this](const auto& rows) { Present(rows); });
+  return loader_.LoadNow(Gbk(table), [this](auto rows) { Present(std::move(rows)); });
 }
 
-void ListPage::Present(const std::optional<std::vector<ResourceCells>>& rows) {
+void ListPage::Present(std::optional<CategoryRows> rows) {
   List& list = state_.list;
+  // Drawn once, rows and bars as they end up: not once cleared and again filled.
+  list.DisableRedraw();
   list.Clear();
-  if (!rows) return;
-  for (const ResourceCells& cells : *rows) {
-    List::NewRow row;
-    row.text = cells[0];
-    row.moreCells = std::span(cells).subspan(1);
-    row.textColor = kRowTextColour;
-    list.AddRow(row);
+  if (rows) {
+    const List::NewRow row{.textColor = kRowTextColour};
+    for (std::string& cells : *rows) list.AddRow(row, std::move(cells));
   }
-  list.Refresh();  // the rows were added without drawing each; they are drawn once now
+  list.EnableRedraw();
+  list.Refresh();
 }
 
 void ListPage::OpenResourceAt(int x, int y) {

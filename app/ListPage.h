@@ -42,7 +42,7 @@ class ListPage {
   CategoryLoader& Loader() { return loader_; }
 
  private:
-  void Present(const std::optional<std::vector<ResourceCells>>& rows);
+  void Present(std::optional<CategoryRows> rows);
 
   AppState& state_;
   std::function<void(bool)> showListPage_;

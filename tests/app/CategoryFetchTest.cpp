@@ -34,7 +34,7 @@ TEST_F(CategoryFetchTest, ListsEveryRowOnceNewestFirstWithNullAsEmpty) {
       {"bob", Gbk("中"), "2026-02-01 08:00:00", Gbk("第二"), "https://a.example/2"},
       {"alice", Gbk("旧"), "2026-01-01 08:00:00", Gbk("第一"), "https://a.example/1"},
   };
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ((*rows)[i], expected[i]) << "row " << i + 1;
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(CellsOf((*rows)[i]), expected[i]) << "row " << i + 1;
 }
 
 TEST_F(CategoryFetchTest, AnEmptyCategoryIsNoRowsAndAFailedOneIsNothing) {
@@ -57,8 +57,9 @@ TEST_F(CategoryFetchTest, TheDemoCategoriesReadWhole) {
   }
   const auto programming = FetchCategory(connection, Gbk("编程源码"));
   ASSERT_TRUE(programming && !programming->empty());
-  EXPECT_EQ(GbkToUtf8(programming->front()[1]), "GBK 与 UTF-8 互转工具函数") << "the newest first";
-  EXPECT_EQ(programming->front()[4], "https://qingli.example/src/gbk-utf8");
+  const ResourceCells newest = CellsOf(programming->front());
+  EXPECT_EQ(GbkToUtf8(newest[1]), "GBK 与 UTF-8 互转工具函数") << "the newest first";
+  EXPECT_EQ(newest[4], "https://qingli.example/src/gbk-utf8");
 }
 
 }  // namespace

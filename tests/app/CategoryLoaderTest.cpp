@@ -38,7 +38,7 @@ class CategoryLoaderTest : public ::testing::Test {
   void TearDown() override { DbExecute(admin, JoinText("drop view if exists ", kSlow)); }
 
   CategoryLoader::Present Recorder(std::string table) {
-    return [this, table](const std::optional<std::vector<ResourceCells>>& rows) {
+    return [this, table](std::optional<CategoryRows> rows) {
       presented.push_back({table, rows ? std::optional(rows->size()) : std::nullopt,
                            QThread::currentThread() == QCoreApplication::instance()->thread()});
     };

@@ -191,13 +191,13 @@ TEST_F(InjectionCorpusTest, CategoryRowsReadAsStoredAndOnlyWebAddressesOpen) {
   }
   ASSERT_GT(stored.size(), 50u);
   // A scratch table of the test's own, which the client's account may not read: fetched as the administrator.
-  const std::optional<std::vector<ResourceCells>> rows = FetchCategory(admin, kCategory);
+  const std::optional<CategoryRows> rows = FetchCategory(admin, kCategory);
   ASSERT_TRUE(rows);
   ASSERT_EQ(rows->size(), stored.size());
 
   const std::string before = Fingerprint(admin);
   for (std::size_t k = 0; k < rows->size(); ++k) {
-    const ResourceCells& cells = (*rows)[k];
+    const ResourceCells cells = CellsOf((*rows)[k]);
     const std::string& text = stored[stored.size() - 1 - k];
     SCOPED_TRACE(GbkToUtf8(text.substr(0, 40)));
     EXPECT_EQ(cells[1], UpToNul(text));

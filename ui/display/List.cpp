@@ -187,18 +187,44 @@ bool List::SetColumnImage(int column, int image) {
 
 int List::AddRow(const NewRow& spec) {
   if (columns_.empty()) return 0;
-  ListRow row;
   const std::size_t given = std::min(spec.moreCells.size(), columns_.size() - 1);
   std::size_t size = spec.text.size() + columns_.size();
   for (std::size_t i = 0; i < given; ++i) size += spec.moreCells[i].size();
-  row.cells.reserve(size);
-  row.cells = spec.text;
-  row.cells += '\0';
+  std::string cells;
+  cells.reserve(size);
+  cells = spec.text;
+  cells += '\0';
   for (std::size_t i = 0; i < given; ++i) {
     const std::string& text = spec.moreCells[i];
-    row.cells.append(text, 0, text.find('\0')).append(1, '\0');
+    cells.append(text, 0, text.find('\0')).append(1, '\0');
   }
-  row.cells.append(columns_.size() - 1 - given, '\0');
+  cells.append(columns_.size() - 1 - given, '\0');
+  return AddRow(spec, std::move(cells));
+}
+
+int List::AddRow(const NewRow& spec, std::string joinedCells) {
+  if (columns_.empty()) return 0;
+  ListRow row;
+  row.cells = std::move(joinedCells);
+  // One cell a column: cut after the last column's, or the last text ended and the missing cells added.
+  std::string& cells = row.cells;
+  std::size_t count = 0;
+  std::size_t at = 0;
+  while (count < columns_.size()) {
+    const std::size_t end = cells.find('\0', at);
+    if (end == std::string::npos) break;
+    ++count;
+    at = end + 1;
+  }
+  if (count == columns_.size()) {
+    cells.resize(at);
+  } else {
+    if (at < cells.size()) {
+      cells += '\0';
+      ++count;
+    }
+    cells.append(columns_.size() - count, '\0');
+  }
   if (spec.image != -1) {
     row.images.assign(columns_.size(), -1);
     row.images[0] = spec.image;
@@ -221,7 +247,7 @@ int List::AddRow(const NewRow& spec) {
   // The current row moves with its row, so that it stays the highlighted one.
   if (currentRow_ >= index) ++currentRow_;
   // One update of the bars for a whole loop of additions: the first addition posts it, the rest find it waiting.
-  if (!barsUpdatePosted_) barsUpdatePosted_ = PostEvent(kListUpdateBars, 0, 0);
+  if (!barsPending_) barsPending_ = PostEvent(kListUpdateBars, 1, 0);
   if (spec.repaint && IsVisibleRow(index)) SendEvent(kListRowChanged, 1, index);
   return index;
 }

@@ -139,6 +139,10 @@ class List : public ExElement {
     bool repaint = false;
   };
   int AddRow(const NewRow& row);
+  // A row whose cells come already joined, each ended by a NUL, in column order: the list's own form of a row,
+  // taken as it is (a long list fills without a copy of each cell). Cells past the last column are left out and
+  // missing ones are empty; the rest of `row` as above, its text and moreCells unread.
+  int AddRow(const NewRow& row, std::string joinedCells);
   bool DeleteRow(int row);
   void Clear();
   void SetCellText(int row, int column, const std::string& text, bool repaint = true);
@@ -207,13 +211,16 @@ class List : public ExElement {
   void Relayout();
   void CreateScrollBars();
   void PlaceScrollBars();
-  void UpdateScrollBars();
+  // Makes the bars follow the rows; true when the rows view changed its width (the rows must be presented again).
+  bool UpdateScrollBars();
   void RenderBackground();
   void RenderHeader(bool rebuild);
   void RenderRows(bool rebuild, bool draw);
   void RenderRow(int row, bool immediate);
   // Draws the rows from `first` to lastVisible into the rows buffer and composes them as one strip.
   void RenderRowRange(int first);
+  // Composes the buffers into the bitmap and hands it to the host; nothing while redrawing is suspended
+  // (DisableRedraw): a Refresh after EnableRedraw draws the list once, bars and rows as they are then.
   void Present();
   // The device pixel ratio of the bitmap, which the buffers share.
   qreal Ratio();
@@ -257,7 +264,11 @@ class List : public ExElement {
   ScrollBar vertBar_;
   bool horzShown_ = false;
   bool vertShown_ = false;
-  bool barsUpdatePosted_ = false;
+  // The bars do not follow the rows yet: additions posted one update for all of them, or the rows changed while
+  // redrawing was suspended. A refresh brings them up to date before it draws.
+  bool barsPending_ = false;
+  // The rows were reset: the next update of the bars puts them back to the top.
+  bool barsToTop_ = false;
 
   QRectF frameRect_;
   QRectF headerRect_;

@@ -20,6 +20,8 @@ LResult List::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) {
       PlaceScrollBars();
       break;
     case platform::WM_PAINT:
+      // At the bars' final width, so the rows are drawn once.
+      if (barsPending_) UpdateScrollBars();
       RenderRows(false, true);
       Present();
       break;
@@ -31,7 +33,7 @@ LResult List::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) {
       font_ = QFont();
       scrollX_ = scrollY_ = firstVisible_ = lastVisible_ = 0;
       hoverRow_ = hoverColumn_ = currentRow_ = contentHeight_ = contentWidth_ = 0;
-      horzShown_ = vertShown_ = barsUpdatePosted_ = false;
+      horzShown_ = vertShown_ = barsPending_ = barsToTop_ = false;
       break;
     case EXM_RESIZED:
       Relayout();
@@ -60,7 +62,11 @@ LResult List::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) {
       RowChanged(static_cast<int>(wParam), static_cast<int>(lParam));
       break;
     case kListRowsReset:
-      horzBar_.Position(0);
+      barsToTop_ = true;
+      if (!RedrawEnabled()) {
+        barsPending_ = true;  // for the refresh
+        break;
+      }
       UpdateScrollBars();
       RenderRows(false, true);
       Present();
@@ -70,13 +76,16 @@ LResult List::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) {
       vertBar_.Position(static_cast<int>(lParam));
       break;
     case kListUpdateBars:
-      UpdateScrollBars();
+      // The update posted by additions (wParam 1) waits while redrawing is suspended, and is gone once a refresh
+      // has done it.
+      if (wParam == 1 && (!barsPending_ || !RedrawEnabled())) break;
+      if (UpdateScrollBars()) Present();
       break;
     case kListColumnsChanged:
       RenderHeader(false);
       if (lParam == 1) RenderRows(true, true);
       Present();
-      UpdateScrollBars();
+      if (UpdateScrollBars()) Present();
       break;
     default:
       break;

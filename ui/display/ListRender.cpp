@@ -109,8 +109,14 @@ void List::PlaceScrollBars() {
 
 int List::MaxScrollY() const { return std::max(0, contentHeight_ - static_cast<int>(rowsView_.height())); }
 
-void List::UpdateScrollBars() {
-  barsUpdatePosted_ = false;
+bool List::UpdateScrollBars() {
+  barsPending_ = false;
+  if (barsToTop_) {
+    // After a reset: a bar kept its old place when the next rows filled it again.
+    horzBar_.Position(0);
+    vertBar_.Position(0);
+    barsToTop_ = false;
+  }
   const int narrowed = static_cast<int>(rowsArea_.width()) - kBarThickness;
   vertBar_.Step(std::max(rowHeight_, 1));
   if (contentHeight_ > rowsView_.height()) {
@@ -120,8 +126,7 @@ void List::UpdateScrollBars() {
     const bool narrow = static_cast<int>(rowsView_.width()) != narrowed;
     if (narrow) rowsView_.setWidth(narrowed);
     horzBar_.Width(static_cast<int>(rowsView_.width()) - 2);
-    if (narrow) Present();
-    return;
+    return narrow;
   }
   vertShown_ = false;
   vertBar_.Visible(false);
@@ -134,7 +139,7 @@ void List::UpdateScrollBars() {
   rowsView_.setWidth(rowsArea_.width());
   horzBar_.Width(static_cast<int>(rowsArea_.width()) - 2);
   // The rows reach under where the bar was.
-  if (widen) Present();
+  return widen;
 }
 
 void List::RenderBackground() {
@@ -346,7 +351,9 @@ void List::RenderRowRange(int first) {
                       std::max(top.right(), bottom.right()) - top.x(), bottom.bottom() - top.y()));
 }
 
-void List::Present() { Paint(); }
+void List::Present() {
+  if (RedrawEnabled()) Paint();
+}
 
 qreal List::Ratio() { return Bitmap().isNull() ? 1.0 : Bitmap().devicePixelRatio(); }
 

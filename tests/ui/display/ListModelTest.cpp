@@ -2,6 +2,8 @@
 // searches, and scrolling a row into view.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "tests/ui/display/ListFixture.h"
 
 namespace qingli::ui {
@@ -67,6 +69,32 @@ TEST_F(ListModelTest, ARowAddedWithAllItsCellsAtOnce) {
   EXPECT_EQ(list.GetCellText(full, 3), "thi") << "a text ends at a NUL";
   list.AddColumn(0, "d");
   EXPECT_EQ(list.GetCellText(full, 4), "") << "cells past the last column were left out";
+}
+
+TEST_F(ListModelTest, ARowAddedWithItsCellsAlreadyJoinedHasOneCellAColumn) {
+  ASSERT_NE(list.Create(window, kX, kY, kW, kH), ElementHandle());
+  for (const char* title : {"a", "b", "c"}) list.AddColumn(0, title);
+  using namespace std::string_literals;
+  const struct {
+    std::string joined;
+    std::array<std::string, 3> cells;
+  } cases[] = {
+      {"one\0two\0three\0"s, {"one", "two", "three"}},
+      {"one\0two\0three\0past\0the end"s, {"one", "two", "three"}},
+      {"one\0two\0"s, {"one", "two", ""}},
+      {"one\0unended"s, {"one", "unended", ""}},
+      {"just one"s, {"just one", "", ""}},
+      {""s, {"", "", ""}},
+  };
+  for (const auto& c : cases) {
+    const int row = list.AddRow({.textColor = 0xFE333333u}, c.joined);
+    for (int column = 1; column <= 3; ++column) {
+      EXPECT_EQ(list.GetCellText(row, column), c.cells[static_cast<std::size_t>(column - 1)])
+          << "row " << row << ", column " << column;
+    }
+  }
+  list.AddColumn(0, "d");
+  EXPECT_EQ(list.GetCellText(2, 4), "") << "a cell past the last column was left out, not kept for a later one";
 }
 
 TEST_F(ListModelTest, AlignmentOfTheFirstColumnIsAlwaysNear) {

@@ -298,6 +298,42 @@ TEST_F(ListViewTest, ALoopOfAdditionsUpdatesTheBarsOnce) {
   EXPECT_TRUE(list.VerticalBar().IsVisible());
 }
 
+TEST_F(ListViewTest, NewRowsAfterAClearStartAtTheTopWithTheirBar) {
+  MakeClientList(60);
+  Wheel(-5);
+  ASSERT_GT(list.VerticalBar().Position(), 0);
+  list.Clear();
+  AddRows(60);
+  EXPECT_EQ(list.ScrollY(), 0);
+  EXPECT_EQ(list.VerticalBar().Position(), 0) << "the thumb where the rows are";
+}
+
+// A category load: the list cleared and filled again while its redrawing is suspended shows nothing in between
+// (no empty list, no bar hidden and shown again) and is drawn once by the refresh, with its bars as they end up.
+TEST_F(ListViewTest, ARefillWhileRedrawingIsSuspendedIsDrawnOnceByTheRefresh) {
+  MakeClientList(60);
+  Wheel(-2);
+  PumpFor(20);
+  const QImage before = host.Composition().copy();
+  list.DisableRedraw();
+  list.Clear();
+  for (int i = 0; i < 30; ++i) list.AddRow({.text = "other " + std::to_string(i), .textColor = 0xFE333333u});
+  PumpFor(20);  // the additions' posted bar update waits for the refresh
+  EXPECT_EQ(host.Composition(), before);
+  EXPECT_TRUE(list.VerticalBar().IsVisible());
+
+  list.EnableRedraw();
+  list.Refresh();
+  EXPECT_EQ(list.ScrollY(), 0);
+  EXPECT_EQ(list.FirstVisible(), 1);
+  EXPECT_EQ(list.VerticalBar().Maximum(), list.ContentHeight() - static_cast<int>(list.RowsView().height()));
+  EXPECT_EQ(list.VerticalBar().Position(), 0);
+  const QImage refreshed = host.Composition().copy();
+  EXPECT_NE(refreshed, before);
+  PumpFor(20);
+  EXPECT_EQ(host.Composition(), refreshed) << "nothing left to draw after the refresh";
+}
+
 TEST_F(ListViewTest, DraggingTheVerticalThumbScrollsTheRows) {
   MakeClientList(60);
   ScrollBar& bar = list.VerticalBar();
