@@ -251,6 +251,17 @@ void NativeWindow::Flush(const QRect& area) {
   if (!isExposed()) return;  // shown once it is exposed
   const QRect rect = area.intersected(QRect(QPoint(0, 0), size()));
   if (rect.isEmpty()) return;
+  if (surface_.devicePixelRatio() == 1.0 && devicePixelRatio() == 1.0 &&
+      surface_.format() == QImage::Format_ARGB32_Premultiplied && surface_.rect().contains(rect)) {
+    // Asked again when Qt made the window anew.
+    if (!std::exchange(presenterAsked_, true) || (presenter_ != nullptr && presenter_->Window() != winId())) {
+      presenter_ = X11Presenter::For(*this);
+    }
+    if (presenter_ != nullptr) {
+      presenter_->Put(surface_, rect);
+      return;
+    }
+  }
   if (store_.size() != size()) store_.resize(size());
   // Straight to the screen: no round through the event loop for a frame of a scroll or an animation.
   store_.beginPaint(QRegion(rect));

@@ -12,9 +12,11 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "ui/platform/Input.h"
 #include "ui/platform/Types.h"
+#include "ui/platform/X11Presenter.h"
 
 namespace qingli::platform {
 
@@ -69,6 +71,9 @@ class NativeWindow : public QWindow {
   Hwnd handle_;
   QImage surface_;
   QBackingStore store_{this};
+  // On X11 at a ratio of 1 the presented areas go straight to the window (asked for at the first presentation).
+  std::unique_ptr<X11Presenter> presenter_;
+  bool presenterAsked_ = false;
 
   // The last press, for telling a double click.
   Qt::MouseButton lastPressButton_ = Qt::NoButton;
