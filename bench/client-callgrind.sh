@@ -36,6 +36,7 @@ count_startup() {
   rm -f "$out/$name-startup".*
   start_xvfb 800x600
   valgrind --tool=callgrind --callgrind-out-file="$out/$name-startup.%p" --dump-before='QBackingStore::flush*' \
+    --dump-before='qingli::platform::X11Presenter::Put*' \
     "$@" >/dev/null 2>&1 &
   vg=$!
   local first=""
