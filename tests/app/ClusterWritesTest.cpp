@@ -53,8 +53,10 @@ class ClusterWritesTest : public ::testing::Test {
     DbExecute(admin, JoinText("delete from ", Gbk("柯澜账号数据"), " where SID='", kSite, "'"));
   }
 
-  // Runs `write(client, node)` on each of the given nodes' clients at the same moment, `rounds` times.
-  void AtOnce(const std::vector<int>& nodes, int rounds, const std::function<void(DbConnection&, int, int)>& write) {
+  // Runs `write(client, who, round)` on each of the given nodes' clients at the same moment, `rounds` times, the
+  // rounds numbered from `first`.
+  void AtOnce(const std::vector<int>& nodes, int rounds, const std::function<void(DbConnection&, int, int)>& write,
+              int first = 0) {
     std::vector<DbConnection> connections;
     for (const int node : nodes) connections.push_back(DbConnect(ClusterClientParams(node)));
     std::barrier start(static_cast<std::ptrdiff_t>(nodes.size()));
@@ -64,12 +66,25 @@ class ClusterWritesTest : public ::testing::Test {
         threads.emplace_back([&, i] {
           for (int round = 0; round < rounds; ++round) {
             start.arrive_and_wait();
-            write(connections[i], static_cast<int>(i), round);
+            write(connections[i], static_cast<int>(i), first + round);
           }
         });
       }
     }
     for (const DbConnection& connection : connections) conflicts += connection.LockConflicts();
+  }
+
+  // AtOnce in batches of `rounds` until a commit was refused (the race these tests are about; nearly always in the
+  // first batch, though two nodes can miss each other for a whole batch), at most kBatches; answers the rounds run.
+  static constexpr int kBatches = 10;
+  int AtOnceUntilARace(const std::vector<int>& nodes, int rounds,
+                       const std::function<void(DbConnection&, int, int)>& write) {
+    int ran = 0;
+    do {
+      AtOnce(nodes, rounds, write, ran);
+      ran += rounds;
+    } while (conflicts == 0 && ran < kBatches * rounds);
+    return ran;
   }
 
   std::vector<DbConnection> clients;
@@ -97,11 +112,11 @@ TEST_F(ClusterWritesTest, ACommitRefusedBecauseAnotherNodeWroteTheRowFirstIsRepo
 
 TEST_F(ClusterWritesTest, TwoNodesRegisteringOneNameAtOnceGiveItToOneAndTellTheOtherItIsTaken) {
   constexpr int kRounds = 20;
-  std::vector<std::vector<RegistrationOutcome>> outcomes(kRounds, std::vector<RegistrationOutcome>(2));
-  AtOnce({1, 2}, kRounds, [&](DbConnection& client, int who, int round) {
+  std::vector<std::vector<RegistrationOutcome>> outcomes(kBatches * kRounds, std::vector<RegistrationOutcome>(2));
+  const int ran = AtOnceUntilARace({1, 2}, kRounds, [&](DbConnection& client, int who, int round) {
     outcomes[round][who] = Register(client, JoinText("clu19_", NumberToText(round)), "secret1");
   });
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < ran; ++round) {
     const std::string name = JoinText("clu19_", NumberToText(round));
     SCOPED_TRACE(name);
     const int registered = (outcomes[round][0] == RegistrationOutcome::kRegistered ? 1 : 0) +
@@ -119,7 +134,8 @@ TEST_F(ClusterWritesTest, SubmissionsFromTwoNodesAtOnceAreStoredExactlyWhenRepor
   ASSERT_TRUE(DbInsert(admin, AccountTable(), JoinText(DbField(admin, Gbk("账号"), "clu19_sub"), Gbk(",青砾币='5'"))));
   constexpr int kRounds = 20;
   std::atomic<int> submitted = 0;
-  AtOnce({1, 2}, kRounds, [&](DbConnection& client, int who, int round) {
+  // Six writers on three nodes: two barely miss each other for many rounds when the machine is busy.
+  AtOnceUntilARace({1, 2, 3, 1, 2, 3}, kRounds, [&](DbConnection& client, int who, int round) {
     const Proposal proposal = {JoinText(Gbk("集群投稿"), NumberToText(who), "-", NumberToText(round)),
                                Gbk("两个节点同时投稿"), "https://c19.example/p", Gbk("编程源码")};
     if (SubmitResource(client, "clu19_sub", proposal) == SubmissionOutcome::kSubmitted) ++submitted;
@@ -137,7 +153,7 @@ TEST_F(ClusterWritesTest, PageViewsCountedOnThreeNodesAtOnceAreAllKept) {
   ASSERT_TRUE(DbExecute(admin, JoinText("insert into ", Gbk("柯澜账号数据"), " set SID='", kSite, "',PV='100'")));
   constexpr int kRounds = 15;
   std::atomic<int> counted = 0;
-  AtOnce({1, 2, 3, 1}, kRounds, [&](DbConnection& client, int, int) {
+  AtOnceUntilARace({1, 2, 3, 1}, kRounds, [&](DbConnection& client, int, int) {
     if (CountPageView(client, kSite)) ++counted;
   });
   EXPECT_GT(counted.load(), 0);
