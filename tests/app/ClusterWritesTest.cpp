@@ -3,6 +3,7 @@
 // each run from two or more nodes at the same moment. What the clients were told agrees with what every node holds.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <barrier>
 #include <functional>
 #include <thread>
@@ -131,21 +132,36 @@ TEST_F(ClusterWritesTest, TwoNodesRegisteringOneNameAtOnceGiveItToOneAndTellTheO
 }
 
 TEST_F(ClusterWritesTest, SubmissionsFromTwoNodesAtOnceAreStoredExactlyWhenReportedSubmitted) {
-  ASSERT_TRUE(DbInsert(admin, AccountTable(), JoinText(DbField(admin, Gbk("账号"), "clu19_sub"), Gbk(",青砾币='5'"))));
+  // A member for each round: only a submission's first update of a member changes the row (later ones write the
+  // values it already holds), and only a change of the same row makes another node refuse a commit.
   constexpr int kRounds = 20;
-  std::atomic<int> submitted = 0;
-  // Six writers on three nodes: two barely miss each other for many rounds when the machine is busy.
-  AtOnceUntilARace({1, 2, 3, 1, 2, 3}, kRounds, [&](DbConnection& client, int who, int round) {
+  const auto member = [](int round) { return JoinText("clu19_s", NumberToText(round)); };
+  std::string members;
+  for (int round = 0; round < kBatches * kRounds; ++round) {
+    members += JoinText(members.empty() ? "" : ",", "('", member(round), "','5')");
+  }
+  ASSERT_TRUE(DbExecute(
+      admin, JoinText("insert into ", AccountTable(), " (", Gbk("账号"), ",", Gbk("青砾币"), ") values ", members)));
+  std::vector<std::atomic<int>> submitted(kBatches * kRounds);
+  const int ran = AtOnceUntilARace({1, 2}, kRounds, [&](DbConnection& client, int who, int round) {
     const Proposal proposal = {JoinText(Gbk("集群投稿"), NumberToText(who), "-", NumberToText(round)),
                                Gbk("两个节点同时投稿"), "https://c19.example/p", Gbk("编程源码")};
-    if (SubmitResource(client, "clu19_sub", proposal) == SubmissionOutcome::kSubmitted) ++submitted;
+    if (SubmitResource(client, member(round), proposal) == SubmissionOutcome::kSubmitted) ++submitted[round];
   });
-  EXPECT_GT(submitted.load(), 0);
-  EXPECT_EQ(Count(admin, JoinText("select count(*) from ", Gbk("投稿审核"), " where ID='clu19_sub'")),
-            NumberToText(submitted.load()));
-  const std::optional<MemberRow> member = ReadMember(admin, "clu19_sub");
-  ASSERT_TRUE(member && member->found);
-  EXPECT_EQ(member->notice, PendingSubmissionNotice());
+  int total = 0;
+  for (int round = 0; round < ran; ++round) {
+    SCOPED_TRACE(member(round));
+    const int stored = submitted[round].load();
+    total += stored;
+    EXPECT_EQ(Count(admin, JoinText("select count(*) from ", Gbk("投稿审核"), " where ID='", member(round), "'")),
+              NumberToText(stored));
+    const std::optional<MemberRow> row = ReadMember(admin, member(round));
+    ASSERT_TRUE(row && row->found);
+    if (stored > 0) {
+      EXPECT_EQ(row->notice, PendingSubmissionNotice());
+    }
+  }
+  EXPECT_GT(total, 0);
   EXPECT_GT(conflicts, 0u) << "no submission met a refused commit; the race did not happen";
 }
 
