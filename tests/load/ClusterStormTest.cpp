@@ -134,9 +134,9 @@ TEST_F(ClusterStormTest, NodeKilledDuringTheStormFailsOnlyItsClientsAndRejoins) 
           << "client " << c << " was told of a movement done while its node was down";
       EXPECT_GT(doneBetween(client, rejoinedAt, end), 0) << "client " << c << " did not go on after the rejoin";
     } else {
-      // A commit on another node can wait out the suspect time-out, or the joiner's state transfer from its donor,
-      // past the read time-out: it is then reported unknown, as it should be, and the storm's check accounts for it
-      // either way. What matters here is that those clients go on.
+      // A commit on another node can wait out the time the nodes give a silent member, or the joiner's state transfer
+      // from its donor, past the read time-out: it is then reported unknown, as it should be, and the storm's check
+      // accounts for it either way. What matters here is that those clients go on.
       othersDuringOutage += doneBetween(client, killedAt, rejoinedAt);
     }
   }

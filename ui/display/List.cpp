@@ -185,24 +185,24 @@ bool List::SetColumnImage(int column, int image) {
   return true;
 }
 
-int List::AddRow(const NewRow& spec) {
+int List::AddRow(const NewRow& added) {
   if (columns_.empty()) return 0;
-  const std::size_t given = std::min(spec.moreCells.size(), columns_.size() - 1);
-  std::size_t size = spec.text.size() + columns_.size();
-  for (std::size_t i = 0; i < given; ++i) size += spec.moreCells[i].size();
+  const std::size_t given = std::min(added.moreCells.size(), columns_.size() - 1);
+  std::size_t size = added.text.size() + columns_.size();
+  for (std::size_t i = 0; i < given; ++i) size += added.moreCells[i].size();
   std::string cells;
   cells.reserve(size);
-  cells = spec.text;
+  cells = added.text;
   cells += '\0';
   for (std::size_t i = 0; i < given; ++i) {
-    const std::string& text = spec.moreCells[i];
+    const std::string& text = added.moreCells[i];
     cells.append(text, 0, text.find('\0')).append(1, '\0');
   }
   cells.append(columns_.size() - 1 - given, '\0');
-  return AddRow(spec, std::move(cells));
+  return AddRow(added, std::move(cells));
 }
 
-int List::AddRow(const NewRow& spec, std::string joinedCells) {
+int List::AddRow(const NewRow& added, std::string joinedCells) {
   if (columns_.empty()) return 0;
   ListRow row;
   row.cells = std::move(joinedCells);
@@ -225,15 +225,15 @@ int List::AddRow(const NewRow& spec, std::string joinedCells) {
     }
     cells.append(columns_.size() - count, '\0');
   }
-  if (spec.image != -1) {
+  if (added.image != -1) {
     row.images.assign(columns_.size(), -1);
-    row.images[0] = spec.image;
+    row.images[0] = added.image;
   }
-  row.textColor = spec.textColor.value_or(textColor_);
-  row.userData = spec.userData;
-  row.indent = spec.indent;
+  row.textColor = added.textColor.value_or(textColor_);
+  row.userData = added.userData;
+  row.indent = added.indent;
 
-  const int index = spec.position && ValidRow(*spec.position) ? *spec.position : RowCount() + 1;
+  const int index = added.position && ValidRow(*added.position) ? *added.position : RowCount() + 1;
   rows_.insert(rows_.begin() + (index - 1), std::move(row));
   if (viewMode_ == 1) {
     const int perLine = std::max(itemsPerLine_, 1);
@@ -248,7 +248,7 @@ int List::AddRow(const NewRow& spec, std::string joinedCells) {
   if (currentRow_ >= index) ++currentRow_;
   // One update of the bars for a whole loop of additions: the first addition posts it, the rest find it waiting.
   if (!barsPending_) barsPending_ = PostEvent(kListUpdateBars, 1, 0);
-  if (spec.repaint && IsVisibleRow(index)) SendEvent(kListRowChanged, 1, index);
+  if (added.repaint && IsVisibleRow(index)) SendEvent(kListRowChanged, 1, index);
   return index;
 }
 
