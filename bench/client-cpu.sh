@@ -11,9 +11,11 @@ set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 client=${1:-$repo/build/release/app/qingli}
 peer=$(dirname "$client")/../bench/qt_peer
+waiter=$(dirname "$client")/../bench/first_frame_wait
 runs=${RUNS:-3}
 [ -x "$client" ] || { echo "no client at $client; build the release preset first" >&2; exit 1; }
 [ -x "$peer" ] || { echo "no peer at $peer; build the release preset first" >&2; exit 1; }
+[ -x "$waiter" ] || { echo "no first_frame_wait at $waiter; build the release preset first" >&2; exit 1; }
 
 source "$repo/scripts/lib/xvfb.sh"
 trap stop_app_and_xvfb EXIT
@@ -24,26 +26,19 @@ text="公告：$(mariadb --no-defaults -h127.0.0.1 -P"$port" -uqingli -p804937kq
   -e 'select 公告 from 青砾盒子设置' qingli_db 2>/dev/null | head -n 1 || true)"
 
 # Starts the program on a fresh display and waits for its first presented frame: the window's middle is no longer
-# black. Sets $app and $startup_ms.
+# black (bench/first_frame_wait, which looks at that pixel every quarter of a millisecond). Sets $app and
+# $startup_ms.
 start_and_wait() {
   start_xvfb 800x600
-  local start shown pixel
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 &
-  app=$!
-  while :; do
-    pixel=$(import -window root -crop 1x1+297+270 -depth 8 txt:- 2>/dev/null | tail -n 1 |
-      grep -o '#[0-9A-F]\{6\}' || true)
-    if [ -n "$pixel" ] && [ "$pixel" != "#000000" ]; then break; fi
-    kill -0 $app 2>/dev/null || { echo "$1 ended" >&2; exit 1; }
-  done
-  shown=$(date +%s%N)
-  startup_ms=$(((shown - start) / 1000000))
+  local line
+  line=$("$waiter" 297 270 "$@") || { echo "$1 presented no frame" >&2; exit 1; }
+  read -r startup_ms app <<<"$line"
 }
 
 stop_it() {
-  kill $app 2>/dev/null || true
-  wait $app 2>/dev/null || true
+  kill "$app" 2>/dev/null || true
+  # The program is the waiter's child, not this shell's: wait for it to be gone before the next start.
+  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
   app=""
   stop_xvfb
 }
@@ -72,11 +67,14 @@ cpu_ns() {
   echo $total
 }
 
+# The smaller of a best-so-far (empty at first) and a new time.
+least() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }'; }
+
 best_client=""
 best_peer=""
 for run in $(seq "$runs"); do
   start_and_wait "$client"
-  [ -z "$best_client" ] || [ "$startup_ms" -lt "$best_client" ] && best_client=$startup_ms
+  best_client=$(least "$best_client" "$startup_ms")
   if [ "$run" = 1 ]; then
     measure_rest
     client_share=$share
@@ -84,7 +82,7 @@ for run in $(seq "$runs"); do
   fi
   stop_it
   start_and_wait "$peer" "$text"
-  [ -z "$best_peer" ] || [ "$startup_ms" -lt "$best_peer" ] && best_peer=$startup_ms
+  best_peer=$(least "$best_peer" "$startup_ms")
   if [ "$run" = 1 ]; then
     measure_rest
     peer_share=$share
@@ -96,7 +94,7 @@ verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t ? "ok" : "ABOVE") }';
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 999) }'; }
 startup_ratio=$(ratio "$best_client" "$best_peer")
 cpu_ratio=$(ratio "$client_share" "$peer_share")
-printf 'start-up to the first presented frame (best of %d): client %d ms, plain Qt %d ms\n' "$runs" "$best_client" \
+printf 'start-up to the first presented frame (best of %d): client %s ms, plain Qt %s ms\n' "$runs" "$best_client" \
   "$best_peer"
 printf 'CPU while the announcement scrolls, over 10 s: client %s %%, plain Qt %s %% of one core\n' "$client_share" \
   "$peer_share"
