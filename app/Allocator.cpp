@@ -4,9 +4,9 @@
 
 namespace qingli {
 
-void KeepLargeBlocksMapped() {
-  // Setting the thresholds explicitly also turns off glibc's dynamic adjustment of them.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+void ReuseFreedMemory() {
+  constexpr int kHeapBlocksBelow = 32 * 1024 * 1024;  // glibc's largest mmap threshold on 64-bit systems
+  mallopt(M_MMAP_THRESHOLD, kHeapBlocksBelow);
   mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
 }
 

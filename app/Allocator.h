@@ -3,15 +3,16 @@
 
 namespace qingli {
 
-// Blocks of 128 KiB and more (a category's rows, a result set) come from their own mappings and go back to the
-// system when freed. By default glibc raises that threshold after the first such block is freed, and from then on
-// serves the big blocks from the heap, whose free space is fragmented by every category switch: resident memory
-// grew by some kilobytes with each switch, without end.
+// Blocks below 32 MiB (a window's surfaces, a category's rows, a result set) come from the heap, and the heap keeps
+// up to 32 MiB of freed space at its top instead of returning it at once. Memory fresh from the system costs a page
+// fault on the first touch of each page: about 2 ms for one 494 x 441 surface on a virtual machine. Served from
+// mappings of their own, every surface (the skin, an animation's frame) and every category's rows paid that again,
+// since freeing them returned the mapping; from the heap they take over what the previous ones freed.
 //
-// The heap keeps up to 32 MiB of freed space at its top instead of returning it at once. A category switch frees a
-// list's rows and allocates the next category's right after; returned pages came back one page fault at a time, and
-// those faults were a third of a 10,000-row switch. What is kept is bounded by the largest category shown, never
-// more than the threshold.
-void KeepLargeBlocksMapped();
+// Setting the thresholds explicitly also turns off glibc's dynamic adjustment of them, under which resident memory
+// grew by some kilobytes with each category switch, without end. What is kept is bounded by the largest surfaces
+// and category shown, never more than the trim threshold; bench/list_page_bench measures the growth over 1,000
+// switches.
+void ReuseFreedMemory();
 
 }  // namespace qingli

@@ -6,7 +6,7 @@
 #include "ui/platform/Platform.h"
 
 int main(int argc, char** argv) {
-  qingli::KeepLargeBlocksMapped();
+  qingli::ReuseFreedMemory();
   qingli::AppState& state = qingli::CreateAppState();
   qingli::platform::Platform platform(argc, argv);
   int code = 0;

@@ -204,7 +204,7 @@ MemoryFigures MeasureMemory() {
 }  // namespace qingli
 
 int main(int argc, char** argv) {
-  qingli::KeepLargeBlocksMapped();  // as the client does
+  qingli::ReuseFreedMemory();  // as the client does
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qingli::platform::Platform platform(argc, argv);
   qingli::ui::Framework framework;

@@ -67,6 +67,7 @@ QImage Faded(const QImage& source, int alpha) {
 // `source` scaled into `target` at constant alpha.
 QImage Scaled(const QImage& source, int alpha, const QRectF& target) {
   QImage frame = MakeSurface(source.width(), source.height());
+  if (alpha <= 0) return AtRatioOf(std::move(frame), source);  // nothing shows: the first frame of the zoom
   QPainter painter;
   if (!BeginSurfacePainting(painter, frame)) return frame;
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);

@@ -165,9 +165,10 @@ HostComposition::HostComposition(ExHostWindow& host) : host_(host) { paintQueue_
 void HostComposition::MakeSurfaces(int width, int height) {
   ratio_ = host_.Window() != 0 ? WindowDevicePixelRatio(host_.Window()) : 1.0;
   composition_ = MakeSurface(std::max(width, 1), std::max(height, 1), ratio_);
-  background_ = composition_.copy();
+  // Shared until one of them is painted: the skin soon replaces both, and every fresh surface costs a page fault
+  // for each of its pages. The cross-fades' scratch surface grows when a cross-fade first needs it.
+  background_ = composition_;
   unpresented_ = LogicalRect(composition_);
-  Scratch(LogicalSize(composition_), ratio_);
 }
 
 void HostComposition::ComposeRect(const QRectF& rect, bool present) {
@@ -261,6 +262,8 @@ void HostComposition::RenderSkin() {
       onSkinPainted_(window, painter, width, height);
     };
   }
+  // The old surfaces go first, so that the new ones take over their memory instead of touching fresh pages.
+  background_ = composition_ = QImage();
   Skin skin = ui::RenderSkin(options);
   background_ = skin.image;
   composition_ = skin.image.copy();
