@@ -4,7 +4,9 @@
 
 #include <QLinearGradient>
 #include <QList>
+#include <QPainterPath>
 #include <QPen>
+#include <QTransform>
 
 #include <cmath>
 
@@ -152,10 +154,56 @@ void DrawBorder(QPainter& painter, const QRectF& rect, std::uint32_t styleOrArgb
   }
 }
 
+namespace {
+
+// A solid one-pixel outline of a large round rectangle in parts: each corner stroked with the painter clipped to its
+// box, and the straight runs between the boxes filled. A stroked line blends each of its pixels on its own (a
+// vertical edge is one span a row), and a window's frame and drop shadow are six outlines around the whole window.
+// The runs lie on pixel centres, so at a whole-numbered scale the stroke covers exactly their pixels and both ways
+// give the same pixels. False, with nothing drawn, where that does not hold: a fractional scale or position, no
+// antialiasing, a rectangle too small to have runs.
+bool DrawOutlineInParts(QPainter& painter, const QRectF& rect, int arcSize, const QPen& pen) {
+  const QTransform transform = painter.deviceTransform();
+  const auto whole = [](qreal value) { return value == std::floor(value); };
+  const qreal scale = transform.m11();
+  const QRect r = rect.toRect();
+  const int box = arcSize + 2;  // the corner's arc and the first pixels of its runs
+  if (transform.type() > QTransform::TxScale || scale != transform.m22() || scale < 1 || !whole(scale) ||
+      !whole(transform.dx()) || !whole(transform.dy()) || QRectF(r) != rect || arcSize < 1 ||
+      !painter.testRenderHint(QPainter::Antialiasing) || r.width() <= 2 * box || r.height() <= 2 * box) {
+    return false;
+  }
+  const QPainterPath path = RoundRectPath(rect, arcSize);
+  const int right = r.x() + r.width() - 1;
+  const int bottom = r.y() + r.height() - 1;
+  for (const QRect& corner :
+       {QRect(r.x(), r.y(), box, box), QRect(right - box + 1, r.y(), box, box),
+        QRect(r.x(), bottom - box + 1, box, box), QRect(right - box + 1, bottom - box + 1, box, box)}) {
+    painter.save();
+    painter.setClipRect(corner, Qt::IntersectClip);
+    ShapeScope scope(painter);
+    painter.strokePath(path, pen);
+    painter.restore();
+  }
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  const QColor colour = pen.color();
+  painter.fillRect(QRect(r.x() + box, r.y(), r.width() - 2 * box, 1), colour);
+  painter.fillRect(QRect(r.x() + box, bottom, r.width() - 2 * box, 1), colour);
+  painter.fillRect(QRect(r.x(), r.y() + box, 1, r.height() - 2 * box), colour);
+  painter.fillRect(QRect(right, r.y() + box, 1, r.height() - 2 * box), colour);
+  painter.restore();
+  return true;
+}
+
+}  // namespace
+
 void DrawRoundRectOutline(QPainter& painter, const QRectF& rect, int arcSize, std::uint32_t argb, int dashStyle,
                           float penWidth) {
+  const QPen pen = MakeDashedPen(argb, penWidth, dashStyle);
+  if (dashStyle == 0 && penWidth == 1.0f && DrawOutlineInParts(painter, rect, arcSize, pen)) return;
   ShapeScope scope(painter);
-  painter.strokePath(RoundRectPath(rect, arcSize), MakeDashedPen(argb, penWidth, dashStyle));
+  painter.strokePath(RoundRectPath(rect, arcSize), pen);
 }
 
 void DrawLineColored(QPainter& painter, std::uint32_t argb, float x1, float y1, float x2, float y2, float penWidth) {

@@ -11,6 +11,7 @@
 
 #include "common/Gbk.h"
 #include "ui/core/Graphics.h"
+#include "ui/core/Skin.h"
 
 namespace qingli::ui {
 namespace {
@@ -155,6 +156,62 @@ TEST(DrawLineTest, AOnePixelLineCoversExactlyItsRowAndDashesLeaveGaps) {
   EXPECT_EQ(gapsOnTop(0), 0);
   EXPECT_GT(gapsOnTop(1), 4);   // dash 3, gap 1
   EXPECT_GT(gapsOnTop(2), 12);  // dot 1, gap 1
+}
+
+// A large outline is drawn in parts (corners stroked, straight runs filled): pixel for pixel what stroking the
+// whole path gives, over a noisy background, at scales 1 and 2, with and without a clip or opacity; at a
+// fractional scale it is stroked as a whole.
+TEST(DrawRoundRectOutlineTest, ALargeOutlineIsPixelForPixelItsStroke) {
+  QImage noise(130, 100, QImage::Format_ARGB32_Premultiplied);
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](int below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(below));
+  };
+  for (int y = 0; y < noise.height(); ++y) {
+    for (int x = 0; x < noise.width(); ++x) {
+      const int a = next(256);
+      noise.setPixel(x, y, qRgba(next(a + 1), next(a + 1), next(a + 1), a));
+    }
+  }
+  struct Clip {
+    const char* name;
+    std::function<void(QPainter&)> set;
+  };
+  const Clip clips[] = {{"none", [](QPainter&) {}},
+                        {"rectangle", [](QPainter& p) { p.setClipRect(QRect(0, 0, 70, 45)); }},
+                        {"region", [](QPainter& p) { p.setClipRegion(RoundRectRegion(6, 6, 120, 90, 4, 4)); }},
+                        {"opacity", [](QPainter& p) { p.setOpacity(0.5); }}};
+  const QRectF rects[] = {{6, 6, 110, 80}, {3, 4, 41, 33}, {1, 1, 100, 20}};
+  for (const qreal ratio : {1.0, 2.0, 1.5}) {
+    for (const int arc : {1, 6, 7, 10, 18}) {
+      for (const QRectF& rect : rects) {
+        for (const std::uint32_t argb : {0x05000000u, 0x66FFFFFFu, 0xCC606060u, 0xFF204080u}) {
+          for (const Clip& clip : clips) {
+            const auto draw = [&](bool whole) {
+              QImage image = noise.copy();
+              image.setDevicePixelRatio(ratio);
+              QPainter painter;
+              EXPECT_TRUE(BeginSurfacePainting(painter, image));
+              clip.set(painter);
+              if (whole) {
+                ShapeScope scope(painter);
+                painter.strokePath(RoundRectPath(rect, arc),
+                                   QPen(QColor::fromRgba(argb), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+              } else {
+                DrawRoundRectOutline(painter, rect, arc, argb);
+              }
+              painter.end();
+              return image;
+            };
+            EXPECT_EQ(draw(false), draw(true))
+                << "ratio " << ratio << ", arc " << arc << ", rect " << rect.x() << "," << rect.y() << " "
+                << rect.width() << "x" << rect.height() << ", colour " << std::hex << argb << ", clip " << clip.name;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(IsDarkColorTest, DarkBelowLuminance192WhateverTheAlpha) {
