@@ -1,6 +1,10 @@
 // How the client's memory allocator is set up at start.
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <thread>
+
 namespace qingli {
 
 // Blocks below 32 MiB (a window's surfaces, a category's rows, a result set) come from the heap, and the heap keeps
@@ -14,5 +18,26 @@ namespace qingli {
 // and category shown, never more than the trim threshold; bench/list_page_bench measures the growth over 1,000
 // switches.
 void ReuseFreedMemory();
+
+// Touches a block of heap memory on a worker thread while the program starts, and gives it back to the heap when
+// finished (or at its end), which keeps it for the program's next blocks: the first surfaces and pictures then land
+// on pages the process has written already. Memory fresh from the system costs a page fault at each page's first
+// write, and on a virtual machine a second one in the host: 2 to 2.5 ms for each 494 x 441 surface, paid on the UI
+// thread before the first frame; the worker pays it on the other core while the toolkit starts. Made right after
+// ReuseFreedMemory, before anything else takes heap memory.
+class HeapWarmer {
+ public:
+  explicit HeapWarmer(std::size_t bytes);
+  ~HeapWarmer();
+  HeapWarmer(const HeapWarmer&) = delete;
+  HeapWarmer& operator=(const HeapWarmer&) = delete;
+
+  // Waits for the worker and frees the block.
+  void Finish();
+
+ private:
+  std::unique_ptr<std::byte[]> block_;
+  std::thread worker_;
+};
 
 }  // namespace qingli
