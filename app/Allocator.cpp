@@ -10,8 +10,9 @@ namespace qingli {
 
 void ReuseFreedMemory() {
   constexpr int kHeapBlocksBelow = 32 * 1024 * 1024;  // glibc's largest mmap threshold on 64-bit systems
+  constexpr int kFreedTopKept = 32 * 1024 * 1024;
   mallopt(M_MMAP_THRESHOLD, kHeapBlocksBelow);
-  mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, kFreedTopKept);
 }
 
 HeapWarmer::HeapWarmer(std::size_t bytes) : block_(std::make_unique_for_overwrite<std::byte[]>(bytes)) {
