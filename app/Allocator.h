@@ -21,10 +21,9 @@ void ReuseFreedMemory();
 
 // Touches a block of heap memory on a worker thread while the program starts, and gives it back to the heap when
 // finished (or at its end), which keeps it for the program's next blocks: the first surfaces and pictures then land
-// on pages the process has written already. Memory fresh from the system costs a page fault at each page's first
-// write, and on a virtual machine a second one in the host: 2 to 2.5 ms for each 494 x 441 surface, paid on the UI
-// thread before the first frame; the worker pays it on the other core while the toolkit starts. Made right after
-// ReuseFreedMemory, before anything else takes heap memory.
+// on pages the process has written already. The first-touch faults above (on a virtual machine a second one in the
+// host, 2 to 2.5 ms a surface in all) are then paid on the other core while the toolkit starts, not on the UI thread
+// before the first frame. Made right after ReuseFreedMemory, before anything else takes heap memory.
 class HeapWarmer {
  public:
   explicit HeapWarmer(std::size_t bytes);
