@@ -1,7 +1,6 @@
 #include "ui/core/HostAnimations.h"
 
 #include <QPainter>
-#include <QThread>
 
 #include "ui/core/Animations.h"
 #include "ui/core/Graphics.h"
@@ -15,11 +14,6 @@ using namespace platform;
 namespace {
 
 constexpr int kCrossFadePeriod = 50;
-
-void Pause(int milliseconds) {
-  if (milliseconds > 0) QThread::msleep(static_cast<unsigned long>(milliseconds));
-  ProcessPendingMessages();
-}
 
 // A transparent surface like `look`: its size and device pixel ratio.
 QImage TransparentLike(const QImage& look) {
@@ -89,7 +83,7 @@ void HostAnimations::PlayShow(ShowEffect effect, int durationMs) {
   ShowWindow(window, SW_SHOWNORMAL);
   for (int i = 1; i <= kShowAnimationFrames && host_.Window() != 0; ++i) {
     PresentImage(window, ShowAnimationFrame(composition, static_cast<int>(effect), i), whole);
-    Pause(ShowAnimationPause(static_cast<int>(effect), durationMs, i));
+    PauseProcessingMessages(ShowAnimationPause(static_cast<int>(effect), durationMs, i));
   }
   if (host_.Window() == 0) return;
   PresentImage(window, composition, whole);
@@ -110,7 +104,7 @@ void HostAnimations::PlayClose() {
   const CloseAnimation animation(look, static_cast<int>(closeEffect_));
   for (int i = 1; i <= animation.Steps() && host_.Window() != 0; ++i) {
     PresentImage(window, animation.Frame(i), whole);
-    Pause(animation.Pause(i));
+    PauseProcessingMessages(animation.Pause(i));
   }
   if (host_.Window() == 0) return;
   PresentImage(window, TransparentLike(look), whole);

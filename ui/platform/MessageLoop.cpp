@@ -1,6 +1,8 @@
 #include "ui/platform/MessageLoop.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <cassert>
@@ -140,6 +142,15 @@ void RunAndWaitOnUiThread(const std::function<void()>& work) {
 }  // namespace detail
 
 void ProcessPendingMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void PauseProcessingMessages(int milliseconds) {
+  if (milliseconds > 0) {
+    QEventLoop pause;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &pause, &QEventLoop::quit);
+    pause.exec();
+  }
+  ProcessPendingMessages();
+}
 
 std::uintptr_t SetTimer(Hwnd window, std::uintptr_t id, unsigned milliseconds, TimerProc routine) {
   return OnUiThread([&]() -> std::uintptr_t {

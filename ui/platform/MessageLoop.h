@@ -35,6 +35,9 @@ ModalEnd RunPopupLoop(Hwnd window);
 
 // Handles what is waiting now, then returns (tests and busy loops).
 void ProcessPendingMessages();
+// Waits `milliseconds` while handling messages as they arrive, then handles what is waiting: the pause between an
+// animation's frames, in which the window is drawn again when the X server asks (its first exposes come then).
+void PauseProcessingMessages(int milliseconds);
 
 // Window timers: every `milliseconds` the window receives WM_TIMER with wparam `id`, or, when a routine is given,
 // the routine runs instead with (window, WM_TIMER, id, tick count). Setting an id again restarts it. Returns the id,

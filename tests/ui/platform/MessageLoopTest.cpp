@@ -89,6 +89,23 @@ TEST(PostMessage, ArrivesInTheOrderPosted) {
   for (WParam i = 0; i < received.size(); ++i) EXPECT_EQ(received[i].wParam, i);
 }
 
+TEST(PauseProcessingMessages, HandlesAMessageWhenItArrivesAndStillPausesItsWholeLength) {
+  WindowProbe probe;
+  const auto start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::duration handledAfter{};
+  probe.hook = [&](std::uint32_t message, WParam, LParam) -> LResult {
+    if (message == kProbe) handledAfter = std::chrono::steady_clock::now() - start;
+    return -1;
+  };
+  std::thread worker([&] { PostMessage(probe.handle, kProbe, 0, 0); });
+  worker.join();
+  PauseProcessingMessages(600);
+  const auto paused = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(probe.Of(kProbe).size(), 1u);
+  EXPECT_LT(handledAfter, std::chrono::milliseconds(300)) << "handled as it came, not after the pause";
+  EXPECT_GE(paused, std::chrono::milliseconds(599));
+}
+
 TEST(SetTimer, FiresWithItsIdUntilKilled) {
   WindowProbe probe;
   ASSERT_EQ(SetTimer(probe.handle, 7, 10), 7u);
