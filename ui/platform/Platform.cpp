@@ -3,7 +3,10 @@
 #include <QThread>
 #include <QtGlobal>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cassert>
+#include <thread>
 
 #include "ui/platform/NativeWindow.h"
 #include "ui/platform/PlatformState.h"
@@ -38,7 +41,12 @@ Platform::Platform(int& argc, char** argv) {
   // thread) for every frame of a scroll, a marquee or an animation, which costs more than copying the small areas
   // presented here. Set before the application starts; a value the user set is kept.
   if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+  // Fontconfig reads and parses its configuration at its first use, about 7 ms here, and Qt's font database first
+  // uses it after the application has started, on the way to the first frame. Read on a worker while the
+  // application starts, it is ready by then; its set-up may race (a second reader's copy is dropped).
+  std::jthread fontConfiguration([] { FcInit(); });
   state_ = std::make_unique<State>(argc, argv);
+  fontConfiguration.join();
   current = state_.get();
 }
 
