@@ -1,10 +1,11 @@
 #include "app/HttpGet.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <memory>
+
+#include "common/RuntimeLibrary.h"
 
 namespace qingli {
 namespace {
@@ -22,20 +23,15 @@ struct CurlApi {
   decltype(&curl_easy_cleanup) easyCleanup = nullptr;
 };
 
-template <typename Function>
-bool Find(void* library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(dlsym(library, name));
-  return function != nullptr;
-}
-
 std::optional<CurlApi> OpenCurl() {
-  // Kept open for the rest of the process, as a linked library would be.
-  void* library = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+  void* library = OpenRuntimeLibrary(kCurlLibrary);
   if (library == nullptr) return std::nullopt;
   CurlApi api;
-  if (!Find(library, "curl_global_init", api.globalInit) || !Find(library, "curl_easy_init", api.easyInit) ||
-      !Find(library, "curl_easy_setopt", api.easySetopt) || !Find(library, "curl_easy_perform", api.easyPerform) ||
-      !Find(library, "curl_easy_cleanup", api.easyCleanup)) {
+  if (!FindSymbol(library, "curl_global_init", api.globalInit) ||
+      !FindSymbol(library, "curl_easy_init", api.easyInit) ||
+      !FindSymbol(library, "curl_easy_setopt", api.easySetopt) ||
+      !FindSymbol(library, "curl_easy_perform", api.easyPerform) ||
+      !FindSymbol(library, "curl_easy_cleanup", api.easyCleanup)) {
     return std::nullopt;
   }
   if (api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return std::nullopt;

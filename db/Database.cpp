@@ -4,12 +4,21 @@
 #include <mysql.h>
 
 #include <algorithm>
+#include <cassert>
 #include <mutex>
 
 #include "common/Text.h"
+#include "db/MariaDb.h"
 
 namespace qingli {
 namespace {
+
+// The client library, opened by the first connect: only then can a handle or a result exist.
+const MariaDbApi& Api() {
+  const MariaDbApi* api = MariaDb();
+  assert(api != nullptr && "a handle exists only once the client library is open");
+  return *api;
+}
 
 // An empty text counts as not given.
 const char* OrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
@@ -69,20 +78,20 @@ std::string EscapeWithoutConnection(std::string_view value) {
 
 }  // namespace
 
-void DbConnection::Close::operator()(st_mysql* mysql) const { mysql_close(mysql); }
+void DbConnection::Close::operator()(st_mysql* mysql) const { Api().close(mysql); }
 
-void DbResult::Free::operator()(st_mysql_res* result) const { mysql_free_result(result); }
+void DbResult::Free::operator()(st_mysql_res* result) const { Api().freeResult(result); }
 
 DbResult::DbResult(st_mysql_res* result) : result_(result) {
   if (result == nullptr) return;
-  const MYSQL_FIELD* fields = mysql_fetch_fields(result);
-  for (unsigned i = 0; i < mysql_num_fields(result); ++i) {
+  const MYSQL_FIELD* fields = Api().fetchFields(result);
+  for (unsigned i = 0; i < Api().numFields(result); ++i) {
     const std::string_view name(fields[i].name, fields[i].name_length);
     namesUnique_ = namesUnique_ && std::find(names_.begin(), names_.end(), name) == names_.end();
     names_.push_back(name);
   }
-  rows_.reserve(mysql_num_rows(result));
-  while (MYSQL_ROW row = mysql_fetch_row(result)) rows_.push_back(row);
+  rows_.reserve(Api().numRows(result));
+  while (MYSQL_ROW row = Api().fetchRow(result)) rows_.push_back(row);
 }
 
 bool DbResult::ReadCell(int column, std::string_view& cell) const {
@@ -117,22 +126,24 @@ class DbConnectionAccess {
  public:
   // A new client handle connected with `params`, or none.
   static DbConnection Open(const DbParams& params) {
+    const MariaDbApi* api = MariaDb();
+    if (api == nullptr) return {};  // the client library is not installed: as a server that cannot be reached
     MYSQL* mysql = nullptr;
     {
       // mysql_init starts the client library on first use, which is not safe to do from two threads at once. The
       // connect itself runs outside the lock: a connect that waits for a silent server must not hold up others.
       static std::mutex initLock;
       const std::lock_guard lock(initLock);
-      mysql = mysql_init(nullptr);
+      mysql = api->init(nullptr);
     }
     if (mysql == nullptr) return {};
     DbConnection connection;
     connection.mysql_.reset(mysql);
     connection.params_ = params;
-    mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "gbk");
-    mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &params.connectTimeoutSeconds);
-    mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &params.readTimeoutSeconds);
-    mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &params.writeTimeoutSeconds);
+    api->options(mysql, MYSQL_SET_CHARSET_NAME, "gbk");
+    api->options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &params.connectTimeoutSeconds);
+    api->options(mysql, MYSQL_OPT_READ_TIMEOUT, &params.readTimeoutSeconds);
+    api->options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &params.writeTimeoutSeconds);
     // A lock wait ends before the read time-out would drop the connection, so that it can be retried.
     const unsigned lockWait = params.readTimeoutSeconds > 2 ? params.readTimeoutSeconds - 2 : 1;
     // Strict: a value longer than its column, or bytes that are no text in the column's character set, is refused
@@ -140,13 +151,13 @@ class DbConnectionAccess {
     const std::string initCommand =
         JoinText("set session innodb_lock_wait_timeout=", NumberToText(lockWait),
                  ", sql_mode=concat_ws(',', nullif(@@session.sql_mode, ''), 'STRICT_ALL_TABLES')");
-    mysql_options(mysql, MYSQL_INIT_COMMAND, initCommand.c_str());
+    api->options(mysql, MYSQL_INIT_COMMAND, initCommand.c_str());
     // The client library's own reconnect would lose a transaction without a word; the layer reconnects itself.
     const my_bool reconnect = 0;
-    mysql_options(mysql, MYSQL_OPT_RECONNECT, &reconnect);
+    api->options(mysql, MYSQL_OPT_RECONNECT, &reconnect);
 
-    if (mysql_real_connect(mysql, OrNull(params.host), OrNull(params.user), OrNull(params.password),
-                           OrNull(params.database), params.port, OrNull(params.socket), CLIENT_FOUND_ROWS) == nullptr) {
+    if (api->realConnect(mysql, OrNull(params.host), OrNull(params.user), OrNull(params.password),
+                         OrNull(params.database), params.port, OrNull(params.socket), CLIENT_FOUND_ROWS) == nullptr) {
       return {};
     }
     return connection;
@@ -165,7 +176,7 @@ class DbConnectionAccess {
 
   // Notes how the last call on the connection ended and answers `succeeded`.
   static bool Record(DbConnection& connection, bool succeeded) {
-    const unsigned number = succeeded ? 0 : mysql_errno(connection.Native());
+    const unsigned number = succeeded ? 0 : Api().errorNumber(connection.Native());
     connection.lastErrorNumber_ = number;
     connection.lastError_ = Classify(number, succeeded);
     if (connection.lastError_ == DbError::kConnectionLost) connection.lost_ = true;
@@ -225,20 +236,20 @@ bool DbExecute(DbConnection& connection, std::string_view statement) {
   // The statement ends at its first NUL, as a C text would.
   statement = statement.substr(0, statement.find('\0'));
   return DbConnectionAccess::Record(connection,
-                                    mysql_real_query(connection.Native(), statement.data(), statement.size()) == 0);
+                                    Api().realQuery(connection.Native(), statement.data(), statement.size()) == 0);
 }
 
 DbResult DbStoreResult(DbConnection& connection) {
   if (!connection) return {};
-  MYSQL_RES* result = mysql_store_result(connection.Native());
+  MYSQL_RES* result = Api().storeResult(connection.Native());
   // No result is also the answer to a statement that has none; only an error number says that reading failed.
-  if (result == nullptr && mysql_errno(connection.Native()) != 0) DbConnectionAccess::Record(connection, false);
+  if (result == nullptr && Api().errorNumber(connection.Native()) != 0) DbConnectionAccess::Record(connection, false);
   return DbResult(result);
 }
 
 std::uint64_t DbAffectedRows(const DbConnection& connection) {
   if (!connection) return 0;
-  const my_ulonglong rows = mysql_affected_rows(connection.Native());
+  const my_ulonglong rows = Api().affectedRows(connection.Native());
   return rows == static_cast<my_ulonglong>(-1) ? 0 : rows;
 }
 
@@ -331,7 +342,7 @@ std::string DbQuote(const DbConnection& connection, std::string_view value) {
   if (connection) {
     escaped.resize(value.size() * 2 + 1);
     const unsigned long length =
-        mysql_real_escape_string(connection.Native(), escaped.data(), value.data(), value.size());
+        Api().realEscapeString(connection.Native(), escaped.data(), value.data(), value.size());
     escaped.resize(length);
   } else {
     escaped = EscapeWithoutConnection(value);

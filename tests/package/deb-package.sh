@@ -23,8 +23,10 @@ echo "Depends: $depends"
 # The package names of the Depends field, without versions or alternatives' bars.
 depends_names=" $(echo "$depends" | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/[[:space:]]//g; s/:.*//' | tr '\n' ' ') "
 [[ $depends_names == *" fonts-wqy-microhei "* ]] || fail "the package does not depend on the Chinese glyphs' font"
-# ldd does not see it: the program opens libcurl at its first download.
+# ldd does not see them: the program opens libcurl at its first download and the MariaDB client library at its first
+# connection.
 [[ $depends_names == *" libcurl4 "* ]] || fail "the package does not depend on libcurl4, which the program opens"
+[[ $depends_names == *" libmariadb3 "* ]] || fail "the package does not depend on libmariadb3, which the program opens"
 
 root="$work/root"
 mkdir "$root"
