@@ -202,11 +202,18 @@ std::uint32_t ImageAverageColour(const Image& image) {
   std::uint64_t blue = 0;
   for (int y = 1; y < height; ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+    // A row's sums fit 32 bits (QImage rows are far below 2^32 / 255 pixels), which the compiler adds in vectors.
+    std::uint32_t rowRed = 0;
+    std::uint32_t rowGreen = 0;
+    std::uint32_t rowBlue = 0;
     for (int x = 1; x < width; ++x) {
-      red += static_cast<std::uint64_t>(qRed(line[x]));
-      green += static_cast<std::uint64_t>(qGreen(line[x]));
-      blue += static_cast<std::uint64_t>(qBlue(line[x]));
+      rowRed += qRed(line[x]);
+      rowGreen += qGreen(line[x]);
+      rowBlue += qBlue(line[x]);
     }
+    red += rowRed;
+    green += rowGreen;
+    blue += rowBlue;
   }
   const std::uint64_t count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
   return static_cast<std::uint32_t>(red / count) | static_cast<std::uint32_t>(green / count) << 8 |
