@@ -13,8 +13,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 start_xvfb_for_app 800x500
 
-"$gallery" --edit >"$work/gallery.out" 2>"$work/gallery.err" &
-app=$!
+start_app "$gallery" --edit >"$work/gallery.out" 2>"$work/gallery.err"
 
 # The edit window is the one of 400 x 330; the script raises it over the gallery's main window.
 has_window() { has_window_at ui-gallery 400x330; }

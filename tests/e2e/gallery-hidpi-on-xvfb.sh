@@ -10,6 +10,7 @@ out=$2
 mkdir -p "$out"
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
 near() { # near R,G,B expected R,G,B tolerance
@@ -21,8 +22,7 @@ near() { # near R,G,B expected R,G,B tolerance
 # screen, then keeps the screenshot.
 shoot() {
   start_xvfb_for_app "$1"
-  QT_SCALE_FACTOR=$2 "$gallery" --quit-after 60000 &
-  app=$!
+  start_app env QT_SCALE_FACTOR=$2 "$gallery" --quit-after 60000
   local settled=""
   for _ in $(seq 100); do
     kill -0 $app 2>/dev/null || break

@@ -11,8 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 start_xvfb_for_app 800x500
 
-"$gallery" >"$work/gallery.out" 2>"$work/gallery.err" &
-app=$!
+start_app "$gallery" >"$work/gallery.out" 2>"$work/gallery.err"
 
 # The gallery's own window is the one of 494 x 441.
 has_window() { has_window_at ui-gallery 494x441; }

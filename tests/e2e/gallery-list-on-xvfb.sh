@@ -12,8 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 start_xvfb_for_app 800x500
 
-"$gallery" --list >"$work/gallery.out" 2>"$work/gallery.err" &
-app=$!
+start_app "$gallery" --list >"$work/gallery.out" 2>"$work/gallery.err"
 
 # The list's window is the one of 494 x 320. It overlaps the gallery's main window, and the two show animations
 # may end in either order, so the script raises it while it waits for its rows.

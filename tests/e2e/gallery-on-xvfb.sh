@@ -8,11 +8,11 @@ gallery=$1
 shot=$2
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 start_xvfb_for_app 800x500
 
 # The gallery ends by itself after a minute at most; the script ends it once the screen shows what it should.
-"$gallery" --modal --quit-after 60000 &
-app=$!
+start_app "$gallery" --modal --quit-after 60000
 
 pixel() { convert "$shot" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:; }
 near() {  # near R,G,B expected R,G,B tolerance

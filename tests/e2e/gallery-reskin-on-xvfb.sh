@@ -7,11 +7,11 @@ work=$2
 mkdir -p "$work"
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 start_xvfb_for_app 800x500
 
-"$gallery" --brown-after 1500 --quit-after 4500 &
-app=$!
-sleep 1
+# start_app returns once the gallery has run for a second: before the brown skin.
+start_app "$gallery" --brown-after 1500 --quit-after 4500
 import -window root "$work/white.png"
 sleep 2
 import -window root "$work/brown.png"
