@@ -84,14 +84,16 @@ void DbResult::Free::operator()(st_mysql_res* result) const { Api().freeResult(r
 
 DbResult::DbResult(st_mysql_res* result) : result_(result) {
   if (result == nullptr) return;
-  const MYSQL_FIELD* fields = Api().fetchFields(result);
-  for (unsigned i = 0; i < Api().numFields(result); ++i) {
+  const MariaDbApi& api = Api();
+  const MYSQL_FIELD* fields = api.fetchFields(result);
+  const unsigned fieldCount = api.numFields(result);
+  for (unsigned i = 0; i < fieldCount; ++i) {
     const std::string_view name(fields[i].name, fields[i].name_length);
     namesUnique_ = namesUnique_ && std::find(names_.begin(), names_.end(), name) == names_.end();
     names_.push_back(name);
   }
-  rows_.reserve(Api().numRows(result));
-  while (MYSQL_ROW row = Api().fetchRow(result)) rows_.push_back(row);
+  rows_.reserve(api.numRows(result));
+  while (MYSQL_ROW row = api.fetchRow(result)) rows_.push_back(row);
 }
 
 bool DbResult::ReadCell(int column, std::string_view& cell) const {
