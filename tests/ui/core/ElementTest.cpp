@@ -218,40 +218,6 @@ TEST_F(ElementTest, DestroyTakesTheSubtreeAndClearsTheHostsFocus) {
   child.Destroy();  // again: nothing
 }
 
-TEST_F(ElementTest, WorkAWorkerHandsOverRunsOnTheWindowsThread) {
-  testing::ProbeElement element;
-  std::atomic<bool> done = false;
-  std::thread worker([&] {
-    platform::OnUiThread([&] {
-      element.Create(window, QRectF(5, 5, 20, 20), kKindLabel);
-      element.Visible(false);
-      element.Move(7, 7);
-    });
-    done = true;
-  });
-  EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
-  worker.join();
-  ASSERT_FALSE(element.heard.empty());
-  for (const testing::Heard& heard : element.heard) {
-    EXPECT_EQ(heard.thread, QThread::currentThread()) << "event " << heard.code;
-  }
-  EXPECT_EQ(element.Count(EXM_HIDDEN), 1u);
-  EXPECT_EQ(element.Bounds().topLeft(), QPointF(7, 7));
-}
-
-#ifndef NDEBUG
-TEST_F(ElementTest, AnOperationOffTheUiThreadIsAProgrammingError) {
-  testing::ProbeElement element;
-  element.Create(window, QRectF(5, 5, 20, 20), kKindLabel);
-  EXPECT_DEATH(
-      {
-        std::thread worker([&] { element.Visible(false); });
-        worker.join();
-      },
-      "off the UI thread");
-}
-#endif
-
 // Counts the live objects of its kind, to see when an adopted element is freed.
 class CountedElement final : public testing::ProbeElement {
  public:

@@ -18,8 +18,6 @@ using testing::PumpUntil;
 
 class FrameworkWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { framework = std::make_unique<Framework>(); }
-  static void TearDownTestSuite() { framework.reset(); }
   void TearDown() override { SetWorkAreaForTesting(std::nullopt); }
 
   // A framework window whose procedure is the popup hook and then the default; it notes the popup properties
@@ -41,12 +39,9 @@ class FrameworkWindowTest : public ::testing::Test {
     return window;
   }
 
-  static std::unique_ptr<Framework> framework;
   std::vector<WParam> sysChars;
   std::map<Hwnd, std::vector<std::string>> leftProperties;
 };
-
-std::unique_ptr<Framework> FrameworkWindowTest::framework;
 
 TEST_F(FrameworkWindowTest, StartingTheFrameworkSetsItsGlobals) {
   const FrameworkGlobals& globals = Framework::Globals();

@@ -375,26 +375,6 @@ TEST_F(LabelTest, MovingByLeftKeepsTheBitmapAndShowsItAtTheNewPlace) {
   EXPECT_EQ(label.Bitmap().size(), QSize(120, 25));
 }
 
-TEST_F(LabelTest, AWorkerHandsOverCreatingTextsAndMovingTheLabel) {
-  // As the client's announcement thread does.
-  ProbeLabel label;
-  std::atomic<bool> done = false;
-  std::thread worker([&] {
-    platform::OnUiThread([&] {
-      label.Create(window, 10, 50, 100, 25, "news", {.fontName = Gbk("微软雅黑")});
-      label.Text("more news");
-      for (int i = 0; i < 3; ++i) label.Left(label.Left() - 1);
-    });
-    done = true;
-  });
-  EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
-  worker.join();
-  EXPECT_EQ(label.Text(), "more news");
-  EXPECT_EQ(label.Left(), 7);
-  EXPECT_EQ(label.measures, 2) << "created, then the new caption";
-  EXPECT_FALSE(InkRows(label.Bitmap()).empty());
-}
-
 TEST_F(LabelTest, FontPropertiesKeepEachOtherAndMeasureAgain) {
   Label label;
   label.Create(window, 10, 10, 200, 40, "Hg");

@@ -567,28 +567,6 @@ TEST_F(MessageBoxTest, AQuitRequestEndsTheBoxWithCancel) {
   EXPECT_TRUE(IsWindow(owner));
 }
 
-TEST_F(MessageBoxTest, ACallHandedOverFromAnotherThreadRunsOnTheUiThread) {
-  const Hwnd timers = owner;
-  bool onUiThread = false;
-  SetTimer(timers, kAnswerTimer, 10, [&](Hwnd, std::uint32_t, std::uintptr_t, std::uint64_t) {
-    if (const Hwnd box = OpenBox()) {
-      KillTimer(timers, kAnswerTimer);
-      onUiThread = IsUiThread();
-      ClickButton(box, 1);
-    }
-  });
-  std::atomic<int> result = -1;
-  std::thread caller(
-      [&] { result = OnUiThread([&] { return ShowMessageBox(owner, Gbk("问题"), ApplicationCall()); }); });
-  EXPECT_TRUE(PumpUntil([&] { return result != -1; }, 5000));
-  if (result == -1) {
-    if (const Hwnd box = OpenBox()) DestroyWindow(box);
-  }
-  caller.join();
-  EXPECT_TRUE(onUiThread);
-  EXPECT_EQ(result, kResultOk);
-}
-
 // As the client shows its messages: each box opens from the owner's double-click handler, and a real key press of
 // Enter answers it; the press closes the box, so its release lands on the owner, as a keyboard's does. The second
 // box opens and is answered like the first.

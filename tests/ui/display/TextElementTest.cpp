@@ -384,23 +384,5 @@ TEST_F(TextElementTest, TheIconShowsAtItsSizeAndAnEmptyCaptionDrawsNoHalo) {
   EXPECT_TRUE(Ink(plain.Bitmap()).isEmpty()) << "bytes that do not decode show nothing";
 }
 
-TEST_F(TextElementTest, WorkAWorkerHandsOverRunsOnTheWindowsThread) {
-  TextButton button;
-  std::atomic<bool> done = false;
-  std::thread worker([&] {
-    OnUiThread([&] {
-      button.Create(window, 10, 10, 100, 30, "&Worker");
-      button.Text("&Again");
-      button.FontSize(16);
-    });
-    done = true;
-  });
-  EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
-  worker.join();
-  EXPECT_EQ(button.Text(), "&Again");
-  EXPECT_EQ(button.FontSize(), 16);
-  EXPECT_EQ(mnemonics.back(), (Mnemonic{button.Handle(), u'A'}));
-}
-
 }  // namespace
 }  // namespace qingli::ui

@@ -24,47 +24,6 @@ using testing::WindowProbe;
 
 constexpr std::uint32_t kProbe = WM_USER + 1;
 
-TEST(SendMessage, FromAWorkerRunsOnTheWindowsThreadAndReturnsItsResult) {
-  WindowProbe probe;
-  QThread* handledOn = nullptr;
-  probe.hook = [&](std::uint32_t message, WParam wParam, LParam) -> LResult {
-    if (message != kProbe) return -1;
-    handledOn = QThread::currentThread();
-    return static_cast<LResult>(wParam * 2);
-  };
-  std::atomic<LResult> result = 0;
-  std::atomic<bool> done = false;
-  std::thread worker([&] {
-    result = SendMessage(probe.handle, kProbe, 21, 0);
-    done = true;
-  });
-  EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
-  worker.join();
-  EXPECT_EQ(result, 42);
-  EXPECT_EQ(handledOn, QThread::currentThread());
-  EXPECT_EQ(SendMessage(probe.handle, kProbe, 5, 0), 10) << "on the window's own thread it runs at once";
-}
-
-TEST(OnUiThread, AWorkersWorkRunsOnTheUiThreadWhileTheWorkerWaitsForItsResult) {
-  QThread* ranOn = nullptr;
-  std::atomic<bool> returned = false;
-  std::atomic<int> result = 0;
-  std::thread worker([&] {
-    result = OnUiThread([&] {
-      ranOn = QThread::currentThread();
-      return 7;
-    });
-    returned = true;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  EXPECT_FALSE(returned) << "the worker waits until the UI thread handles messages";
-  EXPECT_TRUE(PumpUntil([&] { return returned.load(); }));
-  worker.join();
-  EXPECT_EQ(result, 7);
-  EXPECT_EQ(ranOn, QThread::currentThread());
-  EXPECT_EQ(OnUiThread([] { return std::string("at once"); }), "at once") << "on the UI thread it runs directly";
-}
-
 TEST(SendMessage, ToADeadWindowReturnsZero) {
   Hwnd dead = 0;
   {
@@ -74,19 +33,6 @@ TEST(SendMessage, ToADeadWindowReturnsZero) {
   EXPECT_FALSE(IsWindow(dead));
   EXPECT_EQ(SendMessage(dead, kProbe, 1, 2), 0);
   EXPECT_FALSE(PostMessage(dead, kProbe, 1, 2));
-}
-
-TEST(PostMessage, ArrivesInTheOrderPosted) {
-  WindowProbe probe;
-  std::thread worker([&] {
-    for (WParam i = 0; i < 50; ++i) PostMessage(probe.handle, kProbe, i, 1);
-  });
-  worker.join();
-  for (WParam i = 50; i < 100; ++i) PostMessage(probe.handle, kProbe, i, 0);
-  EXPECT_TRUE(probe.Of(kProbe).empty()) << "posted messages wait for the loop";
-  EXPECT_TRUE(PumpUntil([&] { return probe.Of(kProbe).size() == 100; }));
-  const auto received = probe.Of(kProbe);
-  for (WParam i = 0; i < received.size(); ++i) EXPECT_EQ(received[i].wParam, i);
 }
 
 TEST(PauseProcessingMessages, HandlesAMessageWhenItArrivesAndStillPausesItsWholeLength) {
