@@ -120,6 +120,9 @@ TEST_F(HandOverTest, AnElementsOperationsRunOnTheWindowsThread) {
 
 #ifndef NDEBUG
 TEST_F(HandOverTest, AnOperationOffTheUiThreadIsAProgrammingError) {
+  // The dying child runs the binary afresh for this case alone: the earlier cases leave threads behind, and a
+  // child forked from a process with threads may not start one (ThreadSanitizer refuses it).
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   testing::ProbeElement element;
   element.Create(window, QRectF(5, 5, 20, 20), kKindLabel);
   EXPECT_DEATH(
