@@ -138,7 +138,9 @@ LResult Edit::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) {
     case WM_COMMAND:
       return HandleKey(static_cast<int>(wParam), lParam, true);
     case WM_TIMER:
-      if (wParam == Handle().Value()) DrawCaret(blinkCount_ % 2 == 1, false);
+      // Odd whichever its sign: hiding a caret that is not shown (a focus that came without a key or a click, or
+      // went while the caret was off) counts the phase below zero, and -1 % 2 is -1.
+      if (wParam == Handle().Value()) DrawCaret(blinkCount_ % 2 != 0, false);
       break;
     case EXM_SETFOCUS:
       OnSetFocus();

@@ -33,6 +33,8 @@ class EditViewTest : public EditTest {
     const QRectF& k = edit.CaretRect();
     return At(static_cast<int>(k.x()), static_cast<int>(k.y() + k.height() / 2));
   }
+  std::vector<bool> Blinks(ManualClock& clock, int ticks);
+  void TabTo(ElementHandle element, int limit = 4);
 };
 
 TEST_F(EditViewTest, ASingleLineIsCentredVertically) {
@@ -166,6 +168,81 @@ TEST_F(EditViewTest, TheCaretBlinksEvery500MillisecondsAndShowsAgainAtEveryActio
   EXPECT_TRUE(IsLight(CaretPixel()));
   clock.Advance(2000);
   EXPECT_TRUE(IsLight(CaretPixel())) << "and stops its blinking";
+}
+
+// Whether the caret is on at each of the next `ticks` blink ticks, from its pixel; the pixel and the edit agree.
+std::vector<bool> EditViewTest::Blinks(ManualClock& clock, int ticks) {
+  std::vector<bool> shown;
+  for (int i = 0; i < ticks; ++i) {
+    clock.Advance(500);
+    shown.push_back(IsDark(CaretPixel()));
+    EXPECT_EQ(edit.CaretShown(), shown.back()) << "tick " << i + 1;
+  }
+  return shown;
+}
+
+// Presses Tab until `element` has the focus, at most `limit` times.
+void EditViewTest::TabTo(ElementHandle element, int limit) {
+  for (int i = 0; i < limit && host.Focus() != element; ++i) Key(VK_TAB);
+  ASSERT_EQ(host.Focus(), element);
+  ASSERT_EQ(host.KeyboardFocus(), element);
+}
+
+TEST_F(EditViewTest, TheCaretBlinksAfterAFocusThatCameWithoutAKeyOrAClick) {
+  for (const bool byTab : {false, true}) {
+    SCOPED_TRACE(byTab ? "focus by Tab" : "focus from code");
+    ManualClock clock(1000);
+    ASSERT_NE(edit.Create(window, kX, kY, 200, 25, "abc"), ElementHandle());
+    edit.Text(std::string("abc"), true);  // the caret after the text, clear of the letters
+    Edit other;
+    ASSERT_NE(other.Create(window, kX, 100, 100, 25, "x"), ElementHandle());
+    host.SetFocus(other.Handle(), false);
+    if (byTab) {
+      ASSERT_NO_FATAL_FAILURE(TabTo(edit.Handle()));
+    } else {
+      host.SetFocus(edit.Handle(), false);
+    }
+    EXPECT_FALSE(IsDark(CaretPixel()));
+    const std::vector<bool> shown = Blinks(clock, 4);
+    EXPECT_TRUE(shown[0] || shown[1]) << "on within one blink period";
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_NE(shown[1], shown[2]);
+    EXPECT_NE(shown[2], shown[3]);
+    other.Destroy();
+    edit.Destroy();
+  }
+}
+
+TEST_F(EditViewTest, TheCaretBlinksAgainAfterTabbingAwayAndBack) {
+  ManualClock clock(1000);
+  Make("abcdef");
+  Edit other;
+  ASSERT_NE(other.Create(window, kX, 100, 100, 25, "x"), ElementHandle());
+  // Away after an even and an odd number of ticks: the caret was on, then off.
+  for (const int ticks : {0, 1, 2, 3}) {
+    SCOPED_TRACE(std::to_string(ticks) + " ticks before tabbing away");
+    Key(VK_END);
+    QtKey(Qt::Key_Left, Qt::ShiftModifier);
+    ASSERT_EQ(Anchor(), (Place{1, 6}));
+    ASSERT_EQ(Caret(), (Place{1, 5}));
+    Blinks(clock, ticks);
+    const QRectF caret = edit.CaretRect();
+
+    ASSERT_NO_FATAL_FAILURE(TabTo(other.Handle()));
+    EXPECT_FALSE(edit.CaretShown());
+    EXPECT_FALSE(IsDark(CaretPixel()));
+    EXPECT_EQ(Anchor(), Caret()) << "the selection collapses onto the caret";
+    EXPECT_EQ(Blinks(clock, 2), (std::vector<bool>{false, false})) << "no blinking without the focus";
+
+    ASSERT_NO_FATAL_FAILURE(TabTo(edit.Handle()));
+    EXPECT_EQ(Caret(), (Place{1, 5}));
+    EXPECT_EQ(edit.CaretRect(), caret) << "the caret comes back where it was";
+    const std::vector<bool> shown = Blinks(clock, 4);
+    EXPECT_TRUE(shown[0] || shown[1]) << "on within one blink period";
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_NE(shown[1], shown[2]);
+    EXPECT_NE(shown[2], shown[3]);
+  }
 }
 
 TEST_F(EditViewTest, KeysScrollASingleLineSoThatTheCaretStaysInView) {
