@@ -302,6 +302,8 @@ void Edit::PlaceCaret(double extra) {
   previousCaretBox_ = caretBox_;
 }
 
+void Edit::ShowCaretAfterAction() { DrawCaret(HasFocus(), true); }
+
 void Edit::OnMouseDown(const MouseEvent& event) {
   if (event.Button() != MouseButton::kLeft) return;
   if (event.DoubleClick() && mode_ != kEditPassword) {
@@ -323,7 +325,7 @@ void Edit::OnMouseDown(const MouseEvent& event) {
   }
   PlaceCaret();
   Repaint(false);
-  DrawCaret(true, true);
+  ShowCaretAfterAction();
 }
 
 void Edit::SelectWord() {
@@ -355,7 +357,7 @@ void Edit::OnMouseMove(const MouseEvent& event) {
 
 void Edit::OnMouseUp(const MouseEvent& event) {
   if (event.Button() == MouseButton::kLeft) {
-    DrawCaret(true, true);
+    ShowCaretAfterAction();
   } else if (event.Button() == MouseButton::kRight && mode_ != kEditPassword) {
     ShowContextMenu();
   }
@@ -508,7 +510,7 @@ void Edit::MoveCaret(int key) {
   PlaceCaret();
   LayoutScrollBars(false, true);
   Repaint(false);
-  if (HasFocus()) DrawCaret(true, true);
+  ShowCaretAfterAction();
 }
 
 void Edit::InsertText(const std::string& text) {
@@ -535,7 +537,7 @@ void Edit::InsertText(const std::string& text) {
   PlaceCaret(measured ? measured->height() : 0);
   LayoutScrollBars(false, true);
   Repaint(false);
-  DrawCaret(true, true);
+  ShowCaretAfterAction();
   FireChange();
 }
 
@@ -558,7 +560,7 @@ bool Edit::DeleteSelection(bool quiet) {
   if (!model_.IsValidLine(lastVisibleLine_)) lastVisibleLine_ = 0;
   LayoutScrollBars(false, true);
   Repaint(false);
-  DrawCaret(true, true);
+  ShowCaretAfterAction();
   if (!quiet) FireChange();
   return true;
 }

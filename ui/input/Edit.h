@@ -178,6 +178,9 @@ class Edit final : public ExElement {
   void FireChange();
   // The caret's box at the caret, kept in view, and remembered as the previous one.
   void PlaceCaret(double extra = 0);
+  // After a key, a click or an edit: the caret shows, restarting its blink, while the edit has the focus, and is
+  // hidden otherwise.
+  void ShowCaretAfterAction();
 
   // EditView.cpp
   void ComputeBoxes();

@@ -245,6 +245,47 @@ TEST_F(EditViewTest, TheCaretBlinksAgainAfterTabbingAwayAndBack) {
   }
 }
 
+TEST_F(EditViewTest, KeysAndEditsShowTheCaretOnlyWithTheFocus) {
+  ManualClock clock(1000);
+  Make("abc");
+  Edit other;
+  ASSERT_NE(other.Create(window, kX, 100, 100, 25, "x"), ElementHandle());
+  Key(VK_END);
+  ASSERT_TRUE(edit.CaretShown());
+  host.SetFocus(other.Handle(), false);
+  ASSERT_FALSE(edit.CaretShown());
+  SetClipboardText("yz");
+
+  // Each reaches the edit itself while the other element has the focus.
+  struct Action {
+    const char* name;
+    std::uint32_t code;
+    WParam wParam;
+    const char* text;
+  };
+  const Action actions[] = {
+      {"a typed character", WM_CHAR, 'x', "abcx"}, {"Left", WM_KEYDOWN, VK_LEFT, "abcx"},
+      {"End", WM_KEYDOWN, VK_END, "abcx"},         {"Backspace", WM_KEYDOWN, VK_BACK, "abc"},
+      {"paste", WM_COMMAND, kEditPaste, "abcyz"},  {"select all", WM_COMMAND, kEditSelectAll, "abcyz"},
+      {"cut", WM_COMMAND, kEditCut, ""},
+  };
+  for (const Action& action : actions) {
+    SCOPED_TRACE(action.name);
+    edit.SendEvent(action.code, action.wParam, 1);
+    EXPECT_EQ(edit.Text(), action.text);
+    EXPECT_FALSE(edit.CaretShown());
+    EXPECT_FALSE(IsDark(CaretPixel()));
+  }
+  clock.Advance(1000);
+  EXPECT_FALSE(IsDark(CaretPixel())) << "and nothing blinks it";
+
+  // With the focus the same keys show it.
+  host.SetFocus(edit.Handle(), false);
+  Type("ab");
+  EXPECT_TRUE(edit.CaretShown());
+  EXPECT_TRUE(IsDark(CaretPixel()));
+}
+
 TEST_F(EditViewTest, KeysScrollASingleLineSoThatTheCaretStaysInView) {
   Make("0123456789 0123456789 0123456789 0123456789", {}, 80, 25);
   const QRectF box = edit.TextBox();
