@@ -329,14 +329,20 @@ QRectF Edit::CaretBox(int line, int column, bool scrollIntoView, double extra) {
   const int n = static_cast<int>(t.size());
   int unit = column < 0 ? column : DisplayUnits(column + 1) - 1;
   if (unit >= n) --unit;
+  const auto sizeless = [](const QRectF& r) { return std::abs(r.width()) < 1e-7 && std::abs(r.height()) < 1e-7; };
   std::optional<QRectF> b;
   if (unit >= 0) b = MeasureRange(t, unit, 1, box);
-  if (!b || b->isNull()) {
-    b = QRectF(box.x(), box.y(), 1, box.height());
-  } else if (std::abs(b->width()) < 1e-7 && std::abs(b->height()) < 1e-7) {
-    b = MeasureRange(t + u" ", unit, 1, box).value_or(QRectF(box.x(), box.y(), 1, box.height()));
-    b->translate(-model_.CharWidth() / 2.0, 0);
+  if (b && sizeless(*b)) {
+    // A character that lays out to nothing is measured again with a space after it, half a character to the left.
+    b = MeasureRange(t + u" ", unit, 1, box);
+    if (b && !sizeless(*b)) {
+      b->translate(-model_.CharWidth() / 2.0, 0);
+    } else {
+      b.reset();
+    }
   }
+  // Before the first character, or one that cannot be measured: the start of the line.
+  if (!b) b = QRectF(box.x(), box.y(), 1, box.height());
   const QRectF k(b->x() + b->width() + textBox_.x() + offsetX_, b->y() + textBox_.y() - 2 + offsetY_, 1,
                  model_.LineHeight() + (multiLine_ ? 1 : 0));
   if (!scrollIntoView) return k;

@@ -286,6 +286,30 @@ TEST_F(EditViewTest, KeysAndEditsShowTheCaretOnlyWithTheFocus) {
   EXPECT_TRUE(IsDark(CaretPixel()));
 }
 
+// A lone "\r" stays in the text and breaks the line's layout there: what follows it lays out below the line's box
+// and measures to nothing, with or without a space after it.
+TEST_F(EditViewTest, ACharacterThatLaysOutToNothingPutsTheCaretAtTheStartOfItsLine) {
+  struct Case {
+    bool multiLine;
+    const char* text;
+    int line;
+  };
+  for (const Case& c : {Case{false, "ab\rcd", 1}, Case{true, "xy\r\nab\rcd", 2}}) {
+    SCOPED_TRACE(c.text);
+    Edit one;
+    EditOptions options;
+    options.multiLine = c.multiLine;
+    ASSERT_NE(one.Create(window, kX, kY, 200, c.multiLine ? 80 : 25, c.text, options), ElementHandle());
+    const QRectF start = one.CaretBox(c.line, -1, false);
+    EXPECT_GT(one.CaretBox(c.line, 0, false).x(), start.x()) << "after the a, which shows";
+    for (const int column : {3, 4}) {
+      const QRectF k = one.CaretBox(c.line, column, false);
+      EXPECT_EQ(k, start) << "after character " << column + 1;
+      EXPECT_TRUE(one.TextBox().contains(k.x(), k.y() + 2));
+    }
+  }
+}
+
 TEST_F(EditViewTest, KeysScrollASingleLineSoThatTheCaretStaysInView) {
   Make("0123456789 0123456789 0123456789 0123456789", {}, 80, 25);
   const QRectF box = edit.TextBox();
