@@ -313,12 +313,21 @@ void ScrollBar::Layout(int width, int height) {
     secondArrowRect_ = QRectF(0, h - 9, 10, 9);
     trackRect_ = QRectF(1, 10, 8, h - 20);
   }
-  UpdateThumbLength();
+  // A new size takes the thumb from the formula without UpdateThumbLength's check: with nothing to scroll (a
+  // maximum of 0) it fills the track. A maximum below 0 counts as 0 here, where the formula would divide by zero
+  // (at minus the track's length) or give a thumb longer than the track.
+  const double length = TrackLength();
+  if (maximum_ > 0) {
+    UpdateThumbLength();
+  } else {
+    thumbLength_ = length > 0 ? std::max(kMinimumThumb, static_cast<int>(std::trunc(length))) : 0;
+  }
 }
 
 int ScrollBar::Position(std::optional<int> value) {
   if (value) {
-    const int clamped = std::max(minimum_, std::min(*value, maximum_));
+    // Into 0 .. maximum, whatever the minimum: 0 when the maximum is below 0.
+    const int clamped = std::max(0, std::min(*value, maximum_));
     if (clamped != position_) {
       position_ = clamped;
       Repaint();

@@ -11,7 +11,9 @@
 // Part rectangles, in the bar's own coordinates for a bar w x h:
 //   horizontal: first arrow (0, 0, 9, 10), second arrow (w - 9, 0, 9, 10), track (10, 1, w - 20, 8)
 //   vertical:   first arrow (0, 0, 10, 9), second arrow (0, h - 9, 10, 9), track (1, 10, 8, h - 20)
-// The thumb is L x L / (L + maximum) long (L the track's length), at least 30 pixels, and 0 when maximum <= 0.
+// The thumb is L x L / (L + maximum) long (L the track's length), at least 30 pixels. UpdateThumbLength (and with
+// it Maximum) makes it 0 when maximum <= 0, so a bar with nothing to scroll shows no thumb and reports nothing; a
+// new size (Layout) gives such a bar a thumb as long as its track.
 //
 // Used on the UI thread only, like every element.
 #pragma once
@@ -69,7 +71,8 @@ class ScrollBar final : public ExElement {
   LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
 
   // Getter-setters: a given value is stored, each answers the current value.
-  // A new position is clamped into minimum .. maximum; a change repaints. The handler does not hear it.
+  // A new position is clamped into 0 .. maximum (not to the minimum); a change repaints. The handler does not hear
+  // it.
   int Position(std::optional<int> value = std::nullopt);
   // Raises the position to a new minimum when below it; repaints.
   int Minimum(std::optional<int> value = std::nullopt);
@@ -94,7 +97,8 @@ class ScrollBar final : public ExElement {
   void UpdateThumbLength();
   // Tells the handler the position, when there is a thumb.
   void FireScroll();
-  // Sets the part rectangles and the thumb's length for a bar of this size.
+  // Sets the part rectangles and the thumb's length for a bar of this size: with a maximum of 0 or less, the whole
+  // track.
   void Layout(int width, int height);
 
   int Orientation() const { return orientation_; }

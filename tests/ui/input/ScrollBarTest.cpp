@@ -113,8 +113,11 @@ TEST_F(ScrollBarTest, PartsAndThumbFollowTheBarsSizeAndMaximum) {
   const Case cases[] = {
       {kScrollVertical, 500, {0, 0, 10, 9}, {0, 191, 10, 9}, {1, 10, 8, 180}, 47},  // 180 x 180 / 680
       {kScrollVertical, 10000, {0, 0, 10, 9}, {0, 191, 10, 9}, {1, 10, 8, 180}, 30},
-      {kScrollVertical, 0, {0, 0, 10, 9}, {0, 191, 10, 9}, {1, 10, 8, 180}, 0},
-      {kScrollVertical, -180, {0, 0, 10, 9}, {0, 191, 10, 9}, {1, 10, 8, 180}, 0},
+      // Nothing to scroll: a new bar's thumb fills its track, also where the formula would divide by zero (-180)
+      // or run past the track's end (-100).
+      {kScrollVertical, 0, {0, 0, 10, 9}, {0, 191, 10, 9}, {1, 10, 8, 180}, 180},
+      {kScrollVertical, -100, {0, 0, 10, 9}, {0, 191, 10, 9}, {1, 10, 8, 180}, 180},
+      {kScrollVertical, -180, {0, 0, 10, 9}, {0, 191, 10, 9}, {1, 10, 8, 180}, 180},
       {kScrollHorizontal, 500, {0, 0, 9, 10}, {191, 0, 9, 10}, {10, 1, 180, 8}, 47},
       {kScrollHorizontal, 10000, {0, 0, 9, 10}, {191, 0, 9, 10}, {10, 1, 180, 8}, 30},
   };
@@ -140,18 +143,21 @@ TEST_F(ScrollBarTest, AResizeLaysTheBarOutAgain) {
   EXPECT_EQ(PaintedAlong(), (Span{10, 39}));
 }
 
-TEST_F(ScrollBarTest, PositionsAreClampedIntoMinimumToMaximum) {
+TEST_F(ScrollBarTest, PositionsSetFromOutsideAreClampedIntoZeroToMaximum) {
   Make({.maximum = 500});
   EXPECT_EQ(bar.Position(-5), 0);
   EXPECT_EQ(bar.Position(600), 500);
   EXPECT_EQ(bar.Position(250), 250);
   EXPECT_EQ(bar.Maximum(100), 100);
   EXPECT_EQ(bar.Position(), 100) << "a lower maximum pulls the position down";
-  EXPECT_EQ(bar.Minimum(20), 20);
-  bar.Position(0);
-  EXPECT_EQ(bar.Position(), 20) << "never below a minimum above 0";
   EXPECT_EQ(bar.Minimum(150), 150);
   EXPECT_EQ(bar.Position(), 150) << "a higher minimum raises the position";
+  EXPECT_EQ(bar.Position(20), 20) << "a position set from outside may lie below the minimum, never below 0";
+  EXPECT_EQ(bar.Position(-20), 0);
+  EXPECT_EQ(bar.Minimum(-50), -50);
+  EXPECT_EQ(bar.Position(-20), 0) << "a minimum below 0 does not lower the bound";
+  EXPECT_EQ(bar.Maximum(-10), -10);
+  EXPECT_EQ(bar.Position(5), 0) << "a maximum below 0 leaves 0";
   EXPECT_TRUE(heard.empty()) << "positions set from outside are not reported";
 
   ScrollBar given;
@@ -215,8 +221,7 @@ TEST_F(ScrollBarTest, RepeatTicksNeverLeaveTheRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     heard.clear();
-    Make({.minimum = c.minimum, .maximum = c.maximum, .step = c.step});
-    bar.Position(c.start);
+    Make({.position = c.start, .minimum = c.minimum, .maximum = c.maximum, .step = c.step});
     const double y = c.lowerArrow ? 195 : 4;
     Press(5, y);
     for (int i = 0; i < c.ticks; ++i) Tick();
@@ -322,7 +327,7 @@ TEST_F(ScrollBarTest, DegenerateRangesGiveSoundPositions) {
   const Case cases[] = {
       {"maximum = minimum", 200, 50, 50, 80, 50, 140, false},  // 180 x 180 / 230: the thumb cannot travel a range
       {"maximum far beyond the track", 200, 0, 10000, 90, 5000, 30, true},  // 75 of 150 pixels: half-way
-      {"maximum 0", 200, 0, 0, 80, 0, 0, false},
+      {"maximum 0", 200, 0, 0, 80, 0, 180, false},                          // the thumb fills the track and cannot move
       // Half of 1000 - INT_MIN, above INT_MAX itself, from the minimum.
       {"a range wider than an int", 200, std::numeric_limits<int>::min(), 1000, 90, -1073741324, 30, true},
       {"track shorter than the thumb", 40, 0, 100, 25, 100, 30, true},  // any move down reaches the end
@@ -345,17 +350,21 @@ TEST_F(ScrollBarTest, DegenerateRangesGiveSoundPositions) {
   }
 }
 
-TEST_F(ScrollBarTest, AMaximumOfZeroOrLessShowsNoThumbAndReportsNothing) {
+TEST_F(ScrollBarTest, AMaximumOfZeroOrLessShowsNoThumbUntilANewSizeFillsTheTrack) {
   Make({.maximum = 500, .step = 16});
   bar.Maximum(-180);  // the track's length negated: the thumb's formula would divide by zero
   EXPECT_EQ(bar.ThumbLength(), 0);
-  bar.Move(std::nullopt, std::nullopt, 10, 180);  // a resize lays out again
-  EXPECT_EQ(bar.ThumbLength(), 0);
   EXPECT_EQ(PaintedAlong(), Span{});
-  Press(5, 175);
+  Press(5, 195);
   Tick();
-  Release(5, 175);
-  EXPECT_TRUE(heard.empty());
+  Release(5, 195);
+  EXPECT_TRUE(heard.empty()) << "no thumb, nothing reported";
+
+  bar.Move(std::nullopt, std::nullopt, 10, 180);  // a resize lays out again
+  EXPECT_EQ(bar.ThumbLength(), 160) << "the whole track";
+  EXPECT_EQ(PaintedAlong(), (Span{10, 169}));
+  bar.Maximum(0);
+  EXPECT_EQ(bar.ThumbLength(), 0) << "a new maximum takes the thumb away again";
 }
 
 TEST_F(ScrollBarTest, TheCompactLookFadesToTheFullLookAndBack) {
