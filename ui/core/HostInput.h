@@ -46,6 +46,8 @@ class HostInput {
   void SetFocus(ElementHandle element, bool byKeyboard);
   // The focus goes without the host telling anyone (the element tells itself).
   void DropFocus() { focus_ = 0; }
+  // The focus stays, but no longer counts as given by the keyboard (the list's cue shows once).
+  void DropKeyboardFocus() { keyboardFocus_ = 0; }
   // Makes the element the hovered one, as if the mouse had come onto it (a menu entry chosen by its key); the one
   // hovered before hears EXM_MOUSELEAVE.
   void SetHover(ElementHandle element);

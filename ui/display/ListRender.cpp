@@ -87,9 +87,10 @@ void List::CreateScrollBars() {
   horizontal.step = 5;
   horizontal.visible = false;
   horzBar_.Create(Handle(), x, y, kBarThickness, kBarThickness, horizontal);
+  // The vertical position counts pixels (ScrollToY), and the bar keeps its step of 1: an arrow moves the rows one
+  // pixel a tick. The wheel scrolls by rows.
   ScrollBarOptions vertical;
   vertical.orientation = kScrollVertical;
-  vertical.step = std::max(rowHeight_, 1);
   vertical.visible = false;
   vertBar_.Create(Handle(), x, y, kBarThickness, kBarThickness, vertical);
   horzBar_.SetOnScroll([this](ElementHandle, int position) { ScrollToX(position); });
@@ -118,7 +119,6 @@ bool List::UpdateScrollBars() {
     barsToTop_ = false;
   }
   const int narrowed = static_cast<int>(rowsArea_.width()) - kBarThickness;
-  vertBar_.Step(std::max(rowHeight_, 1));
   if (contentHeight_ > rowsView_.height()) {
     vertShown_ = true;
     vertBar_.Visible(true);
@@ -309,12 +309,14 @@ void List::RenderRow(int row, bool immediate) {
         DrawLineColored(painter, kLineColour, static_cast<float>(rect.x()), bottom,
                         static_cast<float>(rect.x() + rect.width()), bottom);
       }
-      // The focus cue: the current, selected row of a list the keyboard brought the focus to.
-      if (Host() != nullptr && Host()->KeyboardFocus() == Handle() && row == currentRow_ &&
-          data.state == kRowSelected) {
+      // The focus cue: the current, selected row of a list the keyboard brought the focus to. It is drawn once:
+      // the focus then no longer counts as the keyboard's, so the row's next drawing goes without it.
+      if (ExHostWindow* host = Host();
+          host != nullptr && host->KeyboardFocus() == Handle() && row == currentRow_ && data.state == kRowSelected) {
         QRectF cue = rect;
         if (viewMode_ == 0) cue.setWidth(columnsWidth);
         DrawBorder(painter, cue, kBorderDashed);
+        host->Input().DropKeyboardFocus();
       }
     }
   }

@@ -1,5 +1,6 @@
 // The list on a real host: its layout and scroll bars, the wheel, single-row repaints, hover and its tooltip, the
-// selection rules under the mouse, hot tracking, the focus cue, and the bars hiding and fading with the list.
+// selection rules under the mouse, hot tracking, the focus cue, and the bars hiding, fading and
+// stepping with the list.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -252,7 +253,9 @@ int CueInk(const QImage& bitmap, const QRectF& area, int rowHeight) {
   return dark;
 }
 
-TEST_F(ListViewTest, TheFocusCueMarksTheCurrentRowInEveryViewMode) {
+// The cue shows once, when the keyboard brings the focus; drawing it takes the keyboard's mark off the focus, so
+// the row's next drawing goes without it while the list keeps the focus.
+TEST_F(ListViewTest, TheFocusCueMarksTheCurrentRowOnceInEveryViewMode) {
   for (const int mode : {0, 1, 2}) {
     SCOPED_TRACE(mode);
     ListOptions options;
@@ -261,11 +264,22 @@ TEST_F(ListViewTest, TheFocusCueMarksTheCurrentRowInEveryViewMode) {
     list.CurrentRow(1);
     EXPECT_EQ(CueInk(list.Bitmap(), list.RowsArea(), list.RowHeight()), 0) << "no keyboard focus, no cue";
     host.SetFocus(list.Handle(), true);
-    list.CurrentRow(1);
     EXPECT_GT(CueInk(list.Bitmap(), list.RowsArea(), list.RowHeight()), 2);
+    EXPECT_EQ(host.Focus(), list.Handle());
+    EXPECT_EQ(host.KeyboardFocus(), ElementHandle()) << "the keyboard's mark is gone once the cue is drawn";
+    list.RedrawRow(1);
+    EXPECT_EQ(CueInk(list.Bitmap(), list.RowsArea(), list.RowHeight()), 0) << "the next drawing has no cue";
     host.SetFocus(0, false);
     list.Destroy();
   }
+}
+
+TEST_F(ListViewTest, TheKeyboardMarkStaysWhileNoCueIsDrawn) {
+  MakeClientList(4);
+  host.SetFocus(list.Handle(), true);
+  EXPECT_EQ(host.KeyboardFocus(), list.Handle()) << "no current row: nothing drawn, the mark stays";
+  list.CurrentRow(2);
+  EXPECT_EQ(host.KeyboardFocus(), ElementHandle());
 }
 
 TEST_F(ListViewTest, TheBarsHideMoveAndFadeWithTheList) {
@@ -332,6 +346,33 @@ TEST_F(ListViewTest, ARefillWhileRedrawingIsSuspendedIsDrawnOnceByTheRefresh) {
   EXPECT_NE(refreshed, before);
   PumpFor(20);
   EXPECT_EQ(host.Composition(), refreshed) << "nothing left to draw after the refresh";
+}
+
+// The vertical position counts pixels and the vertical bar keeps the step of 1; the horizontal bar's step is 5.
+TEST_F(ListViewTest, AHeldArrowScrollsOnePixelDownOrFivePixelsAcrossATick) {
+  MakeClientList(30);
+  struct Case {
+    const char* bar;
+    ScrollBar* scrollBar;
+    int step;
+  };
+  const Case cases[] = {{"vertical", &list.VerticalBar(), 1}, {"horizontal", &list.HorizontalBar(), 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bar);
+    ScrollBar& bar = *c.scrollBar;
+    EXPECT_EQ(bar.Step(), c.step);
+    // The second arrow: at the bottom of the vertical bar, at the right end of the horizontal one.
+    const QPointF arrow = bar.SecondArrowRect().center() + bar.Bounds().topLeft();
+    const int x = static_cast<int>(arrow.x());
+    const int y = static_cast<int>(arrow.y());
+    Mouse(WM_MOUSEMOVE, x, y);
+    Mouse(WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+    for (int tick = 0; tick < 3; ++tick) SendMessage(window, WM_TIMER, bar.Handle().Value(), 0);
+    Mouse(WM_LBUTTONUP, x, y);
+    EXPECT_EQ(bar.Position(), 3 * c.step);
+    EXPECT_EQ(bar.IsHorizontal() ? list.ScrollX() : list.ScrollY(), -3 * c.step);
+  }
+  EXPECT_EQ(list.FirstVisible(), 1) << "three pixels down, the first row still shows";
 }
 
 TEST_F(ListViewTest, DraggingTheVerticalThumbScrollsTheRows) {
