@@ -2,6 +2,8 @@
 // rows, and the loop that runs until it has closed. The entry operations and the built-in background come last.
 #include "ui/input/PopupMenu.h"
 
+#include <QFontDatabase>
+
 #include <memory>
 
 #include "common/Gbk.h"
@@ -10,7 +12,6 @@
 #include "ui/core/Graphics.h"
 #include "ui/core/HostWindow.h"
 #include "ui/core/Primitives.h"
-#include "ui/core/TextStyle.h"
 #include "ui/input/MenuLayout.h"
 #include "ui/platform/Input.h"
 #include "ui/platform/MessageLoop.h"
@@ -36,6 +37,10 @@ ElementHandle ElementUnderPointer(Hwnd owner) {
   return host->HitTest(at.x, at.y);
 }
 
+// The screen's default font, the desktop's general one, which sizes a menu to its captions (the rows draw them in
+// the framework's default font).
+QFont ScreenFont() { return QFontDatabase::systemFont(QFontDatabase::GeneralFont); }
+
 HostOptions MenuLook() {
   HostOptions options;
   options.backgroundColour = 0xFFFFFF;
@@ -55,7 +60,7 @@ void PopupMenu::Popup(Hwnd owner, int x, int y) { Show(owner, x, y, width_, true
 void PopupMenu::ShowSubMenu(Hwnd parentPopup) { Show(parentPopup, 0, 0, 0, false); }
 
 void PopupMenu::Show(Hwnd owner, int x, int y, int minimumWidth, bool first) {
-  const QSize size = MenuSize(items_, minimumWidth, measureFont_.value_or(TextStyle::DefaultFont()));
+  const QSize size = MenuSize(items_, minimumWidth, measureFont_.value_or(ScreenFont()));
   const Rect workArea = WorkArea();
   ShowEffect showEffect = ShowEffect::kNone;
   CloseEffect closeEffect = CloseEffect::kNone;

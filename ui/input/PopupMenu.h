@@ -76,8 +76,8 @@ class PopupMenu {
   void SetOnShow(ShowRoutine routine) { onShow_ = std::move(routine); }
   // Empty: MenuBackground.
   void SetOnPaint(PaintRoutine routine) { onPaint_ = std::move(routine); }
-  // The font the captions are measured with to size the menu; none: the framework's default font, which the rows
-  // draw with.
+  // The font the captions are measured with to size the menu; none: the screen's default font (the desktop's
+  // general font), whatever font the rows draw with.
   void SetMeasureFont(std::optional<QFont> font) { measureFont_ = std::move(font); }
 
  private:

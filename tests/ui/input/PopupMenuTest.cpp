@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QTest>
 #include <QWindow>
 
@@ -13,6 +15,7 @@
 #include "ui/core/Fonts.h"
 #include "ui/core/FrameworkWindow.h"
 #include "ui/core/HostWindow.h"
+#include "ui/core/TextStyle.h"
 #include "ui/input/MenuLayout.h"
 #include "ui/platform/Input.h"
 #include "ui/platform/SystemServices.h"
@@ -178,6 +181,32 @@ TEST_F(PopupMenuTest, TheEditMenuIsFourCommandsAndASeparator) {
   });
   Show(menu, script);
   EXPECT_TRUE(commands.empty());
+}
+
+// Without a font given, the captions are measured with the screen's default font (the desktop's general font),
+// not with the framework's font that draws them.
+TEST_F(PopupMenuTest, CaptionsAreMeasuredWithTheScreensDefaultFont) {
+  const auto widest = [](const QFont& font) {
+    const QFontMetrics metrics(font);
+    int width = 0;
+    for (const char* caption : {"剪切(&T)", "复制(&C)", "粘贴(&P)", "全部选择(&A)"}) {
+      width = std::max(width, metrics.horizontalAdvance(QString::fromUtf8(caption)));
+    }
+    return width;
+  };
+  const int byScreen = widest(QFontDatabase::systemFont(QFontDatabase::GeneralFont)) + 50;
+  ASSERT_NE(byScreen, widest(TextStyle::DefaultFont()) + 50) << "the two fonts must tell the widths apart";
+
+  PopupMenu menu = EditContextMenu();
+  MenuScript script;
+  script.Until([] { return OpenMenus().size() == 1; }, "the menu");
+  script.Do([&] {
+    const Hwnd popup = OpenMenus()[0];
+    EXPECT_EQ(GetWindowRect(popup), (Rect{300, 200, byScreen, 107}));
+    EXPECT_EQ(Row(popup, "全部选择(&A)")->Bounds(), QRectF(8, 77, byScreen - 16, 22));
+    Key(popup, VK_ESCAPE);
+  });
+  Show(menu, script);
 }
 
 TEST_F(PopupMenuTest, AChosenEntrySendsItsCommandOnceAndADisabledOneIgnoresAClick) {
