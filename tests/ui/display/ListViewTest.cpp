@@ -1,5 +1,5 @@
 // The list on a real host: its layout and scroll bars, the wheel, single-row repaints, hover and its tooltip, the
-// selection rules under the mouse, hot tracking, the focus cue, and the bars hiding, fading and
+// selection rules under the mouse, the click handlers, hot tracking, the focus cue, and the bars hiding, fading and
 // stepping with the list.
 #include <gtest/gtest.h>
 
@@ -137,6 +137,32 @@ TEST_F(ListViewTest, MovingAcrossTwoCellsOfOneRowChangesTheTooltipAndRepaintsNot
   EXPECT_TRUE(PumpUntil([] { return VisibleTooltip() == "publisher 2"; }, 3000)) << VisibleTooltip();
 }
 
+TEST_F(ListViewTest, ACellCutShortShowsItsWholeTextInTheTooltip) {
+  MakeClientList(3);
+  const std::string date = "2026-04-05 14:30:00";
+  list.SetCellText(2, 3, date);
+  // The third column is 70 pixels wide: the text is drawn cut short, with an ellipsis.
+  const QFont font = MakeFont(Gbk("微软雅黑"), 12, 0).value();
+  StringFormat oneLine;
+  oneLine.flags = kFormatNoWrap;
+  ASSERT_GT(MeasureFormattedText(ToWide(date), font, QRectF(), oneLine).width(), 70);
+
+  QWindow* qt = QtWindowForTesting(window);
+  ASSERT_TRUE(PumpUntil([&] { return qt->isExposed(); }));
+  const QPoint cell = RowPoint(2, 100 + 130 + 20);
+  QTest::mouseMove(qt, cell);
+  QTest::mouseMove(qt, cell + QPoint(1, 0));
+  EXPECT_TRUE(PumpUntil([&] { return VisibleTooltip() == date; }, 3000)) << VisibleTooltip();
+
+  // Off the rows onto a scroll bar, and back onto the same cell: the tooltip is the cell's again.
+  const QRectF bar = list.HorizontalBar().Bounds();
+  QTest::mouseMove(qt, bar.center().toPoint());
+  ASSERT_TRUE(PumpUntil([] { return VisibleTooltip().empty(); }, 3000)) << VisibleTooltip();
+  QTest::mouseMove(qt, cell);
+  QTest::mouseMove(qt, cell + QPoint(1, 0));
+  EXPECT_TRUE(PumpUntil([&] { return VisibleTooltip() == date; }, 3000)) << VisibleTooltip();
+}
+
 TEST_F(ListViewTest, SingleSelectionUnderTheMouse) {
   MakeClientList(8);
   std::vector<int> clicked;
@@ -183,6 +209,36 @@ TEST_F(ListViewTest, APressSelectsTheRowUnderThePointerWhateverWasHovered) {
   EXPECT_EQ(list.CurrentRow(), under);
   EXPECT_EQ(list.RowState(under), kRowSelected);
   EXPECT_EQ(list.RowState(4), kRowNormal);
+}
+
+TEST_F(ListViewTest, ARightClickOnTheCurrentRowGoesToTheRightClickHandler) {
+  MakeClientList(8);
+  std::vector<int> left;
+  std::vector<int> right;
+  list.OnRowClick([&](ElementHandle, ElementHandle, int row) { left.push_back(row); });
+  list.OnRowRightClick([&](ElementHandle parent, ElementHandle clicked, int row) {
+    EXPECT_EQ(parent, ElementHandle()) << "a list without a parent element";
+    EXPECT_EQ(clicked, list.Handle());
+    right.push_back(row);
+  });
+  const auto press = [&](std::uint32_t down, int row, std::optional<int> releaseRow) {
+    const QPoint at = RowPoint(row);
+    Mouse(down, at.x(), at.y(), down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON);
+    // Released over another row, or over the header (no row).
+    const QPoint up = releaseRow ? RowPoint(*releaseRow) : QPoint(at.x(), kY + 5);
+    if (releaseRow) Mouse(WM_MOUSEMOVE, up.x(), up.y(), down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON);
+    Mouse(down + 1, up.x(), up.y());
+  };
+  press(WM_RBUTTONDOWN, 3, 3);
+  EXPECT_EQ(right, std::vector<int>{3});
+  EXPECT_EQ(list.CurrentRow(), 3) << "the right press made the row current";
+  EXPECT_EQ(list.RowState(3), kRowSelected);
+  press(WM_RBUTTONDOWN, 5, 6);
+  press(WM_RBUTTONDOWN, 2, std::nullopt);
+  EXPECT_EQ(right, std::vector<int>{3}) << "released over another row or over no row: nothing";
+  press(WM_LBUTTONDOWN, 6, 6);
+  EXPECT_EQ(right, std::vector<int>{3});
+  EXPECT_EQ(left, std::vector<int>{6}) << "a left click goes to the other handler";
 }
 
 TEST_F(ListViewTest, MultipleSelectionWithCtrlShiftAndTheRightButton) {
