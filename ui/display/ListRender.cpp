@@ -35,6 +35,9 @@ QSizeF IconSizeOf(const Image* icon) {
   return icon != nullptr ? QSizeF(ImageWidth(*icon), ImageHeight(*icon)) : QSizeF(0, 0);
 }
 
+// The size of an image list's icons; 0 x 0 for a list without icons (whose size is the invalid -1 x -1).
+QSize IconsOf(const ImageList& images) { return images.IconSize().expandedTo(QSize(0, 0)); }
+
 // Whether the value is a border style rather than a colour.
 bool IsBorderStyle(std::uint32_t value) { return value >= kBorderSunken && value <= kBorderDashed; }
 
@@ -49,14 +52,14 @@ void List::Layout() {
 
   int headerHeight = 0;
   if (!hideHeader_) {
-    const int iconHeight = headerImages_.IconSize().height();
+    const int iconHeight = IconsOf(headerImages_).height();
     headerHeight = iconHeight >= rowHeight_ ? iconHeight + 6 : rowHeight_ + 6;
   }
   headerRect_.setHeight(headerHeight);
   rowsArea_.setTop(rowsArea_.top() + headerHeight);
   rowsView_ = rowsArea_;
 
-  const int rowIconHeight = rowImages_.IconSize().height();
+  const int rowIconHeight = IconsOf(rowImages_).height();
   if (viewMode_ == 1) {
     rowHeight_ = rowHeight_ + rowIconHeight + 8;
     itemWidth_ = rowHeight_ + 20;
@@ -264,7 +267,7 @@ void List::RenderRow(int row, bool immediate) {
         fill = selectedFill_ != 0 ? selectedFill_ : ToArgb(background, 102);
         if (selectedTextColor_ != 0) text = selectedTextColor_;
       }
-      const QSizeF rowIcon = rowImages_.IconSize();
+      const QSizeF rowIcon = IconsOf(rowImages_);
       const auto drawCell = [&](int column, const QRectF& cell, IconLayout arrangement, float dx, float dy, float gap,
                                 bool textAcross) {
         const Image* icon = rowImages_.At(CellImage(row, column));
