@@ -38,19 +38,19 @@ RegistrationOutcome Register(DbConnection& connection, std::string_view account,
                Gbk(",青砾币='2',投稿量='0',帐号状态='正常',回执消息='欢迎加入青砾资源社区'"));
   const std::string welcome =
       JoinText(DbField(connection, "ID", account), Gbk(",回执消息='快去分享资源赚青砾币下载资源吧！'"));
-  // The account and its welcome notice in one transaction, committed or not at all: a commit the server refuses
-  // (on a cluster, another node's registration of the same name came first) runs the inserts again, and they then
-  // find the name taken. A commit whose answer was lost may have created the account.
+  // The account alone is the registration: committed or not at all. A commit the server refuses (on a cluster,
+  // another node's registration of the same name came first) runs the insert again, which then finds the name
+  // taken. A commit whose answer was lost may have created the account.
   bool taken = false;
   const TransactionOutcome outcome = DbRunTransactionOutcome(connection, [&](DbConnection& c) {
-    if (!DbInsert(c, AccountTable(), assignments)) {
-      taken = c.LastErrorNumber() == kDuplicateKey;
-      return false;
-    }
-    return DbInsert(c, Gbk("审核回执"), welcome);
+    if (DbInsert(c, AccountTable(), assignments)) return true;
+    taken = c.LastErrorNumber() == kDuplicateKey;
+    return false;
   });
   switch (outcome) {
     case TransactionOutcome::kCommitted:
+      // The welcome notice follows the committed account; the member can log in whether or not it was stored.
+      DbInsert(connection, Gbk("审核回执"), welcome);
       return RegistrationOutcome::kRegistered;
     case TransactionOutcome::kUnknown:
       return RegistrationOutcome::kUnknown;

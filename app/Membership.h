@@ -32,10 +32,10 @@ enum class RegistrationOutcome {
 LoginOutcome CheckLogin(DbConnection& connection, std::string_view account, std::string_view password);
 
 // Refuses an account or a password with a NUL in it, which no read could give back whole, so that member could
-// never log in. Inserts the account with 2 coins, no submissions, the state 正常 and the welcome notice, and the
-// welcome row of 审核回执, in one transaction: registered only when the server confirmed its commit; taken when
-// another registration of the name was committed first. The ID column follows the account by itself and is never
-// written.
+// never log in. Inserts the account with 2 coins, no submissions, the state 正常 and the welcome notice: registered
+// when the server confirmed its commit; taken when another registration of the name was committed first. Then the
+// welcome row of 审核回执, whose failure leaves the account registered. The ID column follows the account by itself
+// and is never written.
 RegistrationOutcome Register(DbConnection& connection, std::string_view account, std::string_view password);
 
 }  // namespace qingli

@@ -15,14 +15,19 @@ SubmissionOutcome SubmitResource(DbConnection& connection, std::string_view acco
       DbField(connection, "ID", account), ",", DbField(connection, Gbk("标题"), proposal.title), ",",
       DbField(connection, Gbk("说明"), proposal.description), ",", DbField(connection, Gbk("地址"), proposal.address),
       Gbk(",审核状态='审核中',"), DbField(connection, Gbk("分类"), proposal.category));
-  // One transaction, so that a server lost half-way leaves no proposal without its mark and notice. An update that
-  // matches no row (a member whose account went) is no failure.
-  const TransactionOutcome stored = DbRunTransactionOutcome(connection, [&](DbConnection& c) {
-    return DbInsert(c, Gbk("投稿审核"), assignments) &&
-           DbUpdate(c, AccountTable(), Gbk("正在审核的资源='1'"), DbField(c, "ID", account)) &&
-           DbUpdate(c, AccountTable(), DbField(c, Gbk("回执消息"), PendingSubmissionNotice()),
-                    DbField(c, Gbk("账号"), account));
-  });
+  // The proposal is the submission: committed or not at all. The pending mark and the notice follow it and may
+  // fail without undoing it (the member's proposal is filed either way); they change the member's row together,
+  // run again when a concurrent write to that row made the server refuse them. An update that matches no row (a
+  // member whose account went) is no failure.
+  const TransactionOutcome stored =
+      DbRunTransactionOutcome(connection, [&](DbConnection& c) { return DbInsert(c, Gbk("投稿审核"), assignments); });
+  if (stored == TransactionOutcome::kCommitted) {
+    DbRunTransaction(connection, [&](DbConnection& c) {
+      return DbUpdate(c, AccountTable(), Gbk("正在审核的资源='1'"), DbField(c, "ID", account)) &&
+             DbUpdate(c, AccountTable(), DbField(c, Gbk("回执消息"), PendingSubmissionNotice()),
+                      DbField(c, Gbk("账号"), account));
+    });
+  }
   switch (stored) {
     case TransactionOutcome::kCommitted:
       return SubmissionOutcome::kSubmitted;

@@ -1,5 +1,6 @@
-// A member's proposal of a resource: inserted into the review table 投稿审核 as 审核中, the member's account marked
-// as having a pending submission and his notice set. The member's 投稿量 is the reviewers' to change.
+// A member's proposal of a resource: inserted into the review table 投稿审核 as 审核中, then the member's account
+// marked as having a pending submission and his notice set (their failure leaves the proposal filed). The member's
+// 投稿量 is the reviewers' to change.
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@ namespace qingli {
 
 enum class SubmissionOutcome {
   kTooSketchy,  // title shorter than 2 bytes and description shorter than 6: no statement ran
-  kFailed,      // a statement failed: nothing was written
+  kFailed,      // the proposal's insert failed: nothing was written
   kSubmitted,
   kUnknown,  // the connection went before the commit was answered: the proposal may have been stored or not
 };

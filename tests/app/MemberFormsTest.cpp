@@ -46,6 +46,9 @@ std::ostream& operator<<(std::ostream& out, const Shown& shown) {
 using testing::QueryOne;
 
 const std::string kAlice = "t13_alice";
+// Fixtures that make the server refuse the writes that follow a registration's or a submission's main write.
+constexpr const char* kRefuseWelcome = "refuse_welcome_notice";
+constexpr const char* kRefuseMark = "refuse_pending_mark";
 const std::string kBob = "t13_bob";
 
 class MemberFormsTest : public testing::MemberFixture {
@@ -73,6 +76,8 @@ class MemberFormsTest : public testing::MemberFixture {
     page->BindButtons();
   }
   void TearDown() override {
+    for (const char* trigger : {kRefuseWelcome, kRefuseMark})
+      DbExecute(admin, JoinText("drop trigger if exists ", trigger));
     page.reset();
     state.Release();
     std::filesystem::remove_all(folder);
@@ -392,6 +397,55 @@ TEST_F(MemberFormsTest, ASubmissionStoresItsCategoryAndClosesTheForm) {
   EXPECT_EQ(shown, std::vector<Shown>({{"投稿失败，原因可能是：服务器地址错误，或网络问题", "", 0}}));
   EXPECT_TRUE(failing.isVisible()) << "kept open with its texts";
   EXPECT_EQ(Child<QLineEdit>(failing, "编辑框1")->text().toStdString(), "ef");
+}
+
+// The welcome notice after a registration and the pending mark and notice after a submission follow the main write,
+// which stands when they fail: the server refuses them here (a trigger), and the member still has his account, or
+// his proposal filed, and is told so.
+TEST_F(MemberFormsTest, ARegistrationStandsWhenItsWelcomeNoticeIsRefused) {
+  const std::string account = "welcome_refused";
+  Forget(account);
+  ASSERT_TRUE(DbExecute(admin, JoinText("create trigger ", kRefuseWelcome, " before insert on ", Gbk("审核回执"),
+                                        " for each row signal sqlstate '45000' set message_text='refused'")));
+  LoginForm form(state, page->Services());
+  form.show();
+  Click(form, "超级按钮1");
+  Type(form, "编辑框1", account);
+  Type(form, "编辑框2", "secret9");
+  Click(form, "按钮1");
+  EXPECT_EQ(shown, std::vector<Shown>({{"账号注册成功", "提示：", 0}}));
+  EXPECT_EQ(Coins(account), "2") << "the account was kept";
+  EXPECT_EQ(QueryOne(admin, JoinText("select count(*) from ", Gbk("审核回执"), " where ID='", account, "'")), "0")
+      << "the welcome notice was refused";
+
+  shown.clear();
+  Click(form, "按钮1");
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(state.loggedIn, 1) << "the new member logs in";
+  EXPECT_EQ(LabelText(4), "消息：欢迎加入青砾资源社区");
+}
+
+TEST_F(MemberFormsTest, ASubmissionStandsWhenItsPendingMarkAndNoticeAreRefused) {
+  LogInAs(kAlice);
+  ASSERT_TRUE(DbExecute(admin, JoinText("create trigger ", kRefuseMark, " before update on ", AccountTable(),
+                                        " for each row begin if NEW.", Gbk("账号"), "='", kAlice,
+                                        "' then signal sqlstate '45000' set message_text='refused'; end if; end")));
+  SubmissionForm form(state, page->Services());
+  form.show();
+  Type(form, "编辑框1", "mark refused");
+  Type(form, "编辑框2", "the pending mark is refused");
+  Type(form, "编辑框3", "https://qingli.example/mark-refused");
+  Click(form, "按钮1");
+  EXPECT_EQ(shown,
+            std::vector<Shown>({{"投稿成功，进入官方审核\r\n审核时间为12小时内！", "", platform::MB_ICONINFORMATION}}));
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(GbkToUtf8(QueryOne(admin, JoinText("select ", Gbk("审核状态"), " from ", Gbk("投稿审核"),
+                                               " where ID='t13_alice' and ", Gbk("标题"), "='mark refused'"))),
+            "审核中")
+      << "the proposal was filed";
+  EXPECT_EQ(Field(kAlice, "正在审核的资源"), "0") << "the mark was refused";
+  EXPECT_EQ(GbkToUtf8(Notice(kAlice)), "旧消息");
+  EXPECT_EQ(LabelText(4), "消息：旧消息") << "the page shows what the row holds";
 }
 
 }  // namespace
