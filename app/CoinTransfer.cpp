@@ -46,18 +46,24 @@ TransferOutcome TransferCoins(DbConnection& connection, std::string_view sender,
   TransferOutcome refused = TransferOutcome::kFailed;
   const TransactionOutcome moved = DbRunTransactionOutcome(connection, [&](DbConnection& c) {
     refused = TransferOutcome::kFailed;
-    const auto balances = LockBalances(c, sender, recipient);
-    if (!balances) {
-      // The recipient's account went since it was checked, or the read failed.
-      if (c.LastError() == DbError::kNone) refused = TransferOutcome::kNoRecipient;
-      return false;
+    const LockedBalances balances = LockBalances(c, sender, recipient);
+    switch (balances.status) {
+      case LockedBalances::Status::kLocked:
+        break;
+      case LockedBalances::Status::kSecondMissing:
+        // The recipient's account went since it was checked.
+        refused = TransferOutcome::kNoRecipient;
+        return false;
+      case LockedBalances::Status::kFirstMissing:  // the sender's own account went: no fault of the recipient
+      case LockedBalances::Status::kFailed:
+        return false;
     }
-    if (*amount >= balances->first) {
+    if (*amount >= balances.first) {
       refused = TransferOutcome::kInsufficient;
       return false;
     }
-    return SetCoins(c, sender, balances->first - *amount - kTransferFee) &&
-           SetCoins(c, recipient, balances->second + *amount) && SetNotice(c, "ID", recipient, recipientNotice) &&
+    return SetCoins(c, sender, balances.first - *amount - kTransferFee) &&
+           SetCoins(c, recipient, balances.second + *amount) && SetNotice(c, "ID", recipient, recipientNotice) &&
            SetNotice(c, "账号", sender, senderNotice);
   });
   switch (moved) {

@@ -31,17 +31,24 @@ std::optional<MemberRow> ReadMember(DbConnection& connection, std::string_view a
   return row;
 }
 
-std::optional<std::pair<std::int64_t, std::int64_t>> LockBalances(DbConnection& connection, std::string_view a,
-                                                                  std::string_view b) {
+LockedBalances LockBalances(DbConnection& connection, std::string_view a, std::string_view b) {
   const bool aFirst = a < b;
-  std::int64_t balances[2] = {};
   const std::string_view order[2] = {aFirst ? a : b, aFirst ? b : a};
+  std::int64_t balances[2] = {};
+  LockedBalances locked;
   for (int i = 0; i < 2; ++i) {
     const DbResult row = DbSelectForUpdate(connection, SelectMember(connection, order[i]));
-    if (!DbReadField(row, Gbk("青砾币"), balances[i])) return std::nullopt;
+    if (row && row.RowCount() == 0) {
+      const bool isA = aFirst == (i == 0);
+      locked.status = isA ? LockedBalances::Status::kFirstMissing : LockedBalances::Status::kSecondMissing;
+      return locked;
+    }
+    if (!DbReadField(row, Gbk("青砾币"), balances[i])) return locked;
   }
-  if (aFirst) return std::pair(balances[0], balances[1]);
-  return std::pair(balances[1], balances[0]);
+  locked.status = LockedBalances::Status::kLocked;
+  locked.first = aFirst ? balances[0] : balances[1];
+  locked.second = aFirst ? balances[1] : balances[0];
+  return locked;
 }
 
 bool SetCoins(DbConnection& connection, std::string_view account, std::int64_t coins) {

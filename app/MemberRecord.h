@@ -28,11 +28,23 @@ struct MemberRow {
 // time-out): a value an earlier read left behind is never used in its place.
 std::optional<MemberRow> ReadMember(DbConnection& connection, std::string_view account);
 
+// What LockBalances found.
+struct LockedBalances {
+  enum class Status {
+    kLocked,
+    kFirstMissing,   // no row has the account `a`
+    kSecondMissing,  // no row has the account `b`
+    kFailed,         // a read failed (the server, a lock that stayed taken): LastError says why
+  };
+  Status status = Status::kFailed;
+  std::int64_t first = 0;   // the balance of `a`
+  std::int64_t second = 0;  // the balance of `b`
+};
+
 // Inside a transaction: the balances of `a` and `b` (distinct accounts) read with FOR UPDATE, the account that
 // sorts first (byte for byte) locked first, so that two movements between the same members never wait for each
-// other in a circle. Nothing when either row is missing or a read failed. Answers {balance of a, balance of b}.
-std::optional<std::pair<std::int64_t, std::int64_t>> LockBalances(DbConnection& connection, std::string_view a,
-                                                                  std::string_view b);
+// other in a circle. When both rows are missing, the one locked first is named.
+LockedBalances LockBalances(DbConnection& connection, std::string_view a, std::string_view b);
 
 // update 青砾登录验证 set 青砾币='coins' where 账号='account'; true when it matched the row.
 bool SetCoins(DbConnection& connection, std::string_view account, std::int64_t coins);

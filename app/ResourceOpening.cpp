@@ -20,13 +20,23 @@ OpeningOutcome OpenAndPay(DbConnection& connection, std::string_view member, std
   bool opened = false;
   const TransactionOutcome charge = DbRunTransactionOutcome(connection, [&](DbConnection& c) {
     refused = OpeningOutcome::kChargeFailed;
-    const auto balances = LockBalances(c, member, publisher);
-    if (!balances) return false;
-    if (balances->first < 1) {
+    const LockedBalances balances = LockBalances(c, member, publisher);
+    switch (balances.status) {
+      case LockedBalances::Status::kLocked:
+        break;
+      case LockedBalances::Status::kSecondMissing:
+        // No account to pay: trying again cannot help.
+        refused = OpeningOutcome::kPublisherGone;
+        return false;
+      case LockedBalances::Status::kFirstMissing:
+      case LockedBalances::Status::kFailed:
+        return false;
+    }
+    if (balances.first < 1) {
       refused = OpeningOutcome::kInsufficientCoins;
       return false;
     }
-    if (!SetCoins(c, member, balances->first - 1) || !SetCoins(c, publisher, balances->second + 1) ||
+    if (!SetCoins(c, member, balances.first - 1) || !SetCoins(c, publisher, balances.second + 1) ||
         !SetNotice(c, "账号", member, OpeningNotice(publisher))) {
       return false;
     }
@@ -84,6 +94,8 @@ std::string OpeningMessage(OpeningOutcome outcome) {
       return Gbk("无法打开该资源的地址，未扣除青砾币");
     case OpeningOutcome::kChargeFailed:
       return Gbk("打开资源失败，未扣除青砾币，请稍后再试");
+    case OpeningOutcome::kPublisherGone:
+      return Gbk("该资源的发布者账号已不存在，现在无法打开该资源，未扣除青砾币");
     case OpeningOutcome::kServerFailed:
       return Gbk("打开资源失败：无法连接服务器，请稍后再试");
     case OpeningOutcome::kChargeUnknown:

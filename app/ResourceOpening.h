@@ -22,7 +22,8 @@ enum class OpeningOutcome {
   kInsufficientCoins,  // nothing opened (also a balance spent by another opening between the check and the lock)
   kOpenerFailed,       // the desktop could not open the address: nothing charged
   kOpenedPaid,         // opened, one coin moved and the member's notice written
-  kChargeFailed,       // the movement could not be made (a publisher without an account, the server): nothing opened
+  kChargeFailed,       // the movement could not be made (the server, a lock that stayed taken): nothing opened
+  kPublisherGone,      // the publisher has no account to pay: nothing opened, nothing charged
   kServerFailed,       // the member's balance could not be read: nothing opened
   kChargeUnknown,      // opened; the connection went before the charge's commit was answered: it may have been kept
   kOpenedUncharged,    // opened; the server refused the charge's commit: rolled back, no coin moved

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "tests/app/MemberFixture.h"
@@ -107,6 +108,46 @@ TEST_F(CoinTransferTest, AFailedCreditLeavesBothBalancesAsTheyWere) {
   EXPECT_EQ(Coins(kSender), "10");
   EXPECT_EQ(Coins(kRecipient), "5");
   EXPECT_EQ(GbkToUtf8(Notice(kSender)), "旧消息");
+}
+
+// An account that goes between the transfer's checks and its locks: another session deletes it and holds the
+// deletion open until the transfer waits for that row's lock. The member is told which side is missing: a recipient
+// that went is no recipient, while the sender's own account going is a failed transfer, not the recipient's fault.
+TEST_F(CoinTransferTest, AnAccountThatGoesBeforeTheLockNamesTheSideThatWent) {
+  const struct {
+    const std::string& gone;
+    TransferOutcome expected;
+    const char* message;
+  } cases[] = {
+      {kSender, TransferOutcome::kFailed, "转账失败"},
+      {kRecipient, TransferOutcome::kNoRecipient, "该收款账户不存在，转账失败"},
+  };
+  DbConnection watcher = testing::ConnectOrFail();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gone);
+    AddMember(kSender, 10);
+    AddMember(kRecipient, 5);
+    ASSERT_TRUE(DbBegin(admin));
+    ASSERT_TRUE(
+        DbExecute(admin, JoinText("delete from ", AccountTable(), " where ", DbField(admin, Gbk("账号"), c.gone))));
+    TransferOutcome outcome = TransferOutcome::kDone;
+    std::thread transfer([&] { outcome = TransferCoins(connection, kSender, kRecipient, "3"); });
+    bool waiting = false;
+    for (int i = 0; i < 2000 && !waiting; ++i) {
+      waiting = testing::QueryOne(watcher,
+                                  "select count(*) from information_schema.innodb_trx where "
+                                  "trx_state='LOCK WAIT'") != "0";
+      if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(waiting) << "the transfer never waited for the deleted row";
+    EXPECT_TRUE(DbCommit(admin));
+    transfer.join();
+    EXPECT_EQ(outcome, c.expected);
+    EXPECT_EQ(GbkToUtf8(TransferMessage(outcome)), c.message);
+    const std::string& other = c.gone == kSender ? kRecipient : kSender;
+    EXPECT_EQ(Coins(other), other == kSender ? "10" : "5") << "no coin moved";
+    EXPECT_EQ(GbkToUtf8(Notice(other)), "旧消息");
+  }
 }
 
 TEST_F(CoinTransferTest, TwoMembersSendingToEachOtherAtOnceKeepEveryCoin) {
