@@ -22,6 +22,7 @@ struct DbParams {
   unsigned writeTimeoutSeconds = 5;
 };
 
+// The compiled-in connection. Its port is never 0: a port configured as 0 is the server's default port, 3306.
 DbParams CompiledDbParams();
 
 }  // namespace qingli

@@ -179,6 +179,15 @@ TEST(DbConnect, FailsWithAnEmptyConnection) {
   }
 }
 
+// The compiled-in port names the port the server listens on, also in a build that left it at the default (0), so
+// that what reaches the server by that port itself (a relay in front of it, a script) finds it.
+TEST(DbConnect, TheCompiledInPortIsTheOneTheServerListensOn) {
+  DbConnection client = testing::ClientConnectOrFail();
+  ASSERT_TRUE(client);
+  EXPECT_NE(CompiledDbParams().port, 0u);
+  EXPECT_EQ(QueryOne(client, "select @@port"), NumberToText(static_cast<std::int64_t>(CompiledDbParams().port)));
+}
+
 TEST(DbConnect, ClosesTheConnectionWhenItsObjectGoes) {
   DbConnection observer = ConnectOrFail();
   const auto sessions = [&] { return QueryOne(observer, "select count(*) from information_schema.processlist"); };
