@@ -103,7 +103,7 @@ void MainWindow::ComposeMainWindow() {
         ShowMessageBox(owner, text, box);
       });
   listPage_->CreateList();
-  ComposeStartPage(state_, [this] { ShowCommunityNotice(); });
+  ComposeStartPage(state_);
   listPage_->BindCategoryButtons();
   personalPage_ =
       std::make_unique<PersonalPage>(state_, DefaultMemberServices(state_), [this](bool show) { ShowListPage(show); });
@@ -114,13 +114,6 @@ void MainWindow::ComposeMainWindow() {
 }
 
 void MainWindow::ShowListPage(bool show) { qingli::ShowListPage(state_, show); }
-
-void MainWindow::ShowCommunityNotice() {
-  MessageBoxOptions box;
-  box.title = Gbk("提示");
-  box.icon = kIconInformation;
-  ShowMessageBox(state_.mainWindow, Gbk("社区功能等待开发\r\n功能：\r\n发帖子+聊天功能\r\n"), box);
-}
 
 void MainWindow::StartThread(std::function<void()> work) {
   auto done = std::make_shared<std::atomic<bool>>(false);

@@ -32,7 +32,6 @@ class MainWindow {
  private:
   void Created();
   void ComposeMainWindow();
-  void ShowCommunityNotice();
   // Threads of the window's start: the composition and the announcement line. All end before the window does.
   void StartThread(std::function<void()> work);
   void JoinThreads();

@@ -6,6 +6,7 @@
 #include "common/Gbk.h"
 #include "common/Text.h"
 #include "ui/core/Images.h"
+#include "ui/display/MessageBox.h"
 
 namespace qingli {
 
@@ -42,9 +43,17 @@ struct TextLine {
 };
 const TextLine kTextLines[] = {{2, 20, 145, 150, 25}, {3, 20, 175, 150, 25}, {4, 32, 205, 512, 25}};
 
+// The community page is still to come: its button says so, over the main window.
+void ShowCommunityNotice(Hwnd owner) {
+  MessageBoxOptions box;
+  box.title = Gbk("提示");
+  box.icon = kIconInformation;
+  ShowMessageBox(owner, Gbk("社区功能等待开发\r\n功能：\r\n发帖子+聊天功能\r\n"), box);
+}
+
 }  // namespace
 
-void ComposeStartPage(AppState& state, std::function<void()> communityClicked) {
+void ComposeStartPage(AppState& state) {
   const Hwnd window = state.mainWindow;
   TextElementOptions font;
   font.fontName = Gbk(kFont);
@@ -57,8 +66,7 @@ void ComposeStartPage(AppState& state, std::function<void()> communityClicked) {
     button.IconGap(5);
   }
   state.Button(1).AddEventHandler(
-      EXM_CLICK, EventHandler([communityClicked = std::move(communityClicked)](ElementHandle, std::uint32_t, WParam,
-                                                                               LParam) { communityClicked(); }));
+      EXM_CLICK, EventHandler([window](ElementHandle, std::uint32_t, WParam, LParam) { ShowCommunityNotice(window); }));
   CreateBackgroundChooser(state);
   LabelOptions hidden;
   hidden.fontName = Gbk(kFont);

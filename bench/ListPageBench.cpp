@@ -69,7 +69,7 @@ struct Client {
     platform::ShowWindow(state.mainWindow, platform::SW_SHOW);
     state.mainConnection.Reset(DbConnect(testing::AdminDbParams()));
     page.CreateList();
-    ComposeStartPage(state, [] {});
+    ComposeStartPage(state);
     state.Button(2).AddEventHandler(
         ui::EXM_CLICK, ui::EventHandler([this](ui::ElementHandle, std::uint32_t, platform::WParam, platform::LParam) {
           shown = page.LoadCategory(kTable);

@@ -48,7 +48,7 @@ class BackgroundChooserTest : public ::testing::Test {
     ASSERT_EQ(state.host.Create(state.mainWindow, options), 1);
     state.host.DragAnywhere(false);
     ShowWindow(state.mainWindow, SW_SHOW);
-    ComposeStartPage(state, [] {});
+    ComposeStartPage(state);
     ProcessPendingMessages();
     white = Probe();
   }

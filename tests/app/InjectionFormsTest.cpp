@@ -48,7 +48,7 @@ class InjectionFormsTest : public testing::MemberFixture {
     state.mainWindow = ui::CreateFrameworkWindow({.x = 50, .y = 50, .width = 494, .height = 441});
     ASSERT_NE(state.mainWindow, 0u);
     ASSERT_EQ(state.host.Create(state.mainWindow, ui::HostOptions{}), 1);
-    ComposeStartPage(state, [] {});
+    ComposeStartPage(state);
     state.mainConnection.Reset(testing::ConnectOrFail());
     folder = std::filesystem::temp_directory_path() / ("qingli-injection-forms-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);

@@ -50,7 +50,7 @@ class ListPageTest : public testing::MemberFixture {
         },
         [this](const std::string& text) { shown.push_back(GbkToUtf8(text)); });
     page->CreateList();
-    ComposeStartPage(state, [] {});
+    ComposeStartPage(state);
     page->BindCategoryButtons();
   }
   void TearDown() override {

@@ -62,7 +62,7 @@ class MemberFormsTest : public testing::MemberFixture {
     ui::HostOptions options;
     options.backgroundColour = 0xFFFFFF;
     ASSERT_EQ(state.host.Create(state.mainWindow, options), 1);
-    ComposeStartPage(state, [] {});
+    ComposeStartPage(state);
     state.mainConnection.Reset(testing::ClientConnectOrFail());
 
     folder = std::filesystem::temp_directory_path() / ("qingli-forms-" + std::to_string(getpid()));
