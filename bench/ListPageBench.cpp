@@ -47,7 +47,7 @@ bool FillTable(DbConnection& connection) {
     for (int i = first; i < first + 1000; ++i) {
       if (!values.empty()) values += ',';
       values += JoinText("('member", NumberToText(i % 37), "','", Gbk("好用的源码合集 第"), NumberToText(i), Gbk("期"),
-                         "',from_unixtime(", NumberToText(1700000000 + i * 60), "),'",
+                         "',date_format(from_unixtime(", NumberToText(1700000000 + i * 86400), "),'%Y-%m-%d'),'",
                          Gbk("一段说明文字，介绍这个资源能做什么、怎么用。"), "','https://qingli.example/r/",
                          NumberToText(i), "')");
     }

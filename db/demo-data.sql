@@ -26,29 +26,29 @@ INSERT INTO 审核回执 (ID, 回执消息) VALUES
   ('xiaoming', '您投稿的《Python 批量重命名脚本》已通过审核，已发布到编程源码');
 
 INSERT INTO 编程源码 (ID, 标题, 更新时间, 说明, 地址) VALUES
-  ('qingli',   '易语言多线程下载器源码',      '2026-01-05 09:12:00', '支持断点续传与多线程分块下载，附详细注释，适合新手学习网络编程。', 'https://qingli.example/src/downloader'),
-  ('qingli',   'C++ 简易 HTTP 服务器',        '2026-01-18 20:30:00', '基于套接字实现的单文件 HTTP 服务器，支持静态文件与目录浏览。',       'https://qingli.example/src/cpp-httpd'),
-  ('xiaoming', 'Python 批量重命名脚本',       '2026-02-02 14:05:00', '按规则批量重命名文件，支持正则表达式和预览，不会误删文件。',         'https://qingli.example/src/py-rename'),
-  ('qingli',   'DirectUI 界面库入门示例',     '2026-02-20 11:45:00', '从零开始绘制一个带阴影的圆角窗口，包含按钮、列表和编辑框的用法。',   'https://qingli.example/src/directui-demo'),
-  ('xiaoming', 'MySQL 连接池封装',            '2026-03-08 16:20:00', '线程安全的 MySQL 连接池，自动重连，附带压力测试代码。',               'https://qingli.example/src/mysql-pool'),
-  ('qingli',   '贪吃蛇小游戏（附素材）',      '2026-03-21 08:00:00', '经典贪吃蛇完整源码，含音效与皮肤素材，可直接编译运行。',             'https://qingli.example/src/snake'),
-  ('林间小溪', 'GBK 与 UTF-8 互转工具函数',   '2026-04-02 22:10:00', '几行代码搞定中文编码转换，附常见乱码问题的排查方法。',               'https://qingli.example/src/gbk-utf8');
+  ('qingli',   '易语言多线程下载器源码',      '2026-01-05', '支持断点续传与多线程分块下载，附详细注释，适合新手学习网络编程。', 'https://qingli.example/src/downloader'),
+  ('qingli',   'C++ 简易 HTTP 服务器',        '2026-01-18', '基于套接字实现的单文件 HTTP 服务器，支持静态文件与目录浏览。',       'https://qingli.example/src/cpp-httpd'),
+  ('xiaoming', 'Python 批量重命名脚本',       '2026-02-02', '按规则批量重命名文件，支持正则表达式和预览，不会误删文件。',         'https://qingli.example/src/py-rename'),
+  ('qingli',   'DirectUI 界面库入门示例',     '2026-02-20', '从零开始绘制一个带阴影的圆角窗口，包含按钮、列表和编辑框的用法。',   'https://qingli.example/src/directui-demo'),
+  ('xiaoming', 'MySQL 连接池封装',            '2026-03-08', '线程安全的 MySQL 连接池，自动重连，附带压力测试代码。',               'https://qingli.example/src/mysql-pool'),
+  ('qingli',   '贪吃蛇小游戏（附素材）',      '2026-03-21', '经典贪吃蛇完整源码，含音效与皮肤素材，可直接编译运行。',             'https://qingli.example/src/snake'),
+  ('林间小溪', 'GBK 与 UTF-8 互转工具函数',   '2026-04-02', '几行代码搞定中文编码转换，附常见乱码问题的排查方法。',               'https://qingli.example/src/gbk-utf8');
 
 INSERT INTO 软件辅助 (ID, 标题, 更新时间, 说明, 地址) VALUES
-  ('qingli',   '青砾截图工具 2.3',     '2026-01-09 10:00:00', '区域截图、贴图、标注一步到位，绿色免安装。',               'https://qingli.example/tools/screenshot'),
-  ('xiaoming', '文件夹大小分析器',     '2026-01-27 19:40:00', '快速找出占用磁盘空间最多的文件夹，支持导出报告。',         'https://qingli.example/tools/disk-usage'),
-  ('qingli',   '剪贴板历史管理',       '2026-02-11 13:15:00', '自动保存最近 200 条剪贴板记录，支持搜索和置顶。',           'https://qingli.example/tools/clipboard'),
-  ('qingli',   '批量图片压缩',         '2026-02-28 09:30:00', '一键压缩 JPG/PNG 图片，保持清晰度，体积最多减少 80%。',     'https://qingli.example/tools/img-compress'),
-  ('林间小溪', '番茄钟专注计时器',     '2026-03-15 07:50:00', '简洁的番茄工作法计时器，到点提醒休息，统计每日专注时长。', 'https://qingli.example/tools/pomodoro'),
-  ('xiaoming', '局域网文件快传',       '2026-03-30 18:25:00', '同一局域网内电脑之间互传文件，无需登录，速度跑满带宽。',   'https://qingli.example/tools/lan-share');
+  ('qingli',   '青砾截图工具 2.3',     '2026-01-09', '区域截图、贴图、标注一步到位，绿色免安装。',               'https://qingli.example/tools/screenshot'),
+  ('xiaoming', '文件夹大小分析器',     '2026-01-27', '快速找出占用磁盘空间最多的文件夹，支持导出报告。',         'https://qingli.example/tools/disk-usage'),
+  ('qingli',   '剪贴板历史管理',       '2026-02-11', '自动保存最近 200 条剪贴板记录，支持搜索和置顶。',           'https://qingli.example/tools/clipboard'),
+  ('qingli',   '批量图片压缩',         '2026-02-28', '一键压缩 JPG/PNG 图片，保持清晰度，体积最多减少 80%。',     'https://qingli.example/tools/img-compress'),
+  ('林间小溪', '番茄钟专注计时器',     '2026-03-15', '简洁的番茄工作法计时器，到点提醒休息，统计每日专注时长。', 'https://qingli.example/tools/pomodoro'),
+  ('xiaoming', '局域网文件快传',       '2026-03-30', '同一局域网内电脑之间互传文件，无需登录，速度跑满带宽。',   'https://qingli.example/tools/lan-share');
 
 INSERT INTO 活动线报 (ID, 标题, 更新时间, 说明, 地址) VALUES
-  ('qingli',   '新人注册送2个青砾币',        '2026-01-01 00:00:00', '即日起注册青砾资源社区即送2个青砾币，可直接下载资源。',     'https://qingli.example/deals/welcome'),
-  ('xiaoming', '某云服务器学生优惠',         '2026-01-22 12:00:00', '学生认证后首年仅需几十元，适合搭建个人博客和练手项目。',   'https://qingli.example/deals/cloud-student'),
-  ('qingli',   '投稿赢青砾币活动',           '2026-02-14 09:00:00', '活动期间投稿通过审核，每篇额外奖励5个青砾币。',             'https://qingli.example/deals/submit-bonus'),
-  ('林间小溪', '电子书限时免费领取',         '2026-03-03 20:00:00', '多本编程入门电子书限时免费，先到先得。',                   'https://qingli.example/deals/free-ebooks'),
-  ('xiaoming', '开源项目贡献者招募',         '2026-03-19 15:30:00', '社区开源项目招募贡献者，提交合并请求即可获得青砾币奖励。', 'https://qingli.example/deals/contributors'),
-  ('qingli',   '五一假期签到活动',           '2026-04-20 10:00:00', '假期每天签到领取青砾币，连续签到奖励翻倍。',               'https://qingli.example/deals/holiday-checkin');
+  ('qingli',   '新人注册送2个青砾币',        '2026-01-01', '即日起注册青砾资源社区即送2个青砾币，可直接下载资源。',     'https://qingli.example/deals/welcome'),
+  ('xiaoming', '某云服务器学生优惠',         '2026-01-22', '学生认证后首年仅需几十元，适合搭建个人博客和练手项目。',   'https://qingli.example/deals/cloud-student'),
+  ('qingli',   '投稿赢青砾币活动',           '2026-02-14', '活动期间投稿通过审核，每篇额外奖励5个青砾币。',             'https://qingli.example/deals/submit-bonus'),
+  ('林间小溪', '电子书限时免费领取',         '2026-03-03', '多本编程入门电子书限时免费，先到先得。',                   'https://qingli.example/deals/free-ebooks'),
+  ('xiaoming', '开源项目贡献者招募',         '2026-03-19', '社区开源项目招募贡献者，提交合并请求即可获得青砾币奖励。', 'https://qingli.example/deals/contributors'),
+  ('qingli',   '五一假期签到活动',           '2026-04-20', '假期每天签到领取青砾币，连续签到奖励翻倍。',               'https://qingli.example/deals/holiday-checkin');
 
 INSERT INTO 柯澜账号数据 (SID, PV, IP) VALUES ('Kelan18120901', 41, '1.2.3.4');
 INSERT INTO 统计状态 (SID, 状态) VALUES ('Kelan18120901', '正常');

@@ -45,12 +45,14 @@ CREATE TABLE 青砾登录验证 (
 ) ENGINE=InnoDB DEFAULT CHARSET=gbk;
 
 -- The three resource categories share one shape. ID is the publishing member's account; 'qingli' marks the
--- community's own resources. The client lists a category ordered by 更新时间, newest first.
+-- community's own resources. The client lists a category ordered by 更新时间, newest first, and shows it as stored:
+-- it is text, the day of the last update as the maintainers write it, '2026-04-02', which the list's narrow column
+-- shows whole and whose text order is its time order.
 CREATE TABLE 编程源码 (
   编号     INT UNSIGNED  NOT NULL AUTO_INCREMENT,
   ID       varchar(64)   COLLATE gbk_nopad_bin NOT NULL DEFAULT '',
   标题     varchar(255)  NOT NULL DEFAULT '',
-  更新时间 DATETIME      NOT NULL,
+  更新时间 varchar(32)   NOT NULL,
   说明     TEXT          NOT NULL DEFAULT '',
   地址     varchar(1024) NOT NULL DEFAULT '',
   PRIMARY KEY (编号),
@@ -62,7 +64,7 @@ CREATE TABLE 软件辅助 (
   编号     INT UNSIGNED  NOT NULL AUTO_INCREMENT,
   ID       varchar(64)   COLLATE gbk_nopad_bin NOT NULL DEFAULT '',
   标题     varchar(255)  NOT NULL DEFAULT '',
-  更新时间 DATETIME      NOT NULL,
+  更新时间 varchar(32)   NOT NULL,
   说明     TEXT          NOT NULL DEFAULT '',
   地址     varchar(1024) NOT NULL DEFAULT '',
   PRIMARY KEY (编号),
@@ -74,7 +76,7 @@ CREATE TABLE 活动线报 (
   编号     INT UNSIGNED  NOT NULL AUTO_INCREMENT,
   ID       varchar(64)   COLLATE gbk_nopad_bin NOT NULL DEFAULT '',
   标题     varchar(255)  NOT NULL DEFAULT '',
-  更新时间 DATETIME      NOT NULL,
+  更新时间 varchar(32)   NOT NULL,
   说明     TEXT          NOT NULL DEFAULT '',
   地址     varchar(1024) NOT NULL DEFAULT '',
   PRIMARY KEY (编号),

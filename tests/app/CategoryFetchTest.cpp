@@ -16,11 +16,11 @@ class CategoryFetchTest : public testing::ScratchTableTest {
   void SetUp() override {
     // The categories' shape, with fields that may be NULL.
     MakeTable(kTable,
-              Gbk("编号 int auto_increment primary key, ID varchar(64), 标题 varchar(255), 更新时间 datetime, "
+              Gbk("编号 int auto_increment primary key, ID varchar(64), 标题 varchar(255), 更新时间 varchar(32), "
                   "说明 text, 地址 varchar(1024)"),
-              Gbk("(1, 'alice', '旧', '2026-01-01 08:00:00', '第一', 'https://a.example/1'), "
-                  "(2, 'carol', '新', '2026-03-01 08:00:00', NULL, 'https://a.example/3'), "
-                  "(3, 'bob', '中', '2026-02-01 08:00:00', '第二', 'https://a.example/2')"),
+              Gbk("(1, 'alice', '旧', '2026-01-01', '第一', 'https://a.example/1'), "
+                  "(2, 'carol', '新', '2026-03-01', NULL, 'https://a.example/3'), "
+                  "(3, 'bob', '中', '2026-02-01', '第二', 'https://a.example/2')"),
               "engine=InnoDB default charset=gbk");
   }
 };
@@ -30,9 +30,9 @@ TEST_F(CategoryFetchTest, ListsEveryRowOnceNewestFirstWithNullAsEmpty) {
   ASSERT_TRUE(rows);
   ASSERT_EQ(rows->size(), 3u);
   const ResourceCells expected[] = {
-      {"carol", Gbk("新"), "2026-03-01 08:00:00", "", "https://a.example/3"},
-      {"bob", Gbk("中"), "2026-02-01 08:00:00", Gbk("第二"), "https://a.example/2"},
-      {"alice", Gbk("旧"), "2026-01-01 08:00:00", Gbk("第一"), "https://a.example/1"},
+      {"carol", Gbk("新"), "2026-03-01", "", "https://a.example/3"},
+      {"bob", Gbk("中"), "2026-02-01", Gbk("第二"), "https://a.example/2"},
+      {"alice", Gbk("旧"), "2026-01-01", Gbk("第一"), "https://a.example/1"},
   };
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(CellsOf((*rows)[i]), expected[i]) << "row " << i + 1;
 }

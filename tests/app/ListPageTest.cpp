@@ -8,6 +8,8 @@
 #include "app/StartPage.h"
 #include "tests/app/MemberFixture.h"
 #include "tests/support/HostFixture.h"
+#include "ui/core/StringFormat.h"
+#include "ui/core/TextStyle.h"
 #include "ui/platform/Input.h"
 
 namespace qingli {
@@ -27,11 +29,10 @@ class ListPageTest : public testing::MemberFixture {
     AddMember(kPublisher, 7);
     ASSERT_TRUE(DbExecute(admin, JoinText("drop table if exists ", kTable)));
     ASSERT_TRUE(DbExecute(admin, JoinText("create table ", kTable, " like ", Gbk("编程源码"))));
-    ASSERT_TRUE(
-        DbExecute(admin, JoinText("insert into ", kTable, Gbk(" (ID, 标题, 更新时间, 说明, 地址) values "), "('",
-                                  kPublisher, "', 't1', '2026-01-01 00:00:00', 'one', 'https://a.example/1'), ", "('",
-                                  kPublisher, "', 't3', '2026-03-01 00:00:00', 'three', 'https://a.example/3'), ", "('",
-                                  kPublisher, "', 't2', '2026-02-01 00:00:00', 'two', 'https://a.example/2')")));
+    ASSERT_TRUE(DbExecute(admin, JoinText("insert into ", kTable, Gbk(" (ID, 标题, 更新时间, 说明, 地址) values "),
+                                          "('", kPublisher, "', 't1', '2026-01-01', 'one', 'https://a.example/1'), ",
+                                          "('", kPublisher, "', 't3', '2026-03-01', 'three', 'https://a.example/3'), ",
+                                          "('", kPublisher, "', 't2', '2026-02-01', 'two', 'https://a.example/2')")));
 
     state.mainWindow = ui::CreateFrameworkWindow({.x = 50, .y = 50, .width = 494, .height = 441});
     ASSERT_NE(state.mainWindow, 0u);
@@ -135,6 +136,22 @@ TEST_F(ListPageTest, ACategoryListsItsRowsNewestFirstAndALoadClearsTheListFirst)
   EXPECT_EQ(state.list.RowCount(), 6);
   EXPECT_EQ(page->LoadCategory("t13_no_such_table"), 0u);
   EXPECT_EQ(state.list.RowCount(), 0) << "a failed load leaves the list empty";
+}
+
+// Every 更新时间 of the demo categories shows whole in its 70-pixel column, in the list's font: a cell's text has
+// the column less the cell's 3-pixel inset and the text's 1-pixel indent.
+TEST_F(ListPageTest, TheDemoCategoriesUpdateTimesShowWholeInTheirColumn) {
+  const QFont font = ui::TextStyle::RequestedFont(Gbk("微软雅黑"), std::nullopt, std::nullopt);
+  ui::StringFormat oneLine;
+  oneLine.flags = ui::kFormatNoWrap | ui::kFormatMeasureTrailingSpaces;
+  const double room = state.list.ColumnWidth(3) - 4;
+  for (int button : {2, 3, 4}) {
+    state.Button(button).SendEvent(ui::EXM_CLICK, 0, 0);
+    ASSERT_GT(state.list.RowCount(), 0) << "button " << button;
+    for (const std::string& time : Column(3)) {
+      EXPECT_LE(ui::MeasureFormattedText(ToWide(time), font, QRectF(), oneLine).width(), room) << time;
+    }
+  }
 }
 
 TEST_F(ListPageTest, ACategoryButtonBringsTheListBackAfterThePersonalPage) {
