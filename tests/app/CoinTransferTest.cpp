@@ -134,9 +134,10 @@ TEST_F(CoinTransferTest, AnAccountThatGoesBeforeTheLockNamesTheSideThatWent) {
     std::thread transfer([&] { outcome = TransferCoins(connection, kSender, kRecipient, "3"); });
     bool waiting = false;
     for (int i = 0; i < 2000 && !waiting; ++i) {
-      waiting = testing::QueryOne(watcher,
-                                  "select count(*) from information_schema.innodb_trx where "
-                                  "trx_state='LOCK WAIT'") != "0";
+      // A locking read of one row by its key ends at once unless it waits for the row's lock.
+      waiting = testing::QueryOne(watcher, JoinText("select count(*) from information_schema.processlist where ",
+                                                    DbField(watcher, "user", CompiledDbParams().user),
+                                                    " and info like 'select%for update'")) == "1";
       if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(waiting) << "the transfer never waited for the deleted row";
