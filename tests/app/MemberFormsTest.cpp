@@ -114,6 +114,14 @@ class MemberFormsTest : public testing::MemberFixture {
   static void Click(QDialog& form, const char* button) {
     QTest::mouseClick(Child<QPushButton>(form, button), Qt::LeftButton);
   }
+  // Opens the form, turns it to registering and registers `account` with `password`, as the member would.
+  static void RegisterThrough(QDialog& form, const std::string& account, const std::string& password) {
+    form.show();
+    Click(form, "超级按钮1");
+    Type(form, "编辑框1", account);
+    Type(form, "编辑框2", password);
+    Click(form, "按钮1");
+  }
   void LogInAs(const std::string& account) {
     state.currentAccount = account;
     state.loggedIn = 1;
@@ -214,11 +222,7 @@ TEST_F(MemberFormsTest, ANewMemberRegistersLogsInAndSeesHisPage) {
   const std::string account = "t13_newbie";
   Forget(account);
   LoginForm form(state, page->Services());
-  form.show();
-  Click(form, "超级按钮1");
-  Type(form, "编辑框1", account);
-  Type(form, "编辑框2", "secret9");
-  Click(form, "按钮1");
+  RegisterThrough(form, account, "secret9");
   EXPECT_EQ(shown, std::vector<Shown>({{"账号注册成功", "提示：", 0}}));
   EXPECT_EQ(Child<QPushButton>(form, "按钮1")->text().toStdString(), "登录");
   EXPECT_TRUE(form.isVisible());
@@ -408,11 +412,7 @@ TEST_F(MemberFormsTest, ARegistrationStandsWhenItsWelcomeNoticeIsRefused) {
   ASSERT_TRUE(DbExecute(admin, JoinText("create trigger ", kRefuseWelcome, " before insert on ", Gbk("审核回执"),
                                         " for each row signal sqlstate '45000' set message_text='refused'")));
   LoginForm form(state, page->Services());
-  form.show();
-  Click(form, "超级按钮1");
-  Type(form, "编辑框1", account);
-  Type(form, "编辑框2", "secret9");
-  Click(form, "按钮1");
+  RegisterThrough(form, account, "secret9");
   EXPECT_EQ(shown, std::vector<Shown>({{"账号注册成功", "提示：", 0}}));
   EXPECT_EQ(Coins(account), "2") << "the account was kept";
   EXPECT_EQ(QueryOne(admin, JoinText("select count(*) from ", Gbk("审核回执"), " where ID='", account, "'")), "0")
