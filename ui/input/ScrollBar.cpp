@@ -316,10 +316,10 @@ void ScrollBar::Layout(int width, int height) {
   // A new size takes the thumb from the formula without UpdateThumbLength's check: with nothing to scroll (a
   // maximum of 0) it fills the track. A maximum below 0 counts as 0 here, where the formula would divide by zero
   // (at minus the track's length) or give a thumb longer than the track.
-  const double length = TrackLength();
   if (maximum_ > 0) {
     UpdateThumbLength();
   } else {
+    const double length = TrackLength();
     thumbLength_ = length > 0 ? std::max(kMinimumThumb, static_cast<int>(std::trunc(length))) : 0;
   }
 }
