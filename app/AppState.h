@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "app/Routines.h"
 #include "db/Database.h"
 #include "db/GuardedConnection.h"
 #include "ui/core/HostWindow.h"
@@ -38,6 +39,8 @@ struct AppState {
 
   // The connection every feature uses, one statement and its result at a time.
   GuardedConnection mainConnection;
+  // Whether its server holds the community's routines, asked when the connection is made.
+  ServerProfile profile = ServerProfile::kCompatible;
   // Opened and used by the usage report only.
   DbConnection statisticsConnection;
 

@@ -13,6 +13,16 @@ namespace {
 // The balance column is a 32-bit INT.
 constexpr std::int64_t kLargestAmount = std::numeric_limits<std::int32_t>::max();
 
+TransferOutcome SealedTransfer(DbConnection& connection, std::string_view recipient, std::string_view amountText) {
+  const RoutineAnswer answer = CallRoutine(connection, "qingli_transfer", {recipient, amountText});
+  if (answer.outcome == "done") return TransferOutcome::kDone;
+  if (answer.outcome == "bad_amount") return TransferOutcome::kBadAmount;
+  if (answer.outcome == "insufficient") return TransferOutcome::kInsufficient;
+  if (answer.outcome == "to_self") return TransferOutcome::kToSelf;
+  if (answer.outcome == "no_recipient") return TransferOutcome::kNoRecipient;
+  return answer.answerLost ? TransferOutcome::kUnknown : TransferOutcome::kFailed;
+}
+
 }  // namespace
 
 std::optional<std::int64_t> ParseTransferAmount(std::string_view text) {
@@ -26,10 +36,11 @@ std::optional<std::int64_t> ParseTransferAmount(std::string_view text) {
   return amount;
 }
 
-TransferOutcome TransferCoins(DbConnection& connection, std::string_view sender, std::string_view recipient,
-                              std::string_view amountText) {
+TransferOutcome TransferCoins(DbConnection& connection, ServerProfile profile, std::string_view sender,
+                              std::string_view recipient, std::string_view amountText) {
   const std::optional<std::int64_t> amount = ParseTransferAmount(amountText);
   if (!amount) return TransferOutcome::kBadAmount;
+  if (profile == ServerProfile::kSealed) return SealedTransfer(connection, recipient, amountText);
 
   const std::optional<MemberRow> self = ReadMember(connection, sender);
   if (!self) return TransferOutcome::kFailed;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/Routines.h"
 #include "db/Database.h"
 
 namespace qingli {
@@ -29,9 +30,11 @@ std::optional<std::int64_t> ParseTransferAmount(std::string_view text);
 
 // Checks and makes the transfer of `amountText` coins from `sender` to `recipient` (GBK texts as typed): the amount,
 // then the balance (the amount must be below it, so the fee is covered), then the sender himself, then the
-// recipient's account. Both notices carry the amount as typed; the recipient's row is selected by ID.
-TransferOutcome TransferCoins(DbConnection& connection, std::string_view sender, std::string_view recipient,
-                              std::string_view amountText);
+// recipient's account. Both notices carry the amount as typed; the recipient's row is selected by ID. On a sealed
+// server qingli_transfer makes the same checks and the movement, from the member logged in on the connection
+// (`sender` is not sent): the client checks only the amount before it calls.
+TransferOutcome TransferCoins(DbConnection& connection, ServerProfile profile, std::string_view sender,
+                              std::string_view recipient, std::string_view amountText);
 
 // What the member is told (GBK).
 std::string TransferMessage(TransferOutcome outcome);

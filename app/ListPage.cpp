@@ -104,7 +104,7 @@ void ListPage::OpenResourceAt(int x, int y) {
   OpeningOutcome outcome;
   {
     const GuardedConnection::Hold connection = state_.mainConnection.Take();
-    outcome = OpenResource(*connection, cells, state_.currentAccount, opener_);
+    outcome = OpenResource(*connection, state_.profile, cells, state_.currentAccount, opener_);
   }
   const std::string message = OpeningMessage(outcome);
   if (!message.empty() && showMessage_) showMessage_(message);

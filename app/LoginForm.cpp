@@ -62,7 +62,7 @@ void LoginForm::LogIn(const std::string& account, const std::string& password) {
   LoginOutcome outcome;
   {
     const GuardedConnection::Hold connection = state_.mainConnection.Take();
-    outcome = CheckLogin(*connection, account, password);
+    outcome = CheckLogin(*connection, state_.profile, account, password);
   }
   const auto tell = [this](const char* text, unsigned flags = platform::MB_OK) {
     services_.showMessage(Gbk(text), std::string(), flags);
@@ -78,6 +78,8 @@ void LoginForm::LogIn(const std::string& account, const std::string& password) {
       return tell("帐号已被封禁，封号原因：恶意刷取青砾币或恶意投稿");
     case LoginOutcome::kServerFailed:
       return tell("登录失败：无法连接服务器，请稍后再试");
+    case LoginOutcome::kLocked:
+      return tell("密码错误次数过多，该账号已暂时锁定，请15分钟后再试");
     case LoginOutcome::kLoggedIn:
       break;
   }
@@ -96,7 +98,7 @@ void LoginForm::RegisterMember(const std::string& account, const std::string& pa
   RegistrationOutcome outcome;
   {
     const GuardedConnection::Hold connection = state_.mainConnection.Take();
-    outcome = Register(*connection, account, password);
+    outcome = Register(*connection, state_.profile, account, password);
   }
   const std::string title = Gbk("提示：");
   switch (outcome) {
@@ -112,6 +114,8 @@ void LoginForm::RegisterMember(const std::string& account, const std::string& pa
       return services_.showMessage(
           Gbk("注册结果未知：与服务器的连接在确认前中断，账号可能已注册也可能没有。请稍后用该账号登录试试"), title,
           platform::MB_ICONERROR);
+    case RegistrationOutcome::kLimited:
+      return services_.showMessage(Gbk("注册过于频繁，请一小时后再试"), title, platform::MB_ICONERROR);
     case RegistrationOutcome::kRegistered:
       break;
   }

@@ -31,6 +31,20 @@ std::optional<MemberRow> ReadMember(DbConnection& connection, std::string_view a
   return row;
 }
 
+std::optional<MemberRow> ReadOwnRow(DbConnection& connection, ServerProfile profile, std::string_view account) {
+  if (profile == ServerProfile::kCompatible) return ReadMember(connection, account);
+  const RoutineAnswer answer = CallRoutine(connection, "qingli_member", {});
+  if (answer.outcome != "ok") return std::nullopt;
+  MemberRow row;
+  row.found = true;
+  row.account = AnswerField(answer, "account");
+  row.coins = AnswerField(answer, "coins");
+  row.submissions = AnswerField(answer, "submissions");
+  row.state = AnswerField(answer, "state");
+  row.notice = AnswerField(answer, "notice");
+  return row;
+}
+
 LockedBalances LockBalances(DbConnection& connection, std::string_view a, std::string_view b) {
   const bool aFirst = a < b;
   const std::string_view order[2] = {aFirst ? a : b, aFirst ? b : a};

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/Routines.h"
 #include "db/Database.h"
 
 namespace qingli {
@@ -27,6 +28,11 @@ struct MemberRow {
 // select * from 青砾登录验证 where 账号='account'. Nothing when the statement failed (the server went away, a
 // time-out): a value an earlier read left behind is never used in its place.
 std::optional<MemberRow> ReadMember(DbConnection& connection, std::string_view account);
+
+// The logged-in member's own row: on a compatible server ReadMember of `account`; on a sealed one the row of the
+// session's member through qingli_member() (without the password, which no client reads there). Nothing when
+// the call failed or no member is logged in on the connection.
+std::optional<MemberRow> ReadOwnRow(DbConnection& connection, ServerProfile profile, std::string_view account);
 
 // What LockBalances found.
 struct LockedBalances {

@@ -1,6 +1,7 @@
 #include "app/Membership.h"
 
 #include "app/MemberRecord.h"
+#include "app/PasswordProof.h"
 #include "common/Gbk.h"
 #include "common/Text.h"
 #include "db/Transaction.h"
@@ -14,10 +15,58 @@ bool TooShort(std::string_view account, std::string_view password) {
   return account.size() < kShortestCredential || password.size() < kShortestCredential;
 }
 
+LoginOutcome LoginOutcomeOf(std::string_view outcome) {
+  if (outcome == "logged_in") return LoginOutcome::kLoggedIn;
+  if (outcome == "no_account") return LoginOutcome::kNoSuchAccount;
+  if (outcome == "wrong_password") return LoginOutcome::kWrongPassword;
+  if (outcome == "banned") return LoginOutcome::kBanned;
+  if (outcome == "locked") return LoginOutcome::kLocked;
+  return LoginOutcome::kServerFailed;  // no answer, or a challenge that expired on the way
+}
+
+// The challenge and the proof. `password` derives the key, unless a key is given (a login made again).
+LoginOutcome ProveLogin(DbConnection& connection, std::string_view account, std::string_view password, PasswordKey& key,
+                        bool keyGiven) {
+  const RoutineAnswer challenge = CallRoutine(connection, "qingli_login_begin", {account});
+  if (challenge.outcome != "challenge") return LoginOutcomeOf(challenge.outcome);
+  const std::optional<std::string> salt = FromHex(AnswerField(challenge, "salt"));
+  const std::int64_t rounds = TextToNumber(AnswerField(challenge, "rounds"));
+  if (!salt || rounds < 1 || rounds > 10'000'000) return LoginOutcome::kServerFailed;
+  if (!keyGiven) key = DerivePasswordKey(password, *salt, static_cast<int>(rounds));
+  const std::optional<std::string> proof = LoginProof(key, AnswerField(challenge, "nonce"));
+  if (!proof) return LoginOutcome::kServerFailed;
+  return LoginOutcomeOf(CallRoutine(connection, "qingli_login", {account, *proof}).outcome);
+}
+
+LoginOutcome SealedLogin(DbConnection& connection, std::string_view account, std::string_view password) {
+  PasswordKey key;
+  const LoginOutcome outcome = ProveLogin(connection, account, password, key, false);
+  if (outcome == LoginOutcome::kLoggedIn) {
+    DbSetResume(connection, [account = std::string(account), key](DbConnection& c) mutable {
+      return ProveLogin(c, account, {}, key, true) == LoginOutcome::kLoggedIn;
+    });
+  }
+  return outcome;
+}
+
+RegistrationOutcome SealedRegister(DbConnection& connection, std::string_view account, std::string_view password) {
+  const std::string salt = NewPasswordSalt();
+  const PasswordKey key = DerivePasswordKey(password, salt, kPasswordRounds);
+  const RoutineAnswer answer = CallRoutine(
+      connection, "qingli_register", {account, ToHex(salt), NumberToText(kPasswordRounds), ToHex(StoredKeyOf(key))});
+  if (answer.outcome == "registered") return RegistrationOutcome::kRegistered;
+  if (answer.outcome == "taken") return RegistrationOutcome::kTaken;
+  if (answer.outcome == "too_short") return RegistrationOutcome::kTooShort;
+  if (answer.outcome == "limited") return RegistrationOutcome::kLimited;
+  return answer.answerLost ? RegistrationOutcome::kUnknown : RegistrationOutcome::kFailed;
+}
+
 }  // namespace
 
-LoginOutcome CheckLogin(DbConnection& connection, std::string_view account, std::string_view password) {
+LoginOutcome CheckLogin(DbConnection& connection, ServerProfile profile, std::string_view account,
+                        std::string_view password) {
   if (TooShort(account, password)) return LoginOutcome::kTooShort;
+  if (profile == ServerProfile::kSealed) return SealedLogin(connection, account, password);
   const std::optional<MemberRow> member = ReadMember(connection, account);
   if (!member) return LoginOutcome::kServerFailed;
   if (!member->found || member->account != account) return LoginOutcome::kNoSuchAccount;
@@ -26,11 +75,13 @@ LoginOutcome CheckLogin(DbConnection& connection, std::string_view account, std:
   return LoginOutcome::kLoggedIn;
 }
 
-RegistrationOutcome Register(DbConnection& connection, std::string_view account, std::string_view password) {
+RegistrationOutcome Register(DbConnection& connection, ServerProfile profile, std::string_view account,
+                             std::string_view password) {
   if (TooShort(account, password)) return RegistrationOutcome::kTooShort;
   if (account.find('\0') != std::string_view::npos || password.find('\0') != std::string_view::npos) {
     return RegistrationOutcome::kNulCharacter;
   }
+  if (profile == ServerProfile::kSealed) return SealedRegister(connection, account, password);
   const std::optional<MemberRow> member = ReadMember(connection, account);
   if (member && member->found && member->account == account) return RegistrationOutcome::kTaken;
   const std::string assignments =

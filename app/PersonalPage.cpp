@@ -40,7 +40,7 @@ void PersonalPage::Show() {
   std::optional<MemberRow> member;
   {
     const GuardedConnection::Hold connection = state_.mainConnection.Take();
-    member = ReadMember(*connection, state_.currentAccount);
+    member = ReadOwnRow(*connection, state_.profile, state_.currentAccount);
   }
   // A value that cannot be read shows as nothing after its prefix, never as one an earlier read left behind.
   const bool known = member && member->found;

@@ -63,15 +63,30 @@ OpeningOutcome OpenFree(const std::string& address, const AddressOpener& opener)
   return opener(address) ? OpeningOutcome::kOpenedFree : OpeningOutcome::kOpenerFailed;
 }
 
+OpeningOutcome OpenThenPay(DbConnection& connection, std::string_view publisher, const std::string& address,
+                           const AddressOpener& opener) {
+  const std::optional<MemberRow> member = ReadOwnRow(connection, ServerProfile::kSealed, {});
+  if (!member) return OpeningOutcome::kServerFailed;
+  if (TextToNumber(member->coins) < 1) return OpeningOutcome::kInsufficientCoins;
+  if (!opener(address)) return OpeningOutcome::kOpenerFailed;
+  const RoutineAnswer charge = CallRoutine(connection, "qingli_open_paid", {publisher});
+  if (charge.outcome == "charged") return OpeningOutcome::kOpenedPaid;
+  return charge.answerLost ? OpeningOutcome::kChargeUnknown : OpeningOutcome::kOpenedUncharged;
+}
+
 }  // namespace
 
-OpeningOutcome OpenResource(DbConnection& connection, const std::optional<ResourceCells>& row, std::string_view account,
-                            const AddressOpener& opener) {
+OpeningOutcome OpenResource(DbConnection& connection, ServerProfile profile, const std::optional<ResourceCells>& row,
+                            std::string_view account, const AddressOpener& opener) {
   if (!row) return OpeningOutcome::kNoRow;
   const std::string& publisher = (*row)[kPublisher];
   const std::string& address = (*row)[kAddress];
   if (!IsWebAddress(address)) return OpeningOutcome::kAddressRefused;
   if (publisher == kCommunityPublisher) return OpenFree(address, opener);
+  if (profile == ServerProfile::kSealed) {
+    if (publisher == account) return OpenFree(address, opener);
+    return OpenThenPay(connection, publisher, address, opener);
+  }
 
   const std::optional<MemberRow> member = ReadMember(connection, account);
   // A resource whose publisher cell is empty counts as the member's own when nobody is logged in.

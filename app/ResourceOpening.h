@@ -8,6 +8,7 @@
 
 #include "app/AddressOpener.h"
 #include "app/CategoryFetch.h"
+#include "app/Routines.h"
 #include "db/Database.h"
 
 namespace qingli {
@@ -34,8 +35,13 @@ enum class OpeningOutcome {
 // before the own-resource check. A paid opening locks both balances and writes the movement first, then hands the
 // address to the opener and commits: a charge the locked balance does not cover, or any failed step, opens nothing,
 // and a failed opener rolls the movement back.
-OpeningOutcome OpenResource(DbConnection& connection, const std::optional<ResourceCells>& row, std::string_view account,
-                            const AddressOpener& opener);
+//
+// On a sealed server a routine moves the coin and commits it by itself, so no lock waits for the desktop: the
+// member's balance is read first, the address opened, and only then is the coin paid through qingli_open_paid. A
+// failed opener has charged nothing; a charge the server then refuses (the balance spent meanwhile, the publisher
+// gone) leaves the resource opened uncharged.
+OpeningOutcome OpenResource(DbConnection& connection, ServerProfile profile, const std::optional<ResourceCells>& row,
+                            std::string_view account, const AddressOpener& opener);
 
 // The text the member is shown for `outcome` (GBK), empty when there is nothing to say.
 std::string OpeningMessage(OpeningOutcome outcome);

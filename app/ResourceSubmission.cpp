@@ -9,8 +9,16 @@ namespace qingli {
 
 std::string PendingSubmissionNotice() { return Gbk("你有一条投稿正在审核中，请耐心等待！"); }
 
-SubmissionOutcome SubmitResource(DbConnection& connection, std::string_view account, const Proposal& proposal) {
+SubmissionOutcome SubmitResource(DbConnection& connection, ServerProfile profile, std::string_view account,
+                                 const Proposal& proposal) {
   if (proposal.title.size() < 2 && proposal.description.size() < 6) return SubmissionOutcome::kTooSketchy;
+  if (profile == ServerProfile::kSealed) {
+    const RoutineAnswer answer = CallRoutine(
+        connection, "qingli_submit", {proposal.title, proposal.description, proposal.address, proposal.category});
+    if (answer.outcome == "submitted") return SubmissionOutcome::kSubmitted;
+    if (answer.outcome == "too_sketchy") return SubmissionOutcome::kTooSketchy;
+    return answer.answerLost ? SubmissionOutcome::kUnknown : SubmissionOutcome::kFailed;
+  }
   const std::string assignments = JoinText(
       DbField(connection, "ID", account), ",", DbField(connection, Gbk("标题"), proposal.title), ",",
       DbField(connection, Gbk("说明"), proposal.description), ",", DbField(connection, Gbk("地址"), proposal.address),

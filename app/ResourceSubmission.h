@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/Routines.h"
 #include "db/Database.h"
 
 namespace qingli {
@@ -24,7 +25,10 @@ struct Proposal {
   std::string category;  // a category table's name, or empty when none was chosen
 };
 
-SubmissionOutcome SubmitResource(DbConnection& connection, std::string_view account, const Proposal& proposal);
+// On a sealed server qingli_submit files the proposal, the mark and the notice in one transaction, for the member
+// logged in on the connection (`account` is not sent).
+SubmissionOutcome SubmitResource(DbConnection& connection, ServerProfile profile, std::string_view account,
+                                 const Proposal& proposal);
 
 // The member's notice after a submission.
 std::string PendingSubmissionNotice();

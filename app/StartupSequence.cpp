@@ -25,6 +25,7 @@ StartupOutcome RunStartupSequence(AppState& state, const StartupEnvironment& env
   bool connected = false;
   {
     const GuardedConnection::Hold connection = state.mainConnection.Take();
+    state.profile = DetectProfile(*connection);
     const DbResult settings = DbSelect(*connection, Gbk("select * from 青砾盒子设置 where 语句='0'"));
     // A select that ran answers a result, with or without the row.
     connected = static_cast<bool>(settings);

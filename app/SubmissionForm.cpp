@@ -44,7 +44,7 @@ void SubmissionForm::Submit() {
   SubmissionOutcome outcome;
   {
     const GuardedConnection::Hold connection = state_.mainConnection.Take();
-    outcome = SubmitResource(*connection, state_.currentAccount, proposal);
+    outcome = SubmitResource(*connection, state_.profile, state_.currentAccount, proposal);
   }
   switch (outcome) {
     case SubmissionOutcome::kTooSketchy:

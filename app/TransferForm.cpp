@@ -29,7 +29,7 @@ void TransferForm::Send() {
   TransferOutcome outcome;
   {
     const GuardedConnection::Hold connection = state_.mainConnection.Take();
-    outcome = TransferCoins(*connection, state_.currentAccount, *recipient, *amount);
+    outcome = TransferCoins(*connection, state_.profile, state_.currentAccount, *recipient, *amount);
   }
   if (outcome == TransferOutcome::kDone && services_.showPersonalCenter) services_.showPersonalCenter();
   services_.showMessage(TransferMessage(outcome), std::string(), platform::MB_OK);

@@ -18,7 +18,10 @@ MonthDay LocalMonthDay() {
 
 std::string DateText(MonthDay date) { return JoinText(NumberToText(date.month), Gbk("月"), NumberToText(date.day)); }
 
-bool CountPageView(DbConnection& statistics, std::string_view siteId) {
+bool CountPageView(DbConnection& statistics, ServerProfile profile, std::string_view siteId) {
+  if (profile == ServerProfile::kSealed) {
+    return CallRoutine(statistics, "qingli_page_view", {siteId}).outcome == "counted";
+  }
   return DbRunTransaction(statistics, [&](DbConnection& c) {
     const std::string siteKey = DbField(c, "SID", siteId);
     std::string views;
@@ -32,6 +35,7 @@ bool CountPageView(DbConnection& statistics, std::string_view siteId) {
 
 std::string ReportUsage(std::string_view siteId, DbConnection& statistics, const UsageReportOptions& options) {
   statistics = DbConnect(options.database);
+  const ServerProfile profile = DetectProfile(statistics);
 
   const std::string siteKey = DbField(statistics, "SID", siteId);
   // Fields that cannot be read stay empty.
@@ -47,13 +51,15 @@ std::string ReportUsage(std::string_view siteId, DbConnection& statistics, const
   if (state != Gbk("正常")) return std::string(siteId);
 
   const std::string date = DateText(options.today());
-  CountPageView(statistics, siteId);
+  CountPageView(statistics, profile, siteId);
 
   // Without a page, or without an address on it, there is nothing to compare, and nothing is logged.
   const std::optional<std::string> page = HttpGet(options.ipEchoUrl, options.timeouts);
   if (!page) return std::string(siteId);
   const std::optional<std::string> address = AddressOnIpEchoPage(*page);
-  if (address && *address != storedAddress) {
+  if (address && profile == ServerProfile::kSealed) {
+    CallRoutine(statistics, "qingli_log_address", {siteId, *address});
+  } else if (address && *address != storedAddress) {
     DbInsert(statistics, Gbk("柯澜IP数据库"),
              JoinText(siteKey, ",", DbField(statistics, "IP", *address), ",", DbField(statistics, Gbk("日期"), date)));
   }

@@ -9,6 +9,7 @@
 
 #include "app/BuildConfig.h"
 #include "app/HttpGet.h"
+#include "app/Routines.h"
 #include "db/Database.h"
 
 namespace qingli {
@@ -31,13 +32,15 @@ struct UsageReportOptions {
   std::function<MonthDay()> today = LocalMonthDay;
 };
 
-// Opens `statistics` (kept open for the caller), counts one view for `siteId` and logs the public address.
-// Never fails visibly; returns a copy of the site id.
 // Counts one page view of `siteId`: the count read under a lock and written back in one transaction, run again when
 // it lost a lock conflict (two clients starting at once; on a cluster, a commit refused because another node counted
-// first), so that no view overwrites another. True when the server confirmed the commit.
-bool CountPageView(DbConnection& statistics, std::string_view siteId);
+// first), so that no view overwrites another. True when the server confirmed the commit. On a sealed server
+// qingli_page_view counts it, once a day for each address; true when it did.
+bool CountPageView(DbConnection& statistics, ServerProfile profile, std::string_view siteId);
 
+// Opens `statistics` (kept open for the caller), counts one view for `siteId` and logs the public address (on a
+// sealed server through qingli_log_address, which writes the date itself). Never fails visibly; returns a copy of
+// the site id.
 std::string ReportUsage(std::string_view siteId, DbConnection& statistics, const UsageReportOptions& options = {});
 
 }  // namespace qingli

@@ -159,7 +159,8 @@ class DbConnectionAccess {
     api->options(mysql, MYSQL_OPT_RECONNECT, &reconnect);
 
     if (api->realConnect(mysql, OrNull(params.host), OrNull(params.user), OrNull(params.password),
-                         OrNull(params.database), params.port, OrNull(params.socket), CLIENT_FOUND_ROWS) == nullptr) {
+                         OrNull(params.database), params.port, OrNull(params.socket),
+                         CLIENT_FOUND_ROWS | CLIENT_MULTI_RESULTS) == nullptr) {
       return {};
     }
     return connection;
@@ -173,7 +174,8 @@ class DbConnectionAccess {
     if (!fresh) return false;
     connection.mysql_ = std::move(fresh.mysql_);
     connection.lost_ = false;
-    return true;
+    Resume(connection);
+    return !connection.lost_;
   }
 
   // Notes how the last call on the connection ended and answers `succeeded`.
@@ -194,6 +196,17 @@ class DbConnectionAccess {
   }
 
   static void SetInTransaction(DbConnection& connection, bool open) { connection.inTransaction_ = open; }
+  static void SetResume(DbConnection& connection, std::function<bool(DbConnection&)> resume) {
+    connection.resume_ = std::move(resume);
+  }
+  // Runs the resume, never from inside itself.
+  static bool Resume(DbConnection& connection) {
+    if (!connection.resume_ || connection.resuming_) return false;
+    connection.resuming_ = true;
+    const bool resumed = connection.resume_(connection);
+    connection.resuming_ = false;
+    return resumed;
+  }
 
  private:
   static DbError Classify(unsigned number, bool succeeded) {
@@ -292,6 +305,28 @@ bool DbRollback(DbConnection& connection) {
 DbResult DbSelectForUpdate(DbConnection& connection, std::string_view statement) {
   if (!connection || !connection.InTransaction()) return {};
   return DbSelect(connection, JoinText(statement, " for update"));
+}
+
+void DbSetResume(DbConnection& connection, std::function<bool(DbConnection&)> resume) {
+  DbConnectionAccess::SetResume(connection, std::move(resume));
+}
+
+bool DbResume(DbConnection& connection) { return connection && DbConnectionAccess::Resume(connection); }
+
+DbResult DbCall(DbConnection& connection, std::string_view statement) {
+  DbResult first = DbSelect(connection, statement);
+  if (!connection || connection.LastError() != DbError::kNone) return {};
+  const MariaDbApi& api = Api();
+  while (api.moreResults(connection.Native())) {
+    if (api.nextResult(connection.Native()) > 0) {
+      DbConnectionAccess::Record(connection, false);
+      return {};
+    }
+    // A further result is read to free the connection, and dropped.
+    DbStoreResult(connection);
+    if (connection.LastError() != DbError::kNone) return {};
+  }
+  return first;
 }
 
 DbResult DbSelect(DbConnection& connection, std::string_view statement) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,8 @@ class DbConnection {
 
   std::unique_ptr<st_mysql, Close> mysql_;
   DbParams params_;
+  std::function<bool(DbConnection&)> resume_;
+  bool resuming_ = false;
   bool lost_ = false;
   bool inTransaction_ = false;
   DbError lastError_ = DbError::kNone;
@@ -109,6 +112,13 @@ DbConnection DbConnect(std::string_view host, std::string_view user, std::string
                        std::string_view database, unsigned port = 0);
 DbConnection DbConnect(const DbParams& params);
 
+// What a connection does right after the layer connected it afresh (the state the server kept for the old session
+// went with it): for example, log the member in again. It runs before the statement that needed the new connection;
+// its own statements do not run it again, and its failure does not stop that statement. Empty: nothing.
+void DbSetResume(DbConnection& connection, std::function<bool(DbConnection&)> resume);
+// Runs the connection's resume now (a session the server ended on its own); false without one, or when it failed.
+bool DbResume(DbConnection& connection);
+
 // Runs one statement. True when the server accepted it; DbConnection::LastError says why not.
 bool DbExecute(DbConnection& connection, std::string_view statement);
 
@@ -137,6 +147,11 @@ bool DbAnswerLost(const DbConnection& connection);
 // select `statement` " for update": the rows read are locked until the transaction ends. Empty outside a
 // transaction, where such a lock would end with the statement.
 DbResult DbSelectForUpdate(DbConnection& connection, std::string_view statement);
+
+// Calls a stored procedure (`statement` is the whole "call name(...)"): the result of its first select. The rest of
+// its answer (the call's own status, further results) is read and dropped, so that the connection is ready for the
+// next statement. Empty when the call or any part of its answer failed; LastError says why.
+DbResult DbCall(DbConnection& connection, std::string_view statement);
 
 // DbExecute then DbStoreResult: the result of a select, empty when the statement failed.
 DbResult DbSelect(DbConnection& connection, std::string_view statement);

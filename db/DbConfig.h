@@ -22,7 +22,8 @@ struct DbParams {
   unsigned writeTimeoutSeconds = 5;
 };
 
-// The compiled-in connection. Its port is never 0: a port configured as 0 is the server's default port, 3306.
+// The compiled-in connection, or the host and port that QINGLI_DB_HOST and QINGLI_DB_PORT name at run time. Its
+// port is never 0: a port configured as 0 is the server's default port, 3306.
 DbParams CompiledDbParams();
 
 }  // namespace qingli

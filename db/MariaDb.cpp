@@ -24,7 +24,9 @@ std::optional<MariaDbApi> OpenMariaDb() {
       FindSymbol(library, "mysql_free_result", api.freeResult) &&
       FindSymbol(library, "mysql_fetch_fields", api.fetchFields) &&
       FindSymbol(library, "mysql_num_fields", api.numFields) && FindSymbol(library, "mysql_num_rows", api.numRows) &&
-      FindSymbol(library, "mysql_fetch_row", api.fetchRow);
+      FindSymbol(library, "mysql_fetch_row", api.fetchRow) &&
+      FindSymbol(library, "mysql_more_results", api.moreResults) &&
+      FindSymbol(library, "mysql_next_result", api.nextResult);
   if (!found) return std::nullopt;
   return api;
 }

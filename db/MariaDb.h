@@ -20,6 +20,8 @@ struct MariaDbApi {
   decltype(&mysql_num_fields) numFields = nullptr;
   decltype(&mysql_num_rows) numRows = nullptr;
   decltype(&mysql_fetch_row) fetchRow = nullptr;
+  decltype(&mysql_more_results) moreResults = nullptr;
+  decltype(&mysql_next_result) nextResult = nullptr;
 };
 
 // The library's functions, the library opened at the first call from any thread; nothing when it is not installed.

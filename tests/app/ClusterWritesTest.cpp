@@ -115,7 +115,8 @@ TEST_F(ClusterWritesTest, TwoNodesRegisteringOneNameAtOnceGiveItToOneAndTellTheO
   constexpr int kRounds = 20;
   std::vector<std::vector<RegistrationOutcome>> outcomes(kBatches * kRounds, std::vector<RegistrationOutcome>(2));
   const int ran = AtOnceUntilARace({1, 2}, kRounds, [&](DbConnection& client, int who, int round) {
-    outcomes[round][who] = Register(client, JoinText("clu19_", NumberToText(round)), "secret1");
+    outcomes[round][who] =
+        Register(client, ServerProfile::kCompatible, JoinText("clu19_", NumberToText(round)), "secret1");
   });
   for (int round = 0; round < ran; ++round) {
     const std::string name = JoinText("clu19_", NumberToText(round));
@@ -146,7 +147,8 @@ TEST_F(ClusterWritesTest, SubmissionsFromTwoNodesAtOnceAreStoredExactlyWhenRepor
   const int ran = AtOnceUntilARace({1, 2}, kRounds, [&](DbConnection& client, int who, int round) {
     const Proposal proposal = {JoinText(Gbk("集群投稿"), NumberToText(who), "-", NumberToText(round)),
                                Gbk("两个节点同时投稿"), "https://c19.example/p", Gbk("编程源码")};
-    if (SubmitResource(client, member(round), proposal) == SubmissionOutcome::kSubmitted) ++submitted[round];
+    if (SubmitResource(client, ServerProfile::kCompatible, member(round), proposal) == SubmissionOutcome::kSubmitted)
+      ++submitted[round];
   });
   int total = 0;
   for (int round = 0; round < ran; ++round) {
@@ -170,7 +172,7 @@ TEST_F(ClusterWritesTest, PageViewsCountedOnThreeNodesAtOnceAreAllKept) {
   constexpr int kRounds = 15;
   std::atomic<int> counted = 0;
   AtOnceUntilARace({1, 2, 3, 1}, kRounds, [&](DbConnection& client, int, int) {
-    if (CountPageView(client, kSite)) ++counted;
+    if (CountPageView(client, ServerProfile::kCompatible, kSite)) ++counted;
   });
   EXPECT_GT(counted.load(), 0);
   EXPECT_EQ(Count(admin, JoinText("select PV from ", Gbk("柯澜账号数据"), " where SID='", kSite, "'")),

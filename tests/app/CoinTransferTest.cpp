@@ -50,7 +50,7 @@ TEST_F(CoinTransferTest, OnlyPlainWholeNumbersAboveZeroAreAmounts) {
 }
 
 TEST_F(CoinTransferTest, MovesTheAmountAndTheFeeAndWritesBothNotices) {
-  EXPECT_EQ(TransferCoins(connection, kSender, kRecipient, "3"), TransferOutcome::kDone);
+  EXPECT_EQ(TransferCoins(connection, ServerProfile::kCompatible, kSender, kRecipient, "3"), TransferOutcome::kDone);
   EXPECT_EQ(Coins(kSender), "6");
   EXPECT_EQ(Coins(kRecipient), "8");
   EXPECT_EQ(GbkToUtf8(Notice(kRecipient)), "用户：t13_sender向您汇款3青砾币");
@@ -58,7 +58,8 @@ TEST_F(CoinTransferTest, MovesTheAmountAndTheFeeAndWritesBothNotices) {
   EXPECT_EQ(GbkToUtf8(TransferMessage(TransferOutcome::kDone)),
             "转账成功\r\n温馨提示：青砾币以后将支持商城物品购买啦！敬请期待");
 
-  EXPECT_EQ(TransferCoins(connection, kSender, kRecipient, "5"), TransferOutcome::kDone) << "6 - 5 - 1 = 0";
+  EXPECT_EQ(TransferCoins(connection, ServerProfile::kCompatible, kSender, kRecipient, "5"), TransferOutcome::kDone)
+      << "6 - 5 - 1 = 0";
   EXPECT_EQ(Coins(kSender), "0");
   EXPECT_EQ(Coins(kRecipient), "13");
 }
@@ -81,13 +82,15 @@ TEST_F(CoinTransferTest, ARefusedTransferChangesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    EXPECT_EQ(TransferCoins(connection, kSender, c.recipient, c.amount), c.expected);
+    EXPECT_EQ(TransferCoins(connection, ServerProfile::kCompatible, kSender, c.recipient, c.amount), c.expected);
     EXPECT_EQ(GbkToUtf8(TransferMessage(c.expected)), c.message);
   }
   for (const char* amount : {"0", "-5", "abc", "5abc", " 5", "05", "", "３"}) {
     const std::string text = Gbk(amount);
     const long before = Questions();
-    EXPECT_EQ(TransferCoins(connection, kSender, kRecipient, text), TransferOutcome::kBadAmount) << amount;
+    EXPECT_EQ(TransferCoins(connection, ServerProfile::kCompatible, kSender, kRecipient, text),
+              TransferOutcome::kBadAmount)
+        << amount;
     EXPECT_EQ(Questions(), before + 1) << amount << ": refused before any statement";
   }
   EXPECT_FALSE(TransferMessage(TransferOutcome::kBadAmount).empty());
@@ -103,7 +106,7 @@ TEST_F(CoinTransferTest, AFailedCreditLeavesBothBalancesAsTheyWere) {
                                         " for each row begin if NEW.", Gbk("账号"), "='", kRecipient, "' and NEW.",
                                         Gbk("青砾币"), " <> OLD.", Gbk("青砾币"),
                                         " then signal sqlstate '45000' set message_text='refused'; end if; end")));
-  EXPECT_EQ(TransferCoins(connection, kSender, kRecipient, "3"), TransferOutcome::kFailed);
+  EXPECT_EQ(TransferCoins(connection, ServerProfile::kCompatible, kSender, kRecipient, "3"), TransferOutcome::kFailed);
   EXPECT_EQ(GbkToUtf8(TransferMessage(TransferOutcome::kFailed)), "转账失败");
   EXPECT_EQ(Coins(kSender), "10");
   EXPECT_EQ(Coins(kRecipient), "5");
@@ -131,7 +134,8 @@ TEST_F(CoinTransferTest, AnAccountThatGoesBeforeTheLockNamesTheSideThatWent) {
     ASSERT_TRUE(
         DbExecute(admin, JoinText("delete from ", AccountTable(), " where ", DbField(admin, Gbk("账号"), c.gone))));
     TransferOutcome outcome = TransferOutcome::kDone;
-    std::thread transfer([&] { outcome = TransferCoins(connection, kSender, kRecipient, "3"); });
+    std::thread transfer(
+        [&] { outcome = TransferCoins(connection, ServerProfile::kCompatible, kSender, kRecipient, "3"); });
     bool waiting = false;
     for (int i = 0; i < 2000 && !waiting; ++i) {
       // A locking read of one row by its key ends at once unless it waits for the row's lock.
@@ -159,7 +163,8 @@ TEST_F(CoinTransferTest, TwoMembersSendingToEachOtherAtOnceKeepEveryCoin) {
   int done[2] = {0, 0};
   const auto send = [&](int side, const std::string& from, const std::string& to) {
     DbConnection own = testing::ClientConnectOrFail();
-    for (int i = 0; i < kTransfers; ++i) done[side] += TransferCoins(own, from, to, "2") == TransferOutcome::kDone;
+    for (int i = 0; i < kTransfers; ++i)
+      done[side] += TransferCoins(own, ServerProfile::kCompatible, from, to, "2") == TransferOutcome::kDone;
   };
   std::thread one(send, 0, kSender, kRecipient);
   std::thread other(send, 1, kRecipient, kSender);

@@ -85,7 +85,7 @@ TEST_F(InjectionCorpusTest, RegistrationStoresTheCredentialsAsTypedOrRefusesThem
     const std::string password = "t18pw_" + AsGbk(p.bytes);
     Forget(account);
     const std::string before = Fingerprint(admin);
-    const RegistrationOutcome outcome = Register(connection, account, password);
+    const RegistrationOutcome outcome = Register(connection, ServerProfile::kCompatible, account, password);
     // A NUL would end the text read back, so the member could never log in: such credentials are refused.
     const bool storable = Fits(account, accountColumn) && Fits(password, passwordColumn) &&
                           (account + password).find('\0') == std::string::npos;
@@ -98,12 +98,14 @@ TEST_F(InjectionCorpusTest, RegistrationStoresTheCredentialsAsTypedOrRefusesThem
     EXPECT_EQ(StoredHex("青砾登录验证", "账号", "账号", account), Hex(account));
     EXPECT_EQ(StoredHex("青砾登录验证", "密码", "账号", account), Hex(password));
     EXPECT_EQ(StoredHex("审核回执", "ID", "ID", account), Hex(account));
-    EXPECT_EQ(CheckLogin(connection, account, password), LoginOutcome::kLoggedIn) << "the new member logs in";
-    EXPECT_EQ(CheckLogin(connection, account, password + "x"), LoginOutcome::kWrongPassword);
-    EXPECT_EQ(Register(connection, account, password), RegistrationOutcome::kTaken);
+    EXPECT_EQ(CheckLogin(connection, ServerProfile::kCompatible, account, password), LoginOutcome::kLoggedIn)
+        << "the new member logs in";
+    EXPECT_EQ(CheckLogin(connection, ServerProfile::kCompatible, account, password + "x"),
+              LoginOutcome::kWrongPassword);
+    EXPECT_EQ(Register(connection, ServerProfile::kCompatible, account, password), RegistrationOutcome::kTaken);
 
     // The new member receives a coin; both notices carry the account byte for byte.
-    ASSERT_EQ(TransferCoins(connection, kAlice, account, "1"), TransferOutcome::kDone);
+    ASSERT_EQ(TransferCoins(connection, ServerProfile::kCompatible, kAlice, account, "1"), TransferOutcome::kDone);
     EXPECT_EQ(Coins(account), "3");
     EXPECT_EQ(Notice(account), JoinText(Gbk("用户："), kAlice, Gbk("向您汇款1青砾币")));
     EXPECT_EQ(StoredHex("青砾登录验证", "回执消息", "账号", kAlice),
@@ -123,14 +125,16 @@ TEST_F(InjectionCorpusTest, NoPayloadLogsInOrMovesACoinItShouldNot) {
   for (const testing::Payload& p : payloads) {
     SCOPED_TRACE(p.name);
     const std::string text = AsGbk(p.bytes);
-    EXPECT_NE(CheckLogin(connection, kAlice, text), LoginOutcome::kLoggedIn) << "as a password";
-    EXPECT_NE(CheckLogin(connection, text, "secret1"), LoginOutcome::kLoggedIn) << "as an account";
-    EXPECT_NE(CheckLogin(connection, text, text), LoginOutcome::kLoggedIn) << "as both";
+    EXPECT_NE(CheckLogin(connection, ServerProfile::kCompatible, kAlice, text), LoginOutcome::kLoggedIn)
+        << "as a password";
+    EXPECT_NE(CheckLogin(connection, ServerProfile::kCompatible, text, "secret1"), LoginOutcome::kLoggedIn)
+        << "as an account";
+    EXPECT_NE(CheckLogin(connection, ServerProfile::kCompatible, text, text), LoginOutcome::kLoggedIn) << "as both";
 
-    const TransferOutcome toPayload = TransferCoins(connection, kAlice, text, "1");
+    const TransferOutcome toPayload = TransferCoins(connection, ServerProfile::kCompatible, kAlice, text, "1");
     EXPECT_TRUE(toPayload == TransferOutcome::kNoRecipient || toPayload == TransferOutcome::kToSelf)
         << "as a recipient: " << static_cast<int>(toPayload);
-    const TransferOutcome ofPayload = TransferCoins(connection, kAlice, kBob, text);
+    const TransferOutcome ofPayload = TransferCoins(connection, ServerProfile::kCompatible, kAlice, kBob, text);
     const std::optional<std::int64_t> amount = ParseTransferAmount(text);
     if (ofPayload == TransferOutcome::kDone) {
       ASSERT_TRUE(amount && NumberToText(*amount) == text) << "only plain digits move coins";
@@ -158,7 +162,7 @@ TEST_F(InjectionCorpusTest, SubmissionsStoreEveryFieldAsTypedOrRefuseIt) {
         {{"t18 title", "", "https://a.example/", text}, Fits(text, category)},
     };
     for (const auto& [proposal, storable] : cases) {
-      const SubmissionOutcome outcome = SubmitResource(connection, kAlice, proposal);
+      const SubmissionOutcome outcome = SubmitResource(connection, ServerProfile::kCompatible, kAlice, proposal);
       if (outcome == SubmissionOutcome::kSubmitted) {
         EXPECT_EQ(StoredHex("投稿审核", "标题", "ID", kAlice), Hex(proposal.title));
         EXPECT_EQ(StoredHex("投稿审核", "说明", "ID", kAlice), Hex(proposal.description));
@@ -205,10 +209,11 @@ TEST_F(InjectionCorpusTest, CategoryRowsReadAsStoredAndOnlyWebAddressesOpen) {
     EXPECT_EQ(cells[4], UpToNul(text));
 
     std::vector<std::string> opened;
-    const OpeningOutcome outcome = OpenResource(connection, cells, kAlice, [&](const std::string& address) {
-      opened.push_back(address);
-      return true;
-    });
+    const OpeningOutcome outcome =
+        OpenResource(connection, ServerProfile::kCompatible, cells, kAlice, [&](const std::string& address) {
+          opened.push_back(address);
+          return true;
+        });
     if (outcome == OpeningOutcome::kOpenedPaid) {
       ASSERT_EQ(opened, std::vector<std::string>{cells[4]});
       std::string scheme = cells[4].substr(0, cells[4].find("://"));
@@ -278,7 +283,7 @@ TEST_F(InjectionCorpusTest, TheClientsSessionIsStrictSoNothingIsStoredCutShort) 
   EXPECT_NE(mode.find("STRICT_ALL_TABLES"), std::string::npos) << mode;
   const std::string account = "t18_" + std::string(66, 'x');
   Forget(account);
-  EXPECT_EQ(Register(connection, account, "secret1"), RegistrationOutcome::kFailed);
+  EXPECT_EQ(Register(connection, ServerProfile::kCompatible, account, "secret1"), RegistrationOutcome::kFailed);
   EXPECT_EQ(
       QueryOne(admin, JoinText("select count(*) from ", AccountTable(), " where ", Gbk("账号"), " like 't18_xxx%'")),
       "0");

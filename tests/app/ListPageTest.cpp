@@ -43,6 +43,7 @@ class ListPageTest : public testing::MemberFixture {
     state.host.DragAnywhere(false);
     platform::ShowWindow(state.mainWindow, platform::SW_SHOW);
     state.mainConnection.Reset(testing::ConnectOrFail());
+    state.profile = profile;
     page = std::make_unique<ListPage>(
         state, [this](bool show) { ShowListPage(state, show); },
         [this](const std::string& address) {
@@ -58,6 +59,7 @@ class ListPageTest : public testing::MemberFixture {
     page.reset();
     state.Release();
     DbExecute(admin, JoinText("drop table if exists ", kTable));
+    DbExecute(admin, JoinText("delete from ", Gbk("编程源码"), " where ", DbField(admin, "ID", kPublisher)));
     MemberFixture::TearDown();
   }
 
@@ -169,6 +171,10 @@ TEST_F(ListPageTest, ACategoryButtonBringsTheListBackAfterThePersonalPage) {
 
 TEST_F(ListPageTest, ADoubleClickOnARowOpensAndChargesAndNowhereElseDoesAnything) {
   state.currentAccount = kMember;
+  LogInOn(*state.mainConnection.Take(), kMember);
+  // The sealed server pays only a publisher who has a resource in a category.
+  ASSERT_TRUE(DbExecute(admin, JoinText("insert into ", Gbk("编程源码"), Gbk(" (ID, 标题, 更新时间) values "), "('",
+                                        kPublisher, "', 't', '2026-01-01')")));
   ASSERT_EQ(page->LoadCategory(kTable), 3u);
   testing::PumpFor(10);
 

@@ -51,20 +51,29 @@ Proposal AProposal() { return {Gbk("断线投稿"), Gbk("服务器不在时的�
 const Feature kFeatures[] = {
     {"personal page", 1, [](DbConnection& c, bool&) { return !ReadMember(c, kMember).has_value(); }},
     {"login", 1,
-     [](DbConnection& c, bool&) { return CheckLogin(c, kMember, "secret1") == LoginOutcome::kServerFailed; }},
+     [](DbConnection& c, bool&) {
+       return CheckLogin(c, ServerProfile::kCompatible, kMember, "secret1") == LoginOutcome::kServerFailed;
+     }},
     {"registration", 2,
-     [](DbConnection& c, bool&) { return Register(c, kNewcomer, "secret1") == RegistrationOutcome::kFailed; }},
+     [](DbConnection& c, bool&) {
+       return Register(c, ServerProfile::kCompatible, kNewcomer, "secret1") == RegistrationOutcome::kFailed;
+     }},
     {"category list", 1, [](DbConnection& c, bool&) { return !FetchCategory(c, Gbk("编程源码")).has_value(); }},
     {"paid opening", 1,
      [](DbConnection& c, bool& opened) {
        const ResourceCells row = {kOther, "t", "d", "2026-12-12", "https://t18.example/r"};
-       const auto outcome = OpenResource(c, row, kMember, [&](const std::string&) { return opened = true; });
+       const auto outcome =
+           OpenResource(c, ServerProfile::kCompatible, row, kMember, [&](const std::string&) { return opened = true; });
        return outcome == OpeningOutcome::kServerFailed && !OpeningMessage(outcome).empty();
      }},
     {"transfer", 1,
-     [](DbConnection& c, bool&) { return TransferCoins(c, kMember, kOther, "3") == TransferOutcome::kFailed; }},
+     [](DbConnection& c, bool&) {
+       return TransferCoins(c, ServerProfile::kCompatible, kMember, kOther, "3") == TransferOutcome::kFailed;
+     }},
     {"submission", 1,
-     [](DbConnection& c, bool&) { return SubmitResource(c, kMember, AProposal()) == SubmissionOutcome::kFailed; }},
+     [](DbConnection& c, bool&) {
+       return SubmitResource(c, ServerProfile::kCompatible, kMember, AProposal()) == SubmissionOutcome::kFailed;
+     }},
 };
 
 class LostServerTest : public testing::MemberFixture {
@@ -117,16 +126,19 @@ TEST_F(LostServerTest, AfterThePauseAndAfterADroppedConnectionTheFeaturesWorkAga
   bool opened = false;
   EXPECT_TRUE(kFeatures[5].answersFailure(client, opened));
   server->Resume();
-  EXPECT_EQ(TransferCoins(client, kMember, kOther, "3"), TransferOutcome::kDone) << "the next use reconnects";
+  EXPECT_EQ(TransferCoins(client, ServerProfile::kCompatible, kMember, kOther, "3"), TransferOutcome::kDone)
+      << "the next use reconnects";
 
   // A restarted server has dropped every connection: the first statement learns it, the next one reconnects.
   const std::string id = testing::QueryOne(client, "select connection_id()");
   ASSERT_TRUE(DbExecute(admin, "kill connection " + id));
   const bool firstFailed = !ReadMember(client, kMember).has_value();
-  EXPECT_EQ(CheckLogin(client, kMember, "secret1"), LoginOutcome::kLoggedIn) << "first use failed: " << firstFailed;
+  EXPECT_EQ(CheckLogin(client, ServerProfile::kCompatible, kMember, "secret1"), LoginOutcome::kLoggedIn)
+      << "first use failed: " << firstFailed;
   const ResourceCells row = {kOther, "t", "d", "2026-12-12", "https://t18.example/r"};
-  EXPECT_EQ(OpenResource(client, row, kMember, [](const std::string&) { return true; }), OpeningOutcome::kOpenedPaid);
-  EXPECT_EQ(SubmitResource(client, kMember, AProposal()), SubmissionOutcome::kSubmitted);
+  EXPECT_EQ(OpenResource(client, ServerProfile::kCompatible, row, kMember, [](const std::string&) { return true; }),
+            OpeningOutcome::kOpenedPaid);
+  EXPECT_EQ(SubmitResource(client, ServerProfile::kCompatible, kMember, AProposal()), SubmissionOutcome::kSubmitted);
   EXPECT_EQ(Coins(kMember), "5");
   EXPECT_EQ(Coins(kOther), "9");
   EXPECT_EQ(Notice(kMember), PendingSubmissionNotice());
@@ -136,11 +148,15 @@ TEST_F(LostServerTest, AfterThePauseAndAfterADroppedConnectionTheFeaturesWorkAga
 // which another session holds. The movement must fail within its time-outs and leave no part of itself behind.
 TEST_F(LostServerTest, AMovementCaughtHalfWayByThePauseIsAbsentAfterwards) {
   const std::pair<const char*, std::function<bool(DbConnection&)>> movements[] = {
-      {"transfer", [](DbConnection& c) { return TransferCoins(c, kMember, kOther, "3") == TransferOutcome::kFailed; }},
+      {"transfer",
+       [](DbConnection& c) {
+         return TransferCoins(c, ServerProfile::kCompatible, kMember, kOther, "3") == TransferOutcome::kFailed;
+       }},
       {"paid opening",
        [](DbConnection& c) {
          const ResourceCells row = {kOther, "t", "d", "2026-12-12", "https://t18.example/r"};
-         return OpenResource(c, row, kMember, [](const std::string&) { return true; }) == OpeningOutcome::kChargeFailed;
+         return OpenResource(c, ServerProfile::kCompatible, row, kMember, [](const std::string&) { return true; }) ==
+                OpeningOutcome::kChargeFailed;
        }},
   };
   for (const auto& [name, failsCleanly] : movements) {

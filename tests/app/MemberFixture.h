@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/MemberRecord.h"
+#include "app/Membership.h"
 #include "common/Gbk.h"
 #include "common/Text.h"
 #include "tests/support/DbTestSupport.h"
@@ -21,6 +22,8 @@ class MemberFixture : public ::testing::Test {
     ASSERT_TRUE(admin);
     connection = ClientConnectOrFail();
     ASSERT_TRUE(connection);
+    profile = DetectProfile(connection);
+    if (profile == ServerProfile::kSealed) ForgetAddressLimits();
   }
   void TearDown() override {
     for (const std::string& account : accounts_) {
@@ -39,6 +42,19 @@ class MemberFixture : public ::testing::Test {
                  DbField(admin, Gbk("青砾币"), NumberToText(coins)), ",", DbField(admin, Gbk("帐号状态"), state), ",",
                  DbField(admin, Gbk("回执消息"), Gbk("旧消息")))));
   }
+  // On a sealed server: the member's session on `on`, as his login makes it (the fixtures' password); on a
+  // compatible one the client names the member in its statements and nothing is needed.
+  void LogInOn(DbConnection& on, const std::string& account) {
+    if (profile == ServerProfile::kSealed) {
+      ASSERT_EQ(CheckLogin(on, profile, account, "secret1"), LoginOutcome::kLoggedIn) << account;
+    }
+  }
+  // The sealed server counts registrations, failed logins and page views per address; the tests all come from one.
+  void ForgetAddressLimits() {
+    for (const char* table : kAddressLimitTables) DbExecute(admin, JoinText("delete from ", Gbk(table)));
+  }
+  static constexpr const char* kAddressLimitTables[] = {"青砾访问记录", "青砾登录失败"};
+
   // An account the test may create; removed before and after the test.
   void Forget(const std::string& account) {
     accounts_.push_back(account);
@@ -60,8 +76,9 @@ class MemberFixture : public ::testing::Test {
                               "variable_name='QUESTIONS'"));
   }
 
-  DbConnection admin;       // the administration account, for the fixtures
-  DbConnection connection;  // the client's account, for the code under test
+  DbConnection admin;                                  // the administration account, for the fixtures
+  DbConnection connection;                             // the client's account, for the code under test
+  ServerProfile profile = ServerProfile::kCompatible;  // of the server the tests run against
 
  private:
   std::vector<std::string> accounts_;

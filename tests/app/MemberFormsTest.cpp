@@ -64,6 +64,7 @@ class MemberFormsTest : public testing::MemberFixture {
     ASSERT_EQ(state.host.Create(state.mainWindow, options), 1);
     ComposeStartPage(state);
     state.mainConnection.Reset(testing::ClientConnectOrFail());
+    state.profile = profile;
 
     folder = std::filesystem::temp_directory_path() / ("qingli-forms-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
@@ -123,6 +124,7 @@ class MemberFormsTest : public testing::MemberFixture {
     Click(form, "按钮1");
   }
   void LogInAs(const std::string& account) {
+    LogInOn(*state.mainConnection.Take(), account);
     state.currentAccount = account;
     state.loggedIn = 1;
   }
@@ -277,7 +279,7 @@ TEST_F(MemberFormsTest, AnyStateButTheBanLetsTheMemberInUnderAChineseAccount) {
 TEST_F(MemberFormsTest, AfterTheServerWentAwayALoginFailsWhateverAnEarlierOneReadAndSaysWhy) {
   {
     const GuardedConnection::Hold connection = state.mainConnection.Take();
-    ASSERT_EQ(CheckLogin(*connection, kAlice, "secret1"), LoginOutcome::kLoggedIn);
+    ASSERT_EQ(CheckLogin(*connection, profile, kAlice, "secret1"), LoginOutcome::kLoggedIn);
   }
   state.mainConnection.Reset();  // every statement fails from now on
   LoginForm form(state, page->Services());
@@ -407,6 +409,7 @@ TEST_F(MemberFormsTest, ASubmissionStoresItsCategoryAndClosesTheForm) {
 // which stands when they fail: the server refuses them here (a trigger), and the member still has his account, or
 // his proposal filed, and is told so.
 TEST_F(MemberFormsTest, ARegistrationStandsWhenItsWelcomeNoticeIsRefused) {
+  if (profile == ServerProfile::kSealed) GTEST_SKIP() << "the sealed server writes them in one transaction";
   const std::string account = "welcome_refused";
   Forget(account);
   ASSERT_TRUE(DbExecute(admin, JoinText("create trigger ", kRefuseWelcome, " before insert on ", Gbk("审核回执"),
@@ -426,6 +429,7 @@ TEST_F(MemberFormsTest, ARegistrationStandsWhenItsWelcomeNoticeIsRefused) {
 }
 
 TEST_F(MemberFormsTest, ASubmissionStandsWhenItsPendingMarkAndNoticeAreRefused) {
+  if (profile == ServerProfile::kSealed) GTEST_SKIP() << "the sealed server writes them in one transaction";
   LogInAs(kAlice);
   ASSERT_TRUE(DbExecute(admin, JoinText("create trigger ", kRefuseMark, " before update on ", AccountTable(),
                                         " for each row begin if NEW.", Gbk("账号"), "='", kAlice,

@@ -33,7 +33,7 @@ struct Write {
 };
 
 Told Transfer(DbConnection& c, bool&) {
-  switch (TransferCoins(c, kMember, kOther, "3")) {
+  switch (TransferCoins(c, ServerProfile::kCompatible, kMember, kOther, "3")) {
     case TransferOutcome::kUnknown:
       return Told::kUnknown;
     case TransferOutcome::kFailed:
@@ -44,7 +44,8 @@ Told Transfer(DbConnection& c, bool&) {
 }
 
 Told Opening(DbConnection& c, bool& opened) {
-  switch (OpenResource(c, kPaidRow, kMember, [&](const std::string&) { return opened = true; })) {
+  switch (OpenResource(c, ServerProfile::kCompatible, kPaidRow, kMember,
+                       [&](const std::string&) { return opened = true; })) {
     case OpeningOutcome::kChargeUnknown:
       return Told::kUnknown;
     case OpeningOutcome::kChargeFailed:
@@ -56,7 +57,7 @@ Told Opening(DbConnection& c, bool& opened) {
 
 Told Submission(DbConnection& c, bool&) {
   const Proposal proposal{Gbk("断线投稿"), Gbk("提交时断线的投稿"), "https://t18u.example/p", Gbk("编程源码")};
-  switch (SubmitResource(c, kMember, proposal)) {
+  switch (SubmitResource(c, ServerProfile::kCompatible, kMember, proposal)) {
     case SubmissionOutcome::kUnknown:
       return Told::kUnknown;
     case SubmissionOutcome::kFailed:
@@ -67,7 +68,7 @@ Told Submission(DbConnection& c, bool&) {
 }
 
 Told Registration(DbConnection& c, bool&) {
-  switch (Register(c, kNewcomer, "secret1")) {
+  switch (Register(c, ServerProfile::kCompatible, kNewcomer, "secret1")) {
     case RegistrationOutcome::kUnknown:
       return Told::kUnknown;
     case RegistrationOutcome::kFailed:

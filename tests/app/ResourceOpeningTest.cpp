@@ -40,7 +40,8 @@ class ResourceOpeningTest : public testing::MemberFixture {
 };
 
 TEST_F(ResourceOpeningTest, APaidOpeningOpensTheAddressMovesOneCoinAndWritesTheNotice) {
-  EXPECT_EQ(OpenResource(connection, Row(kPublisher), kMember, Opener()), OpeningOutcome::kOpenedPaid);
+  EXPECT_EQ(OpenResource(connection, ServerProfile::kCompatible, Row(kPublisher), kMember, Opener()),
+            OpeningOutcome::kOpenedPaid);
   EXPECT_EQ(opened, std::vector<std::string>{kAddress});
   EXPECT_EQ(Coins(kMember), "0");
   EXPECT_EQ(Coins(kPublisher), "8");
@@ -90,7 +91,8 @@ TEST_F(ResourceOpeningTest, NoCoinMovesWhenTheOpeningIsFreeRefusedOrFails) {
                          DbField(admin, Gbk("账号"), kMember)));
     opened.clear();
     const long before = Questions();
-    EXPECT_EQ(OpenResource(connection, c.row, c.account, Opener(c.openerWorks)), c.expected);
+    EXPECT_EQ(OpenResource(connection, ServerProfile::kCompatible, c.row, c.account, Opener(c.openerWorks)),
+              c.expected);
     if (c.noStatement) {
       EXPECT_EQ(Questions(), before + 1) << "only the count itself was sent";
     }
@@ -147,11 +149,11 @@ TEST_F(ResourceOpeningTest, TwoOpeningsRacingForTheLastCoinOpenOnlyTheOneCharged
     {
       std::jthread first([&] {
         start.arrive_and_wait();
-        outcomes[0] = OpenResource(connection, Row(kPublisher), kMember, slowOpener);
+        outcomes[0] = OpenResource(connection, ServerProfile::kCompatible, Row(kPublisher), kMember, slowOpener);
       });
       std::jthread other([&] {
         start.arrive_and_wait();
-        outcomes[1] = OpenResource(second, Row(secondPublisher), kMember, slowOpener);
+        outcomes[1] = OpenResource(second, ServerProfile::kCompatible, Row(secondPublisher), kMember, slowOpener);
       });
     }
     std::sort(std::begin(outcomes), std::end(outcomes));

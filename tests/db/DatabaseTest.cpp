@@ -217,6 +217,51 @@ TEST(DbConnect, ManyThreadsMayConnectAtOnce) {
   EXPECT_EQ(connected, 8);
 }
 
+// A procedure answers its selects and then its own status: DbCall gives the first result and reads the rest, so the
+// next statement finds the connection ready; a failure after the first select fails the call.
+TEST(DbCall, GivesTheFirstResultAndLeavesTheConnectionReady) {
+  DbConnection connection = ConnectOrFail();
+  ASSERT_TRUE(connection);
+  ASSERT_TRUE(DbExecute(connection,
+                        "create or replace procedure layer_two_selects() begin select 'first' as outcome; "
+                        "select 'second'; end"));
+  ASSERT_TRUE(DbExecute(connection,
+                        "create or replace procedure layer_fails_late() begin select 'early' as outcome; "
+                        "signal sqlstate '45000' set message_text='late'; end"));
+  for (int i = 0; i < 2; ++i) {
+    std::string outcome;
+    EXPECT_TRUE(DbReadField(DbCall(connection, "call layer_two_selects()"), "outcome", outcome));
+    EXPECT_EQ(outcome, "first");
+    EXPECT_EQ(QueryOne(connection, "select 'ready'"), "ready");
+  }
+  EXPECT_FALSE(DbCall(connection, "call layer_fails_late()"));
+  EXPECT_EQ(connection.LastError(), DbError::kRefused);
+  EXPECT_EQ(QueryOne(connection, "select 'ready'"), "ready");
+  EXPECT_FALSE(DbCall(connection, "call layer_no_such_procedure()"));
+  DbExecute(connection, "drop procedure layer_two_selects");
+  DbExecute(connection, "drop procedure layer_fails_late");
+}
+
+// A connection made afresh runs its resume first, once, before the statement that needed it; DbResume runs it on
+// demand.
+TEST(DbSetResume, RunsWhenTheLayerConnectsAgain) {
+  DbConnection connection = ConnectOrFail();
+  DbConnection admin = ConnectOrFail();
+  ASSERT_TRUE(connection && admin);
+  int resumed = 0;
+  DbSetResume(connection, [&](DbConnection& c) {
+    ++resumed;
+    return DbExecute(c, "set @layer_resumed = 'yes'");
+  });
+  EXPECT_EQ(QueryOne(connection, "select coalesce(@layer_resumed, 'no')"), "no");
+  ASSERT_TRUE(DbExecute(admin, JoinText("kill ", QueryOne(connection, "select connection_id()"))));
+  EXPECT_EQ(QueryOne(connection, "select 1"), "<none>") << "the first statement finds the connection gone";
+  EXPECT_EQ(QueryOne(connection, "select coalesce(@layer_resumed, 'no')"), "yes");
+  EXPECT_EQ(resumed, 1);
+  EXPECT_TRUE(DbResume(connection));
+  EXPECT_EQ(resumed, 2);
+}
+
 TEST_F(DatabaseTest, ChineseTextIsStoredAsGbk) {
   ASSERT_TRUE(DbExecute(connection, "alter table layer_probe modify Name varchar(64) character set gbk"));
   const std::string value = Gbk("青砾资源社区：帐号与账号");

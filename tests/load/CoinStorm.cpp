@@ -135,11 +135,11 @@ void RunClient(DbConnection& connection, const std::vector<std::string>& names, 
     op.started = ticks++;
     if (op.kind == Kind::kOpening) {
       const ResourceCells row = {to, "storm", "storm", "2026-12-12", "https://storm.example/resource"};
-      const OpeningOutcome outcome = OpenResource(connection, row, from, opener);
+      const OpeningOutcome outcome = OpenResource(connection, ServerProfile::kCompatible, row, from, opener);
       op.result = OpeningResult(outcome);
       op.openedUncharged = outcome == OpeningOutcome::kOpenedUncharged;
     } else {
-      op.result = TransferResult(TransferCoins(connection, from, to, op.amountText));
+      op.result = TransferResult(TransferCoins(connection, ServerProfile::kCompatible, from, to, op.amountText));
     }
     op.ended = ticks++;
     op.endedAt = std::chrono::steady_clock::now();

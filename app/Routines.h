@@ -1,0 +1,39 @@
+// The community's stored routines on a sealed server: which profile a server runs, and one call of a routine.
+//
+// A sealed server keeps the community's rules: the client's account may read the public tables and call the
+// routines, which take the member from the session a login opened on the connection, check and move coins under
+// their locks and write the notices. A server without the routines (a community not yet sealed) runs the
+// compatible profile: the client sends its own statements there.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "db/Database.h"
+
+namespace qingli {
+
+enum class ServerProfile { kCompatible, kSealed };
+
+// Asks the server once, when a connection is made: call qingli_profile(). A server without the routine, or one
+// that refuses it, runs the compatible profile.
+ServerProfile DetectProfile(DbConnection& connection);
+
+// What a routine answered: its outcome (ASCII) and its one row for further columns.
+struct RoutineAnswer {
+  std::string outcome;  // empty when the call failed
+  DbResult row;
+  bool answerLost = false;  // the call reached the server and the connection went before its answer came
+};
+
+// call routine('arg', ...), each argument quoted. A call that lost a lock conflict (the routine rolled back) is
+// made again, up to three times in all; so is one answered "no_session" once the connection's resume (a login
+// made afresh) has run.
+RoutineAnswer CallRoutine(DbConnection& connection, std::string_view routine,
+                          std::initializer_list<std::string_view> arguments);
+
+// Reads a further column of the answer's row as text; empty when it has none.
+std::string AnswerField(const RoutineAnswer& answer, std::string_view column);
+
+}  // namespace qingli
