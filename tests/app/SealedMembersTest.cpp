@@ -141,9 +141,10 @@ TEST_F(SealedMembersTest, AConnectionMadeAfreshLogsTheMemberInAgainByItself) {
   const std::string before = ServerThreadOf(connection);
   ASSERT_TRUE(DbExecute(admin, JoinText("kill ", before)));
   // The first statement finds the connection gone; the next one connects afresh and logs in before it runs.
+  // Sent on the connection the server closed, a call may fail outright or lose its answer.
   TransferOutcome first = TransferCoins(connection, profile, kAlice, kBob, "1");
   if (first != TransferOutcome::kDone) {
-    EXPECT_EQ(first, TransferOutcome::kFailed);
+    EXPECT_TRUE(first == TransferOutcome::kFailed || first == TransferOutcome::kUnknown) << static_cast<int>(first);
     first = TransferCoins(connection, profile, kAlice, kBob, "1");
   }
   EXPECT_EQ(first, TransferOutcome::kDone);
@@ -151,7 +152,7 @@ TEST_F(SealedMembersTest, AConnectionMadeAfreshLogsTheMemberInAgainByItself) {
   EXPECT_EQ(Coins(kAlice), "8");
 
   // A session the server ended on its own (expired) is opened again by the same means.
-  ASSERT_TRUE(DbExecute(admin, "update 青砾会话 set 到期=now() - interval 1 second"));
+  ASSERT_TRUE(DbExecute(admin, Gbk("update 青砾会话 set 到期=now() - interval 1 second")));
   EXPECT_EQ(TransferCoins(connection, profile, kAlice, kBob, "1"), TransferOutcome::kDone);
   EXPECT_EQ(Coins(kAlice), "6");
 }
