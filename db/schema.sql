@@ -30,10 +30,11 @@ CREATE TABLE 青砾盒子设置 (
 
 -- Member accounts. 账号 is the key, so two registrations racing for one name cannot both insert a row.
 -- ID always equals 账号 (two of the client's updates select the member's row by ID); the client never writes it.
+-- 密码 is the password as typed, or once the community is sealed its salted hash (db/sealed/tables.sql).
 -- Note the two spellings: 帐号状态 begins with 帐, 账号 with 账.
 CREATE TABLE 青砾登录验证 (
   账号           varchar(64)  COLLATE gbk_nopad_bin NOT NULL,
-  密码           varchar(64)  NOT NULL DEFAULT '',
+  密码           varchar(160) NOT NULL DEFAULT '',
   青砾币         INT          NOT NULL DEFAULT 0,
   投稿量         INT          NOT NULL DEFAULT 0,
   帐号状态       varchar(16)  NOT NULL DEFAULT '正常',

@@ -1,7 +1,8 @@
 SET NAMES utf8mb4;
 -- call qingli_submit(title, description, address, category): files a submission for review in the session's
 -- member's name, marks the member's submission as pending and writes the member's notice:
---   submitted | too_sketchy (a title under 2 bytes and a description under 6) | bad_category | no_session | banned
+--   submitted | too_sketchy (a title under 2 bytes and a description under 6) | bad_category (not one of the three
+--   categories, nor none: the reviewers choose one then) | no_session | banned
 
 DROP PROCEDURE IF EXISTS qingli_submit;
 
@@ -28,7 +29,7 @@ BEGIN
       SET outcome = 'too_sketchy';
       LEAVE filing;
     END IF;
-    IF category IS NULL OR category NOT IN ('编程源码', '软件辅助', '活动线报') THEN
+    IF category IS NULL OR category NOT IN ('', '编程源码', '软件辅助', '活动线报') THEN
       SET outcome = 'bad_category';
       LEAVE filing;
     END IF;
