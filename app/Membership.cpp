@@ -38,9 +38,10 @@ LoginOutcome ProveLogin(DbConnection& connection, std::string_view account, std:
   return LoginOutcomeOf(CallRoutine(connection, "qingli_login", {account, *proof}).outcome);
 }
 
-LoginOutcome SealedLogin(DbConnection& connection, std::string_view account, std::string_view password) {
-  PasswordKey key;
-  const LoginOutcome outcome = ProveLogin(connection, account, password, key, false);
+// Logs in with the password, or with `key` when `keyGiven`; the connection keeps the key for logging in again.
+LoginOutcome SealedLogin(DbConnection& connection, std::string_view account, std::string_view password,
+                         PasswordKey& key, bool keyGiven) {
+  const LoginOutcome outcome = ProveLogin(connection, account, password, key, keyGiven);
   if (outcome == LoginOutcome::kLoggedIn) {
     DbSetResume(connection, [account = std::string(account), key](DbConnection& c) mutable {
       return ProveLogin(c, account, {}, key, true) == LoginOutcome::kLoggedIn;
@@ -64,9 +65,14 @@ RegistrationOutcome SealedRegister(DbConnection& connection, std::string_view ac
 }  // namespace
 
 LoginOutcome CheckLogin(DbConnection& connection, ServerProfile profile, std::string_view account,
-                        std::string_view password) {
+                        std::string_view password, PasswordKey* derived) {
   if (TooShort(account, password)) return LoginOutcome::kTooShort;
-  if (profile == ServerProfile::kSealed) return SealedLogin(connection, account, password);
+  if (profile == ServerProfile::kSealed) {
+    PasswordKey key;
+    const LoginOutcome outcome = SealedLogin(connection, account, password, key, false);
+    if (derived != nullptr) *derived = key;
+    return outcome;
+  }
   const std::optional<MemberRow> member = ReadMember(connection, account);
   if (!member) return LoginOutcome::kServerFailed;
   if (!member->found || member->account != account) return LoginOutcome::kNoSuchAccount;
@@ -109,6 +115,11 @@ RegistrationOutcome Register(DbConnection& connection, ServerProfile profile, st
       break;
   }
   return taken ? RegistrationOutcome::kTaken : RegistrationOutcome::kFailed;
+}
+
+LoginOutcome LogInWithKey(DbConnection& connection, std::string_view account, const PasswordKey& key) {
+  PasswordKey kept = key;
+  return SealedLogin(connection, account, {}, kept, true);
 }
 
 }  // namespace qingli

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "app/PasswordProof.h"
 #include "app/Routines.h"
 #include "db/Database.h"
 
@@ -35,9 +36,14 @@ enum class RegistrationOutcome {
 //
 // On a sealed server the password never leaves the machine: the server hands out a salt and a nonce for the
 // account, the client answers with a proof (app/PasswordProof.h), and a login opens the member's session on the
-// connection. The connection keeps the key, not the password, to log in again whenever it is made afresh.
+// connection. The connection keeps the key, not the password, to log in again whenever it is made afresh; so
+// does `derived` when given.
 LoginOutcome CheckLogin(DbConnection& connection, ServerProfile profile, std::string_view account,
-                        std::string_view password);
+                        std::string_view password, PasswordKey* derived = nullptr);
+
+// A sealed login with the key an earlier one derived, without the password (which takes the key `rounds` hashes to
+// derive): for a client that acts for several members in turn.
+LoginOutcome LogInWithKey(DbConnection& connection, std::string_view account, const PasswordKey& key);
 
 // Refuses an account or a password with a NUL in it, which no read could give back whole, so that member could
 // never log in. Inserts the account with 2 coins, no submissions, the state 正常 and the welcome notice: registered

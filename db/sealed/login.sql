@@ -66,8 +66,10 @@ BEGIN
       SET outcome = 'banned';
       LEAVE verify;
     END IF;
-    DELETE FROM 青砾登录失败 WHERE 账号 = account;
-    DELETE FROM 青砾会话 WHERE 账号 = account AND 到期 <= NOW();
+    -- Only where there is something to delete: concurrent logins of one member would lock each other's gaps.
+    IF EXISTS (SELECT 1 FROM 青砾登录失败 WHERE 账号 = account) THEN
+      DELETE FROM 青砾登录失败 WHERE 账号 = account;
+    END IF;
     IF LENGTH(@qingli_session) = 32 THEN
       DELETE FROM 青砾会话 WHERE 令牌 = UNHEX(SHA2(CAST(@qingli_session AS binary), 256));
     END IF;

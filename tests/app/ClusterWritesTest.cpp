@@ -1,6 +1,8 @@
 // The writes other than the coin movements on the Galera cluster, where a write that another node made first to the
 // same row makes the server refuse a commit (a deadlock, 1213): registration, submission and the page-view count,
 // each run from two or more nodes at the same moment. What the clients were told agrees with what every node holds.
+// On a sealed cluster the writes are the routines', each one transaction that the client calls again when its commit
+// was refused; the tests log the members in first and forget the per-address limits before each batch.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +13,7 @@
 
 #include "app/MemberRecord.h"
 #include "app/Membership.h"
+#include "app/Routines.h"
 #include "app/ResourceSubmission.h"
 #include "app/UsageReport.h"
 #include "common/Gbk.h"
@@ -41,6 +44,7 @@ class ClusterWritesTest : public ::testing::Test {
     }
     admin = DbConnect(ClusterAdminParams(1));
     ASSERT_TRUE(admin);
+    profile = DetectProfile(clients.front());
     // Reads through the administrator wait until node 1 has applied what the other nodes committed before them.
     ASSERT_TRUE(DbExecute(admin, "set session wsrep_sync_wait=1"));
     Clear();
@@ -52,6 +56,12 @@ class ClusterWritesTest : public ::testing::Test {
     DbExecute(admin, JoinText("delete from ", Gbk("审核回执"), " where ID like 'clu19\\_%'"));
     DbExecute(admin, JoinText("delete from ", Gbk("投稿审核"), " where ID like 'clu19\\_%'"));
     DbExecute(admin, JoinText("delete from ", Gbk("柯澜账号数据"), " where SID='", kSite, "'"));
+    DbExecute(admin, JoinText("delete from ", Gbk("统计状态"), " where SID='", kSite, "'"));
+    ForgetAddressLimits();
+  }
+  // The sealed cluster counts registrations and page views per address; every client here comes from one.
+  void ForgetAddressLimits() {
+    if (profile == ServerProfile::kSealed) DbExecute(admin, JoinText("delete from ", Gbk("青砾访问记录")));
   }
 
   // Runs `write(client, who, round)` on each of the given nodes' clients at the same moment, `rounds` times, the
@@ -82,6 +92,7 @@ class ClusterWritesTest : public ::testing::Test {
                        const std::function<void(DbConnection&, int, int)>& write) {
     int ran = 0;
     do {
+      ForgetAddressLimits();
       AtOnce(nodes, rounds, write, ran);
       ran += rounds;
     } while (conflicts == 0 && ran < kBatches * rounds);
@@ -90,13 +101,15 @@ class ClusterWritesTest : public ::testing::Test {
 
   std::vector<DbConnection> clients;
   DbConnection admin;
+  ServerProfile profile = ServerProfile::kCompatible;
   std::uint64_t conflicts = 0;
 };
 
 TEST_F(ClusterWritesTest, ACommitRefusedBecauseAnotherNodeWroteTheRowFirstIsReportedAsRefused) {
   ASSERT_TRUE(DbInsert(admin, AccountTable(), JoinText(DbField(admin, Gbk("账号"), "clu19_row"), Gbk(",青砾币='5'"))));
-  DbConnection& first = clients[0];
-  DbConnection& second = clients[1];
+  // The administrator's connections: on a sealed cluster the client's account cannot write the row itself.
+  DbConnection first = DbConnect(ClusterAdminParams(1));
+  DbConnection second = DbConnect(ClusterAdminParams(2));
   DbExecute(second, "set session wsrep_sync_wait=1");
   ASSERT_TRUE(ReadMember(second, "clu19_row").value_or(MemberRow{}).found);
 
@@ -112,11 +125,11 @@ TEST_F(ClusterWritesTest, ACommitRefusedBecauseAnotherNodeWroteTheRowFirstIsRepo
 }
 
 TEST_F(ClusterWritesTest, TwoNodesRegisteringOneNameAtOnceGiveItToOneAndTellTheOtherItIsTaken) {
-  constexpr int kRounds = 20;
-  std::vector<std::vector<RegistrationOutcome>> outcomes(kBatches * kRounds, std::vector<RegistrationOutcome>(2));
-  const int ran = AtOnceUntilARace({1, 2}, kRounds, [&](DbConnection& client, int who, int round) {
-    outcomes[round][who] =
-        Register(client, ServerProfile::kCompatible, JoinText("clu19_", NumberToText(round)), "secret1");
+  // A sealed cluster registers 5 members per address and hour: batches of 4 names.
+  const int rounds = profile == ServerProfile::kSealed ? 4 : 20;
+  std::vector<std::vector<RegistrationOutcome>> outcomes(kBatches * rounds, std::vector<RegistrationOutcome>(2));
+  const int ran = AtOnceUntilARace({1, 2}, rounds, [&](DbConnection& client, int who, int round) {
+    outcomes[round][who] = Register(client, profile, JoinText("clu19_", NumberToText(round)), "secret1");
   });
   for (int round = 0; round < ran; ++round) {
     const std::string name = JoinText("clu19_", NumberToText(round));
@@ -139,16 +152,17 @@ TEST_F(ClusterWritesTest, SubmissionsFromTwoNodesAtOnceAreStoredExactlyWhenRepor
   const auto member = [](int round) { return JoinText("clu19_s", NumberToText(round)); };
   std::string members;
   for (int round = 0; round < kBatches * kRounds; ++round) {
-    members += JoinText(members.empty() ? "" : ",", "('", member(round), "','5')");
+    members += JoinText(members.empty() ? "" : ",", "('", member(round), "','secret1','5')");
   }
-  ASSERT_TRUE(DbExecute(
-      admin, JoinText("insert into ", AccountTable(), " (", Gbk("账号"), ",", Gbk("青砾币"), ") values ", members)));
+  ASSERT_TRUE(DbExecute(admin, JoinText("insert into ", AccountTable(), " (", Gbk("账号"), ",", Gbk("密码"), ",",
+                                        Gbk("青砾币"), ") values ", members)));
   std::vector<std::atomic<int>> submitted(kBatches * kRounds);
   const int ran = AtOnceUntilARace({1, 2}, kRounds, [&](DbConnection& client, int who, int round) {
     const Proposal proposal = {JoinText(Gbk("集群投稿"), NumberToText(who), "-", NumberToText(round)),
                                Gbk("两个节点同时投稿"), "https://c19.example/p", Gbk("编程源码")};
-    if (SubmitResource(client, ServerProfile::kCompatible, member(round), proposal) == SubmissionOutcome::kSubmitted)
-      ++submitted[round];
+    if (profile == ServerProfile::kSealed && CheckLogin(client, profile, member(round), "secret1") != LoginOutcome::kLoggedIn)
+      return;
+    if (SubmitResource(client, profile, member(round), proposal) == SubmissionOutcome::kSubmitted) ++submitted[round];
   });
   int total = 0;
   for (int round = 0; round < ran; ++round) {
@@ -169,10 +183,11 @@ TEST_F(ClusterWritesTest, SubmissionsFromTwoNodesAtOnceAreStoredExactlyWhenRepor
 
 TEST_F(ClusterWritesTest, PageViewsCountedOnThreeNodesAtOnceAreAllKept) {
   ASSERT_TRUE(DbExecute(admin, JoinText("insert into ", Gbk("柯澜账号数据"), " set SID='", kSite, "',PV='100'")));
+  ASSERT_TRUE(DbExecute(admin, JoinText("insert into ", Gbk("统计状态"), " set SID='", kSite, "',", Gbk("状态='正常'"))));
   constexpr int kRounds = 15;
   std::atomic<int> counted = 0;
   AtOnceUntilARace({1, 2, 3, 1}, kRounds, [&](DbConnection& client, int, int) {
-    if (CountPageView(client, ServerProfile::kCompatible, kSite)) ++counted;
+    if (CountPageView(client, profile, kSite)) ++counted;
   });
   EXPECT_GT(counted.load(), 0);
   EXPECT_EQ(Count(admin, JoinText("select PV from ", Gbk("柯澜账号数据"), " where SID='", kSite, "'")),

@@ -2,6 +2,8 @@
 // again after the connection is, and what the client reports for each answer of the routines.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/CoinTransfer.h"
 #include "app/PasswordProof.h"
 #include "app/ResourceOpening.h"
@@ -228,6 +230,26 @@ TEST_F(SealedMembersTest, APageViewCountsOncePerAddressAndDay) {
   EXPECT_TRUE(CountPageView(connection, profile, kSite));
   EXPECT_FALSE(CountPageView(connection, profile, kSite)) << "the second view of the day from this address";
   EXPECT_EQ(QueryOne(admin, JoinText("select PV from ", Gbk("柯澜账号数据"), " where SID='", kSite, "'")), "42");
+}
+
+// The operator's migration, run again on a sealed community: a password added in plain text since is hashed, the
+// hashes there are stay as they are, and every member logs in with the same password as before.
+TEST_F(SealedMembersTest, TheSealRunsAgainAndHashesOnlyWhatIsStillPlain) {
+  LogInOn(connection, kAlice);
+  const std::string alicesHash = Field(kAlice, "密码");
+  ASSERT_EQ(Field(kBob, "密码"), "secret1");
+  const DbParams admin = testing::AdminDbParams();
+  const std::string command = JoinText("cd '", QINGLI_SOURCE_DIR, "' && mariadb --no-defaults --socket='", admin.socket,
+                                       "' -u '", admin.user, "' --default-character-set=utf8mb4 '", admin.database,
+                                       "' < db/seal.sql > /dev/null");
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+  EXPECT_EQ(Field(kAlice, "密码"), alicesHash);
+  EXPECT_EQ(Field(kBob, "密码").rfind("$q1$10000$", 0), 0u) << Field(kBob, "密码");
+  DbConnection fresh = testing::ClientConnectOrFail();
+  EXPECT_EQ(DetectProfile(fresh), ServerProfile::kSealed);
+  EXPECT_EQ(CheckLogin(fresh, profile, kBob, "secret1"), LoginOutcome::kLoggedIn);
+  EXPECT_EQ(CheckLogin(fresh, profile, kAlice, "secret1"), LoginOutcome::kLoggedIn);
 }
 
 }  // namespace

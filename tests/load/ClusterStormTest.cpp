@@ -96,6 +96,7 @@ TEST_F(ClusterStormTest, NodeKilledDuringTheStormFailsOnlyItsClientsAndRejoins) 
   plan.startCoins = 200;
   plan.pauseAfterFailure = 100ms;
   std::chrono::steady_clock::time_point killedAt;
+  std::chrono::steady_clock::time_point restartedAt;
   std::chrono::steady_clock::time_point rejoinedAt;
   bool killed = false;
   int started = -1;
@@ -106,6 +107,7 @@ TEST_F(ClusterStormTest, NodeKilledDuringTheStormFailsOnlyItsClientsAndRejoins) 
     killedAt = std::chrono::steady_clock::now();
     killed = kill(*pid, SIGKILL) == 0;
     std::this_thread::sleep_for(1s);
+    restartedAt = std::chrono::steady_clock::now();
     started = qingli::testing::RunClusterScript("start");
     rejoinedAt = std::chrono::steady_clock::now();
   };
@@ -130,7 +132,8 @@ TEST_F(ClusterStormTest, NodeKilledDuringTheStormFailsOnlyItsClientsAndRejoins) 
                 client.unknown);
     if (node == kKilled) {
       EXPECT_GT(client.failed + client.unknown, 0) << "client " << c << " on the killed node saw no failure";
-      EXPECT_EQ(doneBetween(client, killedAt + 100ms, rejoinedAt - 500ms), 0)
+      // Down from the kill to the restart; the node may serve a little before the script has seen it synced.
+      EXPECT_EQ(doneBetween(client, killedAt + 100ms, restartedAt), 0)
           << "client " << c << " was told of a movement done while its node was down";
       EXPECT_GT(doneBetween(client, rejoinedAt, end), 0) << "client " << c << " did not go on after the rejoin";
     } else {

@@ -10,6 +10,7 @@
 
 #include "app/CoinTransfer.h"
 #include "app/MemberRecord.h"
+#include "app/Membership.h"
 #include "app/ResourceOpening.h"
 #include "common/Gbk.h"
 #include "common/Text.h"
@@ -38,6 +39,8 @@ struct Operation {
   std::uint64_t ended = 0;
   std::chrono::steady_clock::time_point endedAt;
 };
+
+constexpr const char* kStormPassword = "storm1";
 
 const std::string& StartNotice() {
   static const std::string notice = Gbk("风暴之前");
@@ -117,29 +120,45 @@ Result OpeningResult(OpeningOutcome outcome) {
   }
 }
 
-void RunClient(DbConnection& connection, const std::vector<std::string>& names, std::vector<Operation>& operations,
-               std::atomic<std::uint64_t>& ticks, std::chrono::milliseconds pauseAfterFailure) {
+void RunClient(DbConnection& connection, ServerProfile profile, const std::vector<std::string>& names,
+               std::vector<Operation>& operations, std::atomic<std::uint64_t>& ticks,
+               std::chrono::milliseconds pauseAfterFailure) {
   Operation* current = nullptr;
   const AddressOpener opener = [&](const std::string&) { return current->opened = true; };
+  // Each member's key, derived at his first login on this client and kept, as a member's own client keeps it.
+  std::map<std::string, PasswordKey> keys;
+  const auto logIn = [&](const std::string& member) {
+    const auto kept = keys.find(member);
+    if (kept != keys.end()) return LogInWithKey(connection, member, kept->second) == LoginOutcome::kLoggedIn;
+    PasswordKey key;
+    if (CheckLogin(connection, profile, member, kStormPassword, &key) != LoginOutcome::kLoggedIn) return false;
+    keys.emplace(member, key);
+    return true;
+  };
   for (Operation& op : operations) {
     current = &op;
     const std::string& from = names[op.from];
     const std::string& to = names[op.to];
-    if (op.kind == Kind::kEdgeTransfer) {
+    // On a sealed server the movement is the logged-in member's: the client logs in as its sender first. A login
+    // that failed leaves the movement undone (the session may still be another member's).
+    const bool loggedIn = profile != ServerProfile::kSealed || logIn(from);
+    if (loggedIn && op.kind == Kind::kEdgeTransfer) {
       // At the edge of the balance as just read: all but the fee, all of it, or one more.
-      const std::optional<MemberRow> sender = ReadMember(connection, from);
+      const std::optional<MemberRow> sender = ReadOwnRow(connection, profile, from);
       const std::int64_t balance = sender ? TextToNumber(sender->coins) : 1;
       op.amount = std::max<std::int64_t>(1, balance - 2 + op.amount % 3);
     }
     op.amountText = NumberToText(op.amount);
     op.started = ticks++;
-    if (op.kind == Kind::kOpening) {
+    if (!loggedIn) {
+      op.result = Result::kFailed;
+    } else if (op.kind == Kind::kOpening) {
       const ResourceCells row = {to, "storm", "storm", "2026-12-12", "https://storm.example/resource"};
-      const OpeningOutcome outcome = OpenResource(connection, ServerProfile::kCompatible, row, from, opener);
+      const OpeningOutcome outcome = OpenResource(connection, profile, row, from, opener);
       op.result = OpeningResult(outcome);
       op.openedUncharged = outcome == OpeningOutcome::kOpenedUncharged;
     } else {
-      op.result = TransferResult(TransferCoins(connection, ServerProfile::kCompatible, from, to, op.amountText));
+      op.result = TransferResult(TransferCoins(connection, profile, from, to, op.amountText));
     }
     op.ended = ticks++;
     op.endedAt = std::chrono::steady_clock::now();
@@ -157,6 +176,8 @@ std::map<int, std::string> NoticesOf(const Operation& op, const std::vector<std:
           {op.to, JoinText(Gbk("用户："), from, Gbk("向您汇款"), op.amountText, Gbk("青砾币"))}};
 }
 
+// The scratch members, each with a resource of his own in a category (a sealed server pays only the publisher of
+// one), removed again when the storm is over.
 class ScratchMembers {
  public:
   ScratchMembers(DbConnection& admin, std::vector<std::string> names) : admin_(admin), names_(std::move(names)) {}
@@ -168,9 +189,11 @@ class ScratchMembers {
 
   bool Add(const std::string& name, std::int64_t coins) {
     Remove(name);
-    return DbInsert(
+    return DbInsert(admin_, Gbk("编程源码"),
+                    JoinText(DbField(admin_, "ID", name), Gbk(",标题='storm',更新时间='2026-12-12'"))) &&
+           DbInsert(
         admin_, AccountTable(),
-        JoinText(DbField(admin_, Gbk("账号"), name), ",", DbField(admin_, Gbk("密码"), "storm1"), ",",
+        JoinText(DbField(admin_, Gbk("账号"), name), ",", DbField(admin_, Gbk("密码"), kStormPassword), ",",
                  DbField(admin_, Gbk("青砾币"), NumberToText(coins)), ",",
                  DbField(admin_, Gbk("帐号状态"), Gbk("正常")), ",", DbField(admin_, Gbk("回执消息"), StartNotice())));
   }
@@ -178,6 +201,7 @@ class ScratchMembers {
  private:
   void Remove(const std::string& name) {
     DbExecute(admin_, JoinText("delete from ", AccountTable(), " where ", DbField(admin_, Gbk("账号"), name)));
+    DbExecute(admin_, JoinText("delete from ", Gbk("编程源码"), " where ", DbField(admin_, "ID", name)));
   }
 
   DbConnection& admin_;
@@ -316,10 +340,16 @@ StormReport RunCoinStorm(const StormPlan& plan) {
 
   std::vector<std::vector<Operation>> lists = PlanOperations(plan);
   DbParams params = CompiledDbParams();
+  ServerProfile profile = ServerProfile::kCompatible;
+  {
+    DbConnection probe = DbConnect(plan.servers.empty() ? params : plan.servers.front());
+    profile = DetectProfile(probe);
+  }
   std::optional<testing::StatementCutter> cutter;
   if (plan.cutEveryCommit > 0) {
     cutter.emplace(params.port);
-    cutter->CutEvery("commit", plan.cutEveryCommit);
+    // A sealed server commits inside the routine: the call is what the client waits on.
+    cutter->CutEvery(profile == ServerProfile::kSealed ? "call qingli_transfer" : "commit", plan.cutEveryCommit);
     params.host = "127.0.0.1";
     params.port = static_cast<unsigned>(cutter->Port());
   }
@@ -334,7 +364,7 @@ StormReport RunCoinStorm(const StormPlan& plan) {
       // Each node has applied the scratch members before its clients start (a causal read waits for that).
       DbConnection& client = connections.back();
       DbExecute(client, "set session wsrep_sync_wait=1");
-      ReadMember(client, names.back());
+      DbSelect(client, JoinText("select * from ", Gbk("编程源码"), " where ", DbField(client, "ID", names.back())));
       DbExecute(client, "set session wsrep_sync_wait=0");
     }
   }
@@ -343,7 +373,8 @@ StormReport RunCoinStorm(const StormPlan& plan) {
   {
     std::vector<std::jthread> clients;
     for (int c = 0; c < plan.clients; ++c) {
-      clients.emplace_back([&, c] { RunClient(connections[c], names, lists[c], ticks, plan.pauseAfterFailure); });
+      clients.emplace_back(
+          [&, c] { RunClient(connections[c], profile, names, lists[c], ticks, plan.pauseAfterFailure); });
     }
     if (plan.duringStorm) clients.emplace_back(plan.duringStorm);
   }
