@@ -13,8 +13,8 @@
 
 #include "app/MemberRecord.h"
 #include "app/Membership.h"
-#include "app/Routines.h"
 #include "app/ResourceSubmission.h"
+#include "app/Routines.h"
 #include "app/UsageReport.h"
 #include "common/Gbk.h"
 #include "common/Text.h"
@@ -160,7 +160,8 @@ TEST_F(ClusterWritesTest, SubmissionsFromTwoNodesAtOnceAreStoredExactlyWhenRepor
   const int ran = AtOnceUntilARace({1, 2}, kRounds, [&](DbConnection& client, int who, int round) {
     const Proposal proposal = {JoinText(Gbk("集群投稿"), NumberToText(who), "-", NumberToText(round)),
                                Gbk("两个节点同时投稿"), "https://c19.example/p", Gbk("编程源码")};
-    if (profile == ServerProfile::kSealed && CheckLogin(client, profile, member(round), "secret1") != LoginOutcome::kLoggedIn)
+    if (profile == ServerProfile::kSealed &&
+        CheckLogin(client, profile, member(round), "secret1") != LoginOutcome::kLoggedIn)
       return;
     if (SubmitResource(client, profile, member(round), proposal) == SubmissionOutcome::kSubmitted) ++submitted[round];
   });
@@ -183,7 +184,8 @@ TEST_F(ClusterWritesTest, SubmissionsFromTwoNodesAtOnceAreStoredExactlyWhenRepor
 
 TEST_F(ClusterWritesTest, PageViewsCountedOnThreeNodesAtOnceAreAllKept) {
   ASSERT_TRUE(DbExecute(admin, JoinText("insert into ", Gbk("柯澜账号数据"), " set SID='", kSite, "',PV='100'")));
-  ASSERT_TRUE(DbExecute(admin, JoinText("insert into ", Gbk("统计状态"), " set SID='", kSite, "',", Gbk("状态='正常'"))));
+  ASSERT_TRUE(
+      DbExecute(admin, JoinText("insert into ", Gbk("统计状态"), " set SID='", kSite, "',", Gbk("状态='正常'"))));
   constexpr int kRounds = 15;
   std::atomic<int> counted = 0;
   AtOnceUntilARace({1, 2, 3, 1}, kRounds, [&](DbConnection& client, int, int) {

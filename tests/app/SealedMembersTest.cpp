@@ -239,9 +239,9 @@ TEST_F(SealedMembersTest, TheSealRunsAgainAndHashesOnlyWhatIsStillPlain) {
   const std::string alicesHash = Field(kAlice, "密码");
   ASSERT_EQ(Field(kBob, "密码"), "secret1");
   const DbParams admin = testing::AdminDbParams();
-  const std::string command = JoinText("cd '", QINGLI_SOURCE_DIR, "' && mariadb --no-defaults --socket='", admin.socket,
-                                       "' -u '", admin.user, "' --default-character-set=utf8mb4 '", admin.database,
-                                       "' < db/seal.sql > /dev/null");
+  const std::string command =
+      JoinText("cd '", QINGLI_SOURCE_DIR, "' && mariadb --no-defaults --socket='", admin.socket, "' -u '", admin.user,
+               "' --default-character-set=utf8mb4 '", admin.database, "' < db/seal.sql > /dev/null");
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   EXPECT_EQ(Field(kAlice, "密码"), alicesHash);

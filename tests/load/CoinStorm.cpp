@@ -191,11 +191,11 @@ class ScratchMembers {
     Remove(name);
     return DbInsert(admin_, Gbk("编程源码"),
                     JoinText(DbField(admin_, "ID", name), Gbk(",标题='storm',更新时间='2026-12-12'"))) &&
-           DbInsert(
-        admin_, AccountTable(),
-        JoinText(DbField(admin_, Gbk("账号"), name), ",", DbField(admin_, Gbk("密码"), kStormPassword), ",",
-                 DbField(admin_, Gbk("青砾币"), NumberToText(coins)), ",",
-                 DbField(admin_, Gbk("帐号状态"), Gbk("正常")), ",", DbField(admin_, Gbk("回执消息"), StartNotice())));
+           DbInsert(admin_, AccountTable(),
+                    JoinText(DbField(admin_, Gbk("账号"), name), ",", DbField(admin_, Gbk("密码"), kStormPassword), ",",
+                             DbField(admin_, Gbk("青砾币"), NumberToText(coins)), ",",
+                             DbField(admin_, Gbk("帐号状态"), Gbk("正常")), ",",
+                             DbField(admin_, Gbk("回执消息"), StartNotice())));
   }
 
  private:
