@@ -317,14 +317,16 @@ DbResult DbCall(DbConnection& connection, std::string_view statement) {
   DbResult first = DbSelect(connection, statement);
   if (!connection || connection.LastError() != DbError::kNone) return {};
   const MariaDbApi& api = Api();
+  // The further results (a routine's own status) are read to free the connection, and dropped. A server error among
+  // them fails the call; a connection lost while they are read does not take the answer that came: a routine
+  // answers after its commit.
   while (api.moreResults(connection.Native())) {
     if (api.nextResult(connection.Native()) > 0) {
       DbConnectionAccess::Record(connection, false);
-      return {};
+      return DbAnswerLost(connection) ? std::move(first) : DbResult{};
     }
-    // A further result is read to free the connection, and dropped.
     DbStoreResult(connection);
-    if (connection.LastError() != DbError::kNone) return {};
+    if (connection.LastError() != DbError::kNone) return DbAnswerLost(connection) ? std::move(first) : DbResult{};
   }
   return first;
 }
