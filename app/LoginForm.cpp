@@ -106,6 +106,9 @@ void LoginForm::RegisterMember(const std::string& account, const std::string& pa
       return services_.showMessage(Gbk("账号密码不能少于6位"), title, platform::MB_OK);
     case RegistrationOutcome::kNulCharacter:
       return services_.showMessage(Gbk("输入的内容含有无法使用的字符，请修改后再试"), title, platform::MB_ICONERROR);
+    case RegistrationOutcome::kBadAccountName:
+      return services_.showMessage(Gbk("账号不能含有换行、制表符等控制字符，开头和结尾也不能是空格"), title,
+                                   platform::MB_ICONERROR);
     case RegistrationOutcome::kTaken:
       return services_.showMessage(Gbk("注册失败，该账号已被注册"), title, platform::MB_ICONERROR);
     case RegistrationOutcome::kFailed:

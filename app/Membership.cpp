@@ -15,6 +15,23 @@ bool TooShort(std::string_view account, std::string_view password) {
   return account.size() < kShortestCredential || password.size() < kShortestCredential;
 }
 
+// An account name nobody could type again: a control character (a pasted line break, a tab), or a blank, ASCII or
+// full-width, at either end. GBK's two-byte characters never hold a byte below 0x40.
+bool BadAccountName(std::string_view account) {
+  for (const char c : account) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return true;
+  }
+  const std::string_view fullWidthBlank = "\xA1\xA1";
+  // The last character is a full-width blank only when a character begins two bytes before the end.
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < account.size(); i += IsGbkLeadByte(static_cast<unsigned char>(account[i])) ? 2 : 1) {
+    last = i;
+  }
+  return account.front() == ' ' || account.back() == ' ' || account.starts_with(fullWidthBlank) ||
+         account.substr(last) == fullWidthBlank;
+}
+
 LoginOutcome LoginOutcomeOf(std::string_view outcome) {
   if (outcome == "logged_in") return LoginOutcome::kLoggedIn;
   if (outcome == "no_account") return LoginOutcome::kNoSuchAccount;
@@ -59,6 +76,7 @@ RegistrationOutcome SealedRegister(DbConnection& connection, std::string_view ac
   if (answer.outcome == "taken") return RegistrationOutcome::kTaken;
   if (answer.outcome == "too_short") return RegistrationOutcome::kTooShort;
   if (answer.outcome == "limited") return RegistrationOutcome::kLimited;
+  if (answer.outcome == "bad_account") return RegistrationOutcome::kBadAccountName;
   return answer.answerLost ? RegistrationOutcome::kUnknown : RegistrationOutcome::kFailed;
 }
 
@@ -87,6 +105,7 @@ RegistrationOutcome Register(DbConnection& connection, ServerProfile profile, st
   if (account.find('\0') != std::string_view::npos || password.find('\0') != std::string_view::npos) {
     return RegistrationOutcome::kNulCharacter;
   }
+  if (BadAccountName(account)) return RegistrationOutcome::kBadAccountName;
   if (profile == ServerProfile::kSealed) return SealedRegister(connection, account, password);
   const std::optional<MemberRow> member = ReadMember(connection, account);
   if (member && member->found && member->account == account) return RegistrationOutcome::kTaken;

@@ -23,7 +23,8 @@ enum class LoginOutcome {
 };
 enum class RegistrationOutcome {
   kTooShort,
-  kNulCharacter,  // a NUL in the account or the password: read back, the text would end there
+  kNulCharacter,    // a NUL in the account or the password: read back, the text would end there
+  kBadAccountName,  // a control character (a line break, a tab) in the account, or a blank at either end
   kTaken,
   kFailed,
   kRegistered,

@@ -1,7 +1,8 @@
 SET NAMES utf8mb4;
 -- call qingli_register(account, salt, rounds, stored): a new member with 2 coins and the welcome notices. The client
 -- derives the password's key and sends only its salt, rounds and stored key (see app/PasswordProof.h):
---   registered | taken | too_short (an account under 6 bytes) | bad_account (a NUL, or over 64 characters)
+--   registered | taken | too_short (an account under 6 bytes) | bad_account (over 64 characters, a control
+--   character, or a blank at either end)
 --   | bad_password (a salt, rounds or stored key not of the form) | limited (5 registrations from this address
 --   within the hour already)
 
@@ -28,7 +29,9 @@ BEGIN
       SET outcome = 'too_short';
       LEAVE enrol;
     END IF;
-    IF CHAR_LENGTH(account) > 64 OR LOCATE(CHAR(0), account) > 0 THEN
+    -- Control characters (a line break, a tab), or a blank, ASCII or full-width, at either end.
+    IF CHAR_LENGTH(account) > 64 OR CAST(account AS binary) REGEXP '[\\x00-\\x1F\\x7F]'
+       OR CAST(LEFT(account, 1) AS binary) IN (' ', 0xA1A1) OR CAST(RIGHT(account, 1) AS binary) IN (' ', 0xA1A1) THEN
       SET outcome = 'bad_account';
       LEAVE enrol;
     END IF;

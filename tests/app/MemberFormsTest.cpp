@@ -174,6 +174,7 @@ TEST_F(MemberFormsTest, LoginAndRegistrationRefuseWithTheirMessages) {
   AddMember("t13_banned", 3, Gbk("封禁"));
   Forget(Gbk("三个字"));
   const std::string registrationTitle = "提示：";
+  const std::string kBadName = "账号不能含有换行、制表符等控制字符，开头和结尾也不能是空格";
   struct Case {
     const char* why;
     bool registering;
@@ -195,6 +196,12 @@ TEST_F(MemberFormsTest, LoginAndRegistrationRefuseWithTheirMessages) {
        kAlice,
        "secret1",
        {"注册失败，该账号已被注册", registrationTitle, platform::MB_ICONERROR}},
+      {"a leading blank", true, " t13_lead", "secret1", {kBadName, registrationTitle, platform::MB_ICONERROR}},
+      {"a trailing full-width blank",
+       true,
+       "t13_trail\xE3\x80\x80",
+       "secret1",
+       {kBadName, registrationTitle, platform::MB_ICONERROR}},
       {"an emoji",
        false,
        "t13_\xF0\x9F\x98\x80x",
@@ -218,6 +225,23 @@ TEST_F(MemberFormsTest, LoginAndRegistrationRefuseWithTheirMessages) {
   EXPECT_EQ(QueryOne(admin, JoinText("select count(*) from ", Gbk("审核回执"), " where ID='t13_alice'")), "0")
       << "no welcome notice for a refused registration";
   EXPECT_FALSE(std::filesystem::exists(folder / "config.conf"));
+}
+
+// Names that could never be typed again (a pasted line break, a tab) or that differ from another only by a blank at
+// an end are refused before any statement is sent.
+TEST_F(MemberFormsTest, AnAccountNameNobodyCouldTypeAgainIsRefusedBeforeAnyStatement) {
+  const std::string names[] = {"t13_two\nlines", "t13_a\tb",   "t13_bell\x07",    "t13_del\x7F",
+                               " t13_lead",      "t13_trail ", Gbk("　t13_wide"), Gbk("t13_wide　")};
+  for (const std::string& name : names) {
+    Forget(name);
+    const long before = Questions();
+    EXPECT_EQ(Register(connection, profile, name, "secret1"), RegistrationOutcome::kBadAccountName) << name;
+    EXPECT_EQ(Questions(), before + 1) << "only the count's own question: " << name;
+    EXPECT_EQ(Field(name, "青砾币"), "<none>") << name;
+  }
+  const std::string fine = Gbk("t13_中间 空格");
+  Forget(fine);
+  EXPECT_EQ(Register(connection, profile, fine, "secret1"), RegistrationOutcome::kRegistered) << "a blank inside";
 }
 
 TEST_F(MemberFormsTest, ANewMemberRegistersLogsInAndSeesHisPage) {
