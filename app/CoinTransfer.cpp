@@ -20,7 +20,8 @@ TransferOutcome SealedTransfer(DbConnection& connection, std::string_view recipi
   if (answer.outcome == "insufficient") return TransferOutcome::kInsufficient;
   if (answer.outcome == "to_self") return TransferOutcome::kToSelf;
   if (answer.outcome == "no_recipient") return TransferOutcome::kNoRecipient;
-  return answer.answerLost ? TransferOutcome::kUnknown : TransferOutcome::kFailed;
+  if (answer.answerLost) return TransferOutcome::kUnknown;
+  return !answer.row && DbUnreachable(connection) ? TransferOutcome::kUnreachable : TransferOutcome::kFailed;
 }
 
 }  // namespace
@@ -43,11 +44,11 @@ TransferOutcome TransferCoins(DbConnection& connection, ServerProfile profile, s
   if (profile == ServerProfile::kSealed) return SealedTransfer(connection, recipient, amountText);
 
   const std::optional<MemberRow> self = ReadMember(connection, sender);
-  if (!self) return TransferOutcome::kFailed;
+  if (!self) return DbUnreachable(connection) ? TransferOutcome::kUnreachable : TransferOutcome::kFailed;
   if (*amount >= TextToNumber(self->coins)) return TransferOutcome::kInsufficient;
   if (recipient == sender) return TransferOutcome::kToSelf;
   const std::optional<MemberRow> other = ReadMember(connection, recipient);
-  if (!other) return TransferOutcome::kFailed;
+  if (!other) return DbUnreachable(connection) ? TransferOutcome::kUnreachable : TransferOutcome::kFailed;
   if (!other->found || other->account != recipient) return TransferOutcome::kNoRecipient;
 
   const std::string recipientNotice = JoinText(Gbk("用户："), sender, Gbk("向您汇款"), amountText, Gbk("青砾币"));
@@ -85,6 +86,7 @@ TransferOutcome TransferCoins(DbConnection& connection, ServerProfile profile, s
     case TransactionOutcome::kRolledBack:
       break;
   }
+  if (refused == TransferOutcome::kFailed && DbUnreachable(connection)) return TransferOutcome::kUnreachable;
   return refused;
 }
 
@@ -100,6 +102,8 @@ std::string TransferMessage(TransferOutcome outcome) {
       return Gbk("该收款账户不存在，转账失败");
     case TransferOutcome::kFailed:
       return Gbk("转账失败");
+    case TransferOutcome::kUnreachable:
+      return Gbk("转账失败：无法连接服务器，青砾币没有转出。请检查网络后重试");
     case TransferOutcome::kDone:
       return Gbk("转账成功\r\n温馨提示：青砾币以后将支持商城物品购买啦！敬请期待");
     case TransferOutcome::kUnknown:

@@ -19,7 +19,8 @@ enum class TransferOutcome {
   kInsufficient,  // the amount is not below the sender's balance
   kToSelf,
   kNoRecipient,
-  kFailed,  // a step failed (the server, a lock that stayed taken): nothing moved
+  kFailed,       // a step failed (the server refused it, a lock that stayed taken): nothing moved
+  kUnreachable,  // the server could not be reached: nothing moved
   kDone,
   kUnknown,  // the connection went before the commit was answered: the transfer may have been made or not
 };

@@ -56,7 +56,9 @@ OpeningOutcome OpenAndPay(DbConnection& connection, std::string_view member, std
     case TransactionOutcome::kRolledBack:
       break;
   }
-  return opened ? OpeningOutcome::kOpenedUncharged : refused;
+  if (opened) return OpeningOutcome::kOpenedUncharged;
+  return refused == OpeningOutcome::kChargeFailed && DbUnreachable(connection) ? OpeningOutcome::kServerFailed
+                                                                               : refused;
 }
 
 OpeningOutcome OpenFree(const std::string& address, const AddressOpener& opener) {

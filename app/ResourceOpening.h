@@ -25,7 +25,7 @@ enum class OpeningOutcome {
   kOpenedPaid,         // opened, one coin moved and the member's notice written
   kChargeFailed,       // the movement could not be made (the server, a lock that stayed taken): nothing opened
   kPublisherGone,      // the publisher has no account to pay: nothing opened, nothing charged
-  kServerFailed,       // the member's balance could not be read: nothing opened
+  kServerFailed,       // the server could not be reached (the balance's read, the charge): nothing opened
   kChargeUnknown,      // opened; the connection went before the charge's commit was answered: it may have been kept
   kOpenedUncharged,    // opened; the server refused the charge's commit: rolled back, no coin moved
 };

@@ -7,17 +7,39 @@
 
 namespace qingli {
 
+namespace {
+
+// The longest texts the submissions' columns hold: 标题 varchar(255) and 地址 varchar(1024) count GBK characters,
+// 说明 (TEXT) bytes.
+constexpr std::size_t kLongestTitle = 255;
+constexpr std::size_t kLongestDescription = 65535;
+constexpr std::size_t kLongestAddress = 1024;
+
+std::size_t GbkCharacters(std::string_view text) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); i += IsGbkLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1) {
+    ++characters;
+  }
+  return characters;
+}
+
+}  // namespace
+
 std::string PendingSubmissionNotice() { return Gbk("你有一条投稿正在审核中，请耐心等待！"); }
 
 SubmissionOutcome SubmitResource(DbConnection& connection, ServerProfile profile, std::string_view account,
                                  const Proposal& proposal) {
   if (proposal.title.size() < 2 && proposal.description.size() < 6) return SubmissionOutcome::kTooSketchy;
+  if (GbkCharacters(proposal.title) > kLongestTitle) return SubmissionOutcome::kTitleTooLong;
+  if (proposal.description.size() > kLongestDescription) return SubmissionOutcome::kDescriptionTooLong;
+  if (GbkCharacters(proposal.address) > kLongestAddress) return SubmissionOutcome::kAddressTooLong;
   if (profile == ServerProfile::kSealed) {
     const RoutineAnswer answer = CallRoutine(
         connection, "qingli_submit", {proposal.title, proposal.description, proposal.address, proposal.category});
     if (answer.outcome == "submitted") return SubmissionOutcome::kSubmitted;
     if (answer.outcome == "too_sketchy") return SubmissionOutcome::kTooSketchy;
-    return answer.answerLost ? SubmissionOutcome::kUnknown : SubmissionOutcome::kFailed;
+    if (answer.answerLost) return SubmissionOutcome::kUnknown;
+    return !answer.row && DbUnreachable(connection) ? SubmissionOutcome::kUnreachable : SubmissionOutcome::kFailed;
   }
   const std::string assignments = JoinText(
       DbField(connection, "ID", account), ",", DbField(connection, Gbk("标题"), proposal.title), ",",
@@ -44,7 +66,7 @@ SubmissionOutcome SubmitResource(DbConnection& connection, ServerProfile profile
     case TransactionOutcome::kRolledBack:
       break;
   }
-  return SubmissionOutcome::kFailed;
+  return DbUnreachable(connection) ? SubmissionOutcome::kUnreachable : SubmissionOutcome::kFailed;
 }
 
 }  // namespace qingli

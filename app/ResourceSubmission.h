@@ -12,8 +12,13 @@
 namespace qingli {
 
 enum class SubmissionOutcome {
-  kTooSketchy,  // title shorter than 2 bytes and description shorter than 6: no statement ran
-  kFailed,      // the proposal's insert failed: nothing was written
+  kTooSketchy,   // title shorter than 2 bytes and description shorter than 6: no statement ran
+  kFailed,       // the proposal's insert failed: nothing was written
+  kUnreachable,  // the server could not be reached: nothing was written
+  // A text longer than its column holds (in characters; the description in bytes): no statement ran.
+  kTitleTooLong,
+  kDescriptionTooLong,
+  kAddressTooLong,
   kSubmitted,
   kUnknown,  // the connection went before the commit was answered: the proposal may have been stored or not
 };

@@ -52,6 +52,18 @@ void SubmissionForm::Submit() {
     case SubmissionOutcome::kFailed:
       return services_.showMessage(Gbk("投稿失败，原因可能是：服务器地址错误，或网络问题"), std::string(),
                                    platform::MB_OK);
+    case SubmissionOutcome::kUnreachable:
+      return services_.showMessage(Gbk("投稿失败：无法连接服务器，投稿没有提交。请检查网络后重试"), std::string(),
+                                   platform::MB_OK);
+    case SubmissionOutcome::kTitleTooLong:
+      return services_.showMessage(Gbk("标题太长了：最多255个字，请缩短后再投稿"), std::string(),
+                                   platform::MB_ICONINFORMATION);
+    case SubmissionOutcome::kDescriptionTooLong:
+      return services_.showMessage(Gbk("说明太长了：最多65535字节（约32000个汉字），请缩短后再投稿"), std::string(),
+                                   platform::MB_ICONINFORMATION);
+    case SubmissionOutcome::kAddressTooLong:
+      return services_.showMessage(Gbk("地址太长了：最多1024个字符，请缩短后再投稿"), std::string(),
+                                   platform::MB_ICONINFORMATION);
     case SubmissionOutcome::kUnknown:
       return services_.showMessage(Gbk("投稿结果未知：与服务器的连接在确认前中断，投稿可能已提交也可能没有。请稍后在个"
                                        "人中心查看回执消息，再决定是否重新投稿"),

@@ -283,6 +283,10 @@ bool DbCommit(DbConnection& connection) {
   return kept;
 }
 
+bool DbUnreachable(const DbConnection& connection) {
+  return !connection || connection.LastError() == DbError::kConnectionLost;
+}
+
 bool DbAnswerLost(const DbConnection& connection) {
   switch (connection.LastErrorNumber()) {
     case CR_SERVER_GONE_ERROR:

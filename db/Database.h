@@ -144,6 +144,10 @@ bool DbRollback(DbConnection& connection);
 // server refused, and for one that was never sent (a connection already known to be lost).
 bool DbAnswerLost(const DbConnection& connection);
 
+// Whether the last statement failed because the server could not be reached: no connection, a connect or a
+// reconnect that failed, a time-out or a dropped connection. False for a statement the server refused.
+bool DbUnreachable(const DbConnection& connection);
+
 // select `statement` " for update": the rows read are locked until the transaction ends. Empty outside a
 // transaction, where such a lock would end with the statement.
 DbResult DbSelectForUpdate(DbConnection& connection, std::string_view statement);

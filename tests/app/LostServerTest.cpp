@@ -68,11 +68,11 @@ const Feature kFeatures[] = {
      }},
     {"transfer", 1,
      [](DbConnection& c, bool&) {
-       return TransferCoins(c, ServerProfile::kCompatible, kMember, kOther, "3") == TransferOutcome::kFailed;
+       return TransferCoins(c, ServerProfile::kCompatible, kMember, kOther, "3") == TransferOutcome::kUnreachable;
      }},
     {"submission", 1,
      [](DbConnection& c, bool&) {
-       return SubmitResource(c, ServerProfile::kCompatible, kMember, AProposal()) == SubmissionOutcome::kFailed;
+       return SubmitResource(c, ServerProfile::kCompatible, kMember, AProposal()) == SubmissionOutcome::kUnreachable;
      }},
 };
 
@@ -150,13 +150,13 @@ TEST_F(LostServerTest, AMovementCaughtHalfWayByThePauseIsAbsentAfterwards) {
   const std::pair<const char*, std::function<bool(DbConnection&)>> movements[] = {
       {"transfer",
        [](DbConnection& c) {
-         return TransferCoins(c, ServerProfile::kCompatible, kMember, kOther, "3") == TransferOutcome::kFailed;
+         return TransferCoins(c, ServerProfile::kCompatible, kMember, kOther, "3") == TransferOutcome::kUnreachable;
        }},
       {"paid opening",
        [](DbConnection& c) {
          const ResourceCells row = {kOther, "t", "d", "2026-12-12", "https://t18.example/r"};
          return OpenResource(c, ServerProfile::kCompatible, row, kMember, [](const std::string&) { return true; }) ==
-                OpeningOutcome::kChargeFailed;
+                OpeningOutcome::kServerFailed;
        }},
   };
   for (const auto& [name, failsCleanly] : movements) {

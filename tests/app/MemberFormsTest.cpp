@@ -20,6 +20,7 @@
 #include "app/LoginForm.h"
 #include "app/Membership.h"
 #include "app/PersonalPage.h"
+#include "app/ResourceSubmission.h"
 #include "app/SavedCredentials.h"
 #include "app/StartPage.h"
 #include "app/SubmissionForm.h"
@@ -375,6 +376,13 @@ TEST_F(MemberFormsTest, ATransferRefreshesThePageAndTheFormStaysOpen) {
   EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(Child<QLineEdit>(form, "编辑框1")->text().toStdString(), kBob);
   EXPECT_EQ(Child<QLineEdit>(form, "编辑框2")->text().toStdString(), "9");
+
+  state.mainConnection.Reset();  // the server out of reach from now on
+  shown.clear();
+  Type(form, "编辑框1", kAlice);
+  Type(form, "编辑框2", "1");
+  Click(form, "按钮1");
+  EXPECT_EQ(shown, std::vector<Shown>({{"转账失败：无法连接服务器，青砾币没有转出。请检查网络后重试", "", 0}}));
 }
 
 TEST_F(MemberFormsTest, ASubmissionStoresItsCategoryAndClosesTheForm) {
@@ -424,9 +432,45 @@ TEST_F(MemberFormsTest, ASubmissionStoresItsCategoryAndClosesTheForm) {
   failing.show();
   Type(failing, "编辑框1", "ef");
   Click(failing, "按钮1");
-  EXPECT_EQ(shown, std::vector<Shown>({{"投稿失败，原因可能是：服务器地址错误，或网络问题", "", 0}}));
+  EXPECT_EQ(shown, std::vector<Shown>({{"投稿失败：无法连接服务器，投稿没有提交。请检查网络后重试", "", 0}}));
   EXPECT_TRUE(failing.isVisible()) << "kept open with its texts";
   EXPECT_EQ(Child<QLineEdit>(failing, "编辑框1")->text().toStdString(), "ef");
+}
+
+// A text longer than its column says which one it is, and nothing is sent; the title and the address count
+// characters, so 255 Chinese characters (510 bytes) are a title that fits.
+TEST_F(MemberFormsTest, ATextTooLongForItsColumnIsNamedBeforeAnyStatement) {
+  LogInAs(kAlice);
+  std::string chineseTitle;
+  for (int i = 0; i < 255; ++i) chineseTitle += Gbk("长");
+  struct Case {
+    const char* why;
+    Proposal proposal;
+    SubmissionOutcome expected;
+  };
+  const Case cases[] = {
+      {"a title of 256", {std::string(256, 't'), "d", "", ""}, SubmissionOutcome::kTitleTooLong},
+      {"a description of 65,536 bytes",
+       {"title", std::string(65536, 'd'), "", ""},
+       SubmissionOutcome::kDescriptionTooLong},
+      {"an address of 1,025", {"title", "d", std::string(1025, 'a'), ""}, SubmissionOutcome::kAddressTooLong},
+  };
+  for (const Case& c : cases) {
+    const long before = Questions();
+    EXPECT_EQ(SubmitResource(connection, profile, kAlice, c.proposal), c.expected) << c.why;
+    EXPECT_EQ(Questions(), before + 1) << "only the count's own question: " << c.why;
+  }
+  LogInOn(connection, kAlice);
+  EXPECT_EQ(SubmitResource(connection, profile, kAlice, {chineseTitle, "d", std::string(1024, 'a'), ""}),
+            SubmissionOutcome::kSubmitted);
+
+  shown.clear();
+  SubmissionForm form(state, page->Services());
+  form.show();
+  Type(form, "编辑框1", std::string(300, 't'));
+  Click(form, "按钮1");
+  EXPECT_EQ(shown, std::vector<Shown>({{"标题太长了：最多255个字，请缩短后再投稿", "", platform::MB_ICONINFORMATION}}));
+  EXPECT_TRUE(form.isVisible());
 }
 
 // The welcome notice after a registration and the pending mark and notice after a submission follow the main write,

@@ -37,6 +37,7 @@ Told Transfer(DbConnection& c, bool&) {
     case TransferOutcome::kUnknown:
       return Told::kUnknown;
     case TransferOutcome::kFailed:
+    case TransferOutcome::kUnreachable:
       return Told::kFailed;
     default:
       return Told::kOther;
@@ -49,6 +50,7 @@ Told Opening(DbConnection& c, bool& opened) {
     case OpeningOutcome::kChargeUnknown:
       return Told::kUnknown;
     case OpeningOutcome::kChargeFailed:
+    case OpeningOutcome::kServerFailed:
       return Told::kFailed;
     default:
       return Told::kOther;
@@ -61,6 +63,7 @@ Told Submission(DbConnection& c, bool&) {
     case SubmissionOutcome::kUnknown:
       return Told::kUnknown;
     case SubmissionOutcome::kFailed:
+    case SubmissionOutcome::kUnreachable:
       return Told::kFailed;
     default:
       return Told::kOther;

@@ -146,7 +146,8 @@ TEST_F(SealedMembersTest, AConnectionMadeAfreshLogsTheMemberInAgainByItself) {
   // Sent on the connection the server closed, a call may fail outright or lose its answer.
   TransferOutcome first = TransferCoins(connection, profile, kAlice, kBob, "1");
   if (first != TransferOutcome::kDone) {
-    EXPECT_TRUE(first == TransferOutcome::kFailed || first == TransferOutcome::kUnknown) << static_cast<int>(first);
+    EXPECT_TRUE(first == TransferOutcome::kUnreachable || first == TransferOutcome::kUnknown)
+        << static_cast<int>(first);
     first = TransferCoins(connection, profile, kAlice, kBob, "1");
   }
   EXPECT_EQ(first, TransferOutcome::kDone);

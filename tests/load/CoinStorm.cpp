@@ -94,6 +94,7 @@ Result TransferResult(TransferOutcome outcome) {
     case TransferOutcome::kInsufficient:
       return Result::kRefused;
     case TransferOutcome::kFailed:
+    case TransferOutcome::kUnreachable:
       return Result::kFailed;
     case TransferOutcome::kUnknown:
       return Result::kUnknown;
