@@ -1,5 +1,6 @@
 #include "app/Routines.h"
 
+#include "app/PasswordProof.h"
 #include "common/Text.h"
 
 namespace qingli {
@@ -47,6 +48,8 @@ RoutineAnswer CallRoutine(DbConnection& connection, std::string_view routine,
   }
   return answer;
 }
+
+std::string NewRequestId() { return ToHex(NewPasswordSalt()); }
 
 std::string AnswerField(const RoutineAnswer& answer, std::string_view column) {
   std::string value;

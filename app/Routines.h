@@ -33,6 +33,10 @@ struct RoutineAnswer {
 RoutineAnswer CallRoutine(DbConnection& connection, std::string_view routine,
                           std::initializer_list<std::string_view> arguments);
 
+// A new id for one coin movement (32 hex digits of 16 random bytes), which each try of the movement passes: the
+// server carries a movement out once, however often its call comes.
+std::string NewRequestId();
+
 // Reads a further column of the answer's row as text; empty when it has none.
 std::string AnswerField(const RoutineAnswer& answer, std::string_view column);
 

@@ -321,16 +321,16 @@ DbResult DbCall(DbConnection& connection, std::string_view statement) {
   DbResult first = DbSelect(connection, statement);
   if (!connection || connection.LastError() != DbError::kNone) return {};
   const MariaDbApi& api = Api();
-  // The further results (a routine's own status) are read to free the connection, and dropped. A server error among
-  // them fails the call; a connection lost while they are read does not take the answer that came: a routine
-  // answers after its commit.
+  // The further results (a routine's own status) are read to free the connection, and dropped. An error while they
+  // are read (the connection lost, a conflict a cluster reports at the statement's end) does not take the answer
+  // that came: a routine answers after its commit, and a call made again would move the coins twice.
   while (api.moreResults(connection.Native())) {
     if (api.nextResult(connection.Native()) > 0) {
       DbConnectionAccess::Record(connection, false);
-      return DbAnswerLost(connection) ? std::move(first) : DbResult{};
+      break;
     }
     DbStoreResult(connection);
-    if (connection.LastError() != DbError::kNone) return DbAnswerLost(connection) ? std::move(first) : DbResult{};
+    if (connection.LastError() != DbError::kNone) break;
   }
   return first;
 }

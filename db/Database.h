@@ -154,8 +154,8 @@ DbResult DbSelectForUpdate(DbConnection& connection, std::string_view statement)
 
 // Calls a stored procedure (`statement` is the whole "call name(...)"): the result of its first select. The rest of
 // its answer (the call's own status, further results) is read and dropped, so that the connection is ready for the
-// next statement. Empty when the call or any part of its answer failed (LastError says why), except that a first
-// result that came stands when the connection goes while the rest is read: a routine answers after its commit.
+// next statement. Empty when the call or its first result failed; LastError says why. A first result that came
+// stands even when the rest of the answer fails (LastError says how): a routine answers after its own commit.
 DbResult DbCall(DbConnection& connection, std::string_view statement);
 
 // DbExecute then DbStoreResult: the result of a select, empty when the statement failed.

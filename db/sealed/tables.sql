@@ -26,6 +26,18 @@ CREATE TABLE IF NOT EXISTS 青砾登录失败 (
   KEY idx_account_time (账号, 时间)
 ) ENGINE=InnoDB DEFAULT CHARSET=gbk;
 
+-- The coin movements made, by the request id their client gave (16 random bytes, the same for each try of one
+-- movement): a call that comes again (the client's retry after a conflict, or the cluster's own) answers what the
+-- first one did instead of moving the coins twice. Kept for a day.
+CREATE TABLE IF NOT EXISTS 青砾请求 (
+  请求 binary(16)  NOT NULL,
+  账号 varchar(64) COLLATE gbk_nopad_bin NOT NULL,
+  结果 varchar(16) NOT NULL,
+  时间 datetime    NOT NULL,
+  PRIMARY KEY (请求, 账号),
+  KEY idx_time (时间)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk;
+
 -- What each client address did that is limited per address: 'register', 'page_view', 'log_address'.
 CREATE TABLE IF NOT EXISTS 青砾访问记录 (
   编号 bigint unsigned NOT NULL AUTO_INCREMENT,

@@ -111,23 +111,35 @@ TEST_F(SealedAttacksTest, TheRoutinesAnswerForgedInputWithARefusal) {
     std::string outcome;
   };
   const Attack attacks[] = {
-      {"a transfer without a login", false, {}, "call qingli_transfer('t28_mallory', '5')", "no_session"},
+      {"a transfer without a login",
+       false,
+       {},
+       "call qingli_transfer('t28_mallory', '5', repeat('A', 32))",
+       "no_session"},
       {"a forged session",
        false,
        {"set @qingli_session = random_bytes(32)"},
-       "call qingli_transfer('t28_mallory', '5')",
+       "call qingli_transfer('t28_mallory', '5', repeat('A', 32))",
        "no_session"},
       {"a submission without a login",
        false,
        {},
        "call qingli_submit('title', 'description', '', '编程源码')",
        "no_session"},
-      {"a negative amount", true, {}, "call qingli_transfer('t28_victim', '-5')", "bad_amount"},
-      {"a fraction", true, {}, "call qingli_transfer('t28_victim', '1.5')", "bad_amount"},
-      {"beyond a whole number", true, {}, "call qingli_transfer('t28_victim', '99999999999')", "bad_amount"},
-      {"more than the balance", true, {}, "call qingli_transfer('t28_victim', '10')", "insufficient"},
-      {"paying oneself for an opening", true, {}, "call qingli_open_paid('t28_mallory')", "own"},
-      {"paying a member without resources", true, {}, "call qingli_open_paid('t28_victim')", "no_resource"},
+      {"a negative amount", true, {}, "call qingli_transfer('t28_victim', '-5', repeat('A', 32))", "bad_amount"},
+      {"a fraction", true, {}, "call qingli_transfer('t28_victim', '1.5', repeat('A', 32))", "bad_amount"},
+      {"beyond a whole number",
+       true,
+       {},
+       "call qingli_transfer('t28_victim', '99999999999', repeat('A', 32))",
+       "bad_amount"},
+      {"more than the balance", true, {}, "call qingli_transfer('t28_victim', '10', repeat('A', 32))", "insufficient"},
+      {"paying oneself for an opening", true, {}, "call qingli_open_paid('t28_mallory', repeat('A', 32))", "own"},
+      {"paying a member without resources",
+       true,
+       {},
+       "call qingli_open_paid('t28_victim', repeat('A', 32))",
+       "no_resource"},
       {"a submission to another table",
        true,
        {},
@@ -158,6 +170,24 @@ TEST_F(SealedAttacksTest, TheRoutinesAnswerForgedInputWithARefusal) {
     EXPECT_EQ(Outcome(attacker, attack.call), attack.outcome) << attack.name;
     EXPECT_EQ(Community(), before) << attack.name;
   }
+}
+
+// A movement's call that comes again (a retry after a conflict, the cluster's own retry, a replay) moves nothing
+// more: the server answers what the first call did. Another member's request id is no help to anyone.
+TEST_F(SealedAttacksTest, AMovementsRequestCarriedOutOnce) {
+  DbConnection attacker = Attacker(true);
+  const std::string call = "call qingli_transfer('t28_victim', '3', repeat('B', 32))";
+  EXPECT_EQ(Outcome(attacker, call), "done");
+  EXPECT_EQ(Outcome(attacker, call), "done");
+  EXPECT_EQ(Coins(kMallory), "6");
+  EXPECT_EQ(Coins(kVictim), "53");
+  EXPECT_EQ(Outcome(attacker, "call qingli_transfer('t28_victim', '3', 'not hex')"), "bad_request");
+
+  DbConnection victim = testing::ClientConnectOrFail();
+  LogInOn(victim, kVictim);
+  EXPECT_EQ(Outcome(victim, "call qingli_transfer('t28_mallory', '3', repeat('B', 32))"), "done");
+  EXPECT_EQ(Coins(kVictim), "49") << "the same id from another member is a movement of its own";
+  EXPECT_EQ(Coins(kMallory), "9");
 }
 
 TEST_F(SealedAttacksTest, AThousandRegistrationsFromOneAddressMakeFive) {

@@ -218,7 +218,8 @@ TEST(DbConnect, ManyThreadsMayConnectAtOnce) {
 }
 
 // A procedure answers its selects and then its own status: DbCall gives the first result and reads the rest, so the
-// next statement finds the connection ready; a failure after the first select fails the call.
+// next statement finds the connection ready; a failure after the first select is reported, and the first result,
+// which came, stands.
 TEST(DbCall, GivesTheFirstResultAndLeavesTheConnectionReady) {
   DbConnection connection = ConnectOrFail();
   ASSERT_TRUE(connection);
@@ -234,7 +235,9 @@ TEST(DbCall, GivesTheFirstResultAndLeavesTheConnectionReady) {
     EXPECT_EQ(outcome, "first");
     EXPECT_EQ(QueryOne(connection, "select 'ready'"), "ready");
   }
-  EXPECT_FALSE(DbCall(connection, "call layer_fails_late()"));
+  std::string early;
+  EXPECT_TRUE(DbReadField(DbCall(connection, "call layer_fails_late()"), "outcome", early));
+  EXPECT_EQ(early, "early");
   EXPECT_EQ(connection.LastError(), DbError::kRefused);
   EXPECT_EQ(QueryOne(connection, "select 'ready'"), "ready");
   EXPECT_FALSE(DbCall(connection, "call layer_no_such_procedure()"));
