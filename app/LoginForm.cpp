@@ -59,11 +59,17 @@ void LoginForm::ButtonClicked() {
 }
 
 void LoginForm::LogIn(const std::string& account, const std::string& password) {
-  LoginOutcome outcome;
-  {
-    const GuardedConnection::Hold connection = state_.mainConnection.Take();
-    outcome = CheckLogin(*connection, state_.profile, account, password);
-  }
+  work_.Start([this, profile = state_.profile, account, password]() -> FormWork::Finish {
+    LoginOutcome outcome;
+    {
+      const GuardedConnection::Hold connection = state_.mainConnection.Take();
+      outcome = CheckLogin(*connection, profile, account, password);
+    }
+    return [this, outcome, account, password] { AnswerLogin(outcome, account, password); };
+  });
+}
+
+void LoginForm::AnswerLogin(LoginOutcome outcome, const std::string& account, const std::string& password) {
   const auto tell = [this](const char* text, unsigned flags = platform::MB_OK) {
     services_.showMessage(Gbk(text), std::string(), flags);
   };
@@ -95,11 +101,17 @@ void LoginForm::LogIn(const std::string& account, const std::string& password) {
 }
 
 void LoginForm::RegisterMember(const std::string& account, const std::string& password) {
-  RegistrationOutcome outcome;
-  {
-    const GuardedConnection::Hold connection = state_.mainConnection.Take();
-    outcome = Register(*connection, state_.profile, account, password);
-  }
+  work_.Start([this, profile = state_.profile, account, password]() -> FormWork::Finish {
+    RegistrationOutcome outcome;
+    {
+      const GuardedConnection::Hold connection = state_.mainConnection.Take();
+      outcome = Register(*connection, profile, account, password);
+    }
+    return [this, outcome] { AnswerRegistration(outcome); };
+  });
+}
+
+void LoginForm::AnswerRegistration(RegistrationOutcome outcome) {
   const std::string title = Gbk("提示：");
   switch (outcome) {
     case RegistrationOutcome::kTooShort:

@@ -5,7 +5,9 @@
 #include <QDialog>
 
 #include "app/AppState.h"
+#include "app/FormWork.h"
 #include "app/MemberForms.h"
+#include "app/Membership.h"
 
 class QLineEdit;
 class QPushButton;
@@ -19,13 +21,16 @@ class LoginForm : public QDialog {
  private:
   void ButtonClicked();
   void LogIn(const std::string& account, const std::string& password);
+  void AnswerLogin(LoginOutcome outcome, const std::string& account, const std::string& password);
   void RegisterMember(const std::string& account, const std::string& password);
+  void AnswerRegistration(RegistrationOutcome outcome);
 
   AppState& state_;
   MemberServices services_;
   QLineEdit* account_;
   QLineEdit* password_;
   QPushButton* button_;
+  FormWork work_{*this};  // last: it waits for running work before the rest goes
 };
 
 }  // namespace qingli

@@ -41,11 +41,18 @@ void SubmissionForm::Submit() {
   }
   // The item texts are the category tables' names, which GBK holds.
   if (category_->currentIndex() >= 0) proposal.category = QStringToGbk(category_->currentText()).value_or("");
-  SubmissionOutcome outcome;
-  {
-    const GuardedConnection::Hold connection = state_.mainConnection.Take();
-    outcome = SubmitResource(*connection, state_.profile, state_.currentAccount, proposal);
-  }
+  work_.Start([this, profile = state_.profile, account = state_.currentAccount,
+               proposal = std::move(proposal)]() -> FormWork::Finish {
+    SubmissionOutcome outcome;
+    {
+      const GuardedConnection::Hold connection = state_.mainConnection.Take();
+      outcome = SubmitResource(*connection, profile, account, proposal);
+    }
+    return [this, outcome] { Answer(outcome); };
+  });
+}
+
+void SubmissionForm::Answer(SubmissionOutcome outcome) {
   switch (outcome) {
     case SubmissionOutcome::kTooSketchy:
       return services_.showMessage(Gbk("请认真填写要发布的资源"), std::string(), platform::MB_ICONINFORMATION);

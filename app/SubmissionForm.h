@@ -5,7 +5,9 @@
 #include <QDialog>
 
 #include "app/AppState.h"
+#include "app/FormWork.h"
 #include "app/MemberForms.h"
+#include "app/ResourceSubmission.h"
 
 class QComboBox;
 class QLineEdit;
@@ -18,6 +20,7 @@ class SubmissionForm : public QDialog {
 
  private:
   void Submit();
+  void Answer(SubmissionOutcome outcome);
 
   AppState& state_;
   MemberServices services_;
@@ -25,6 +28,7 @@ class SubmissionForm : public QDialog {
   QLineEdit* description_;
   QLineEdit* address_;
   QComboBox* category_;
+  FormWork work_{*this};  // last: it waits for running work before the rest goes
 };
 
 }  // namespace qingli

@@ -26,13 +26,18 @@ void TransferForm::Send() {
   if (!recipient) return;
   const std::optional<std::string> amount = forms::EditText(*amount_, services_, std::string());
   if (!amount) return;
-  TransferOutcome outcome;
-  {
-    const GuardedConnection::Hold connection = state_.mainConnection.Take();
-    outcome = TransferCoins(*connection, state_.profile, state_.currentAccount, *recipient, *amount);
-  }
-  if (outcome == TransferOutcome::kDone && services_.showPersonalCenter) services_.showPersonalCenter();
-  services_.showMessage(TransferMessage(outcome), std::string(), platform::MB_OK);
+  work_.Start([this, profile = state_.profile, sender = state_.currentAccount, recipient = *recipient,
+               amount = *amount]() -> FormWork::Finish {
+    TransferOutcome outcome;
+    {
+      const GuardedConnection::Hold connection = state_.mainConnection.Take();
+      outcome = TransferCoins(*connection, profile, sender, recipient, amount);
+    }
+    return [this, outcome] {
+      if (outcome == TransferOutcome::kDone && services_.showPersonalCenter) services_.showPersonalCenter();
+      services_.showMessage(TransferMessage(outcome), std::string(), platform::MB_OK);
+    };
+  });
 }
 
 }  // namespace qingli

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include "app/AppState.h"
+#include "app/FormWork.h"
 #include "app/MemberForms.h"
 
 class QLineEdit;
@@ -22,6 +23,7 @@ class TransferForm : public QDialog {
   MemberServices services_;
   QLineEdit* recipient_;
   QLineEdit* amount_;
+  FormWork work_{*this};  // last: it waits for running work before the rest goes
 };
 
 }  // namespace qingli

@@ -4,6 +4,8 @@
 // expected effects are undone, every table is as it was; only web addresses reach the opener.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <cctype>
@@ -86,9 +88,13 @@ TEST_F(InjectionCorpusTest, RegistrationStoresTheCredentialsAsTypedOrRefusesThem
     Forget(account);
     const std::string before = Fingerprint(admin);
     const RegistrationOutcome outcome = Register(connection, ServerProfile::kCompatible, account, password);
-    // A NUL would end the text read back, so the member could never log in: such credentials are refused.
+    // A NUL would end the text read back, so the member could never log in: such credentials are refused; so is an
+    // account name with a control character or a blank at its end, which nobody could type again.
+    const bool typable = std::none_of(account.begin(), account.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }) &&
+                         !account.ends_with(' ') && !account.ends_with(Gbk("　"));
     const bool storable = Fits(account, accountColumn) && Fits(password, passwordColumn) &&
-                          (account + password).find('\0') == std::string::npos;
+                          (account + password).find('\0') == std::string::npos && typable;
     if (outcome != RegistrationOutcome::kRegistered) {
       EXPECT_FALSE(storable) << "a value the columns hold was refused";
       EXPECT_EQ(Fingerprint(admin), before);

@@ -21,6 +21,7 @@
 #include "app/StartPage.h"
 #include "app/SubmissionForm.h"
 #include "app/TransferForm.h"
+#include "tests/app/FormClick.h"
 #include "tests/app/InjectionCorpus.h"
 #include "tests/app/MemberFixture.h"
 #include "tests/support/HostFixture.h"
@@ -106,9 +107,7 @@ class InjectionFormsTest : public testing::MemberFixture {
     ASSERT_EQ(edit->text(), typed) << "typed as given";
   }
   static void Click(QDialog& form, const char* name) {
-    auto* button = form.findChild<QPushButton*>(QString::fromUtf8(name));
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
+    testing::ClickAndWait(form, form.findChild<QPushButton*>(QString::fromUtf8(name)));
   }
   // The one message a click showed; it must not be empty.
   std::string OneMessage() {

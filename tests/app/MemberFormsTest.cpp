@@ -26,6 +26,7 @@
 #include "app/SubmissionForm.h"
 #include "app/TransferForm.h"
 #include "common/GbkQString.h"
+#include "tests/app/FormClick.h"
 #include "tests/app/MemberFixture.h"
 #include "tests/support/HostFixture.h"
 #include "ui/platform/Messages.h"
@@ -114,7 +115,7 @@ class MemberFormsTest : public testing::MemberFixture {
     }
   }
   static void Click(QDialog& form, const char* button) {
-    QTest::mouseClick(Child<QPushButton>(form, button), Qt::LeftButton);
+    testing::ClickAndWait(form, Child<QPushButton>(form, button));
   }
   // Opens the form, turns it to registering and registers `account` with `password`, as the member would.
   static void RegisterThrough(QDialog& form, const std::string& account, const std::string& password) {

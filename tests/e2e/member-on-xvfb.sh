@@ -76,7 +76,7 @@ xdotool key Tab
 xdotool type --delay 30 "xm202601"
 xdotool key Return
 closed() { [ -z "$(find_window '.*' 231x164)" ]; }
-eventually 10 closed || fail "the login window stayed open"
+eventually 10 closed || { import -window root "$work/login-stayed-open.png"; fail "the login window stayed open"; }
 titled() { [ "$(xdotool getwindowname "$main")" = "青砾资源社区   1.5 beta  - 正式版 id xiaoming" ]; }
 eventually 10 titled || fail "title: $(xdotool getwindowname "$main")"
 echo "ok: typed in, the window closed and the title names the account"
