@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/CoinTransfer.h"
+#include "app/Routines.h"
 #include "app/UsageReport.h"
 #include "tests/app/MemberFixture.h"
 
@@ -29,6 +30,7 @@ class SealedAttacksTest : public testing::MemberFixture {
   }
   void TearDown() override {
     DbExecute(admin, Gbk("delete from 青砾登录验证 where 账号 like 't28\\_flood%' or 账号 like 't28\\_rich%'"));
+    DbExecute(admin, Gbk("delete from 青砾请求 where 账号 like 't28\\_%'"));
     MemberFixture::TearDown();
   }
 
@@ -176,7 +178,8 @@ TEST_F(SealedAttacksTest, TheRoutinesAnswerForgedInputWithARefusal) {
 // more: the server answers what the first call did. Another member's request id is no help to anyone.
 TEST_F(SealedAttacksTest, AMovementsRequestCarriedOutOnce) {
   DbConnection attacker = Attacker(true);
-  const std::string call = "call qingli_transfer('t28_victim', '3', repeat('B', 32))";
+  const std::string request = NewRequestId();
+  const std::string call = JoinText("call qingli_transfer('t28_victim', '3', '", request, "')");
   EXPECT_EQ(Outcome(attacker, call), "done");
   EXPECT_EQ(Outcome(attacker, call), "done");
   EXPECT_EQ(Coins(kMallory), "6");
@@ -185,7 +188,7 @@ TEST_F(SealedAttacksTest, AMovementsRequestCarriedOutOnce) {
 
   DbConnection victim = testing::ClientConnectOrFail();
   LogInOn(victim, kVictim);
-  EXPECT_EQ(Outcome(victim, "call qingli_transfer('t28_mallory', '3', repeat('B', 32))"), "done");
+  EXPECT_EQ(Outcome(victim, JoinText("call qingli_transfer('t28_mallory', '3', '", request, "')")), "done");
   EXPECT_EQ(Coins(kVictim), "49") << "the same id from another member is a movement of its own";
   EXPECT_EQ(Coins(kMallory), "9");
 }
