@@ -23,6 +23,10 @@
 namespace qingli::ui {
 namespace {
 
+// How long the UI thread handles messages for a worker that waits on it before the worker is joined: long enough
+// for a slow machine or a sanitizer's build, since a join before the hand-over ran would wait forever.
+constexpr int kWorkerWait = 30000;
+
 using namespace platform;
 using testing::PumpUntil;
 using testing::WindowProbe;
@@ -43,7 +47,7 @@ TEST(SendMessage, FromAWorkerRunsOnTheWindowsThreadAndReturnsItsResult) {
     result = SendMessage(probe.handle, kProbe, 21, 0);
     done = true;
   });
-  EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+  EXPECT_TRUE(PumpUntil([&] { return done.load(); }, kWorkerWait));
   worker.join();
   EXPECT_EQ(result, 42);
   EXPECT_EQ(handledOn, QThread::currentThread());
@@ -63,7 +67,7 @@ TEST(OnUiThread, AWorkersWorkRunsOnTheUiThreadWhileTheWorkerWaitsForItsResult) {
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_FALSE(returned) << "the worker waits until the UI thread handles messages";
-  EXPECT_TRUE(PumpUntil([&] { return returned.load(); }));
+  EXPECT_TRUE(PumpUntil([&] { return returned.load(); }, kWorkerWait));
   worker.join();
   EXPECT_EQ(result, 7);
   EXPECT_EQ(ranOn, QThread::currentThread());
@@ -98,7 +102,7 @@ class HandOverTest : public testing::HostTest {
       OnUiThread(work);
       done = true;
     });
-    EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+    EXPECT_TRUE(PumpUntil([&] { return done.load(); }, kWorkerWait));
     worker.join();
   }
 };
