@@ -25,7 +25,7 @@ bool BadAccountName(std::string_view account) {
   const std::string_view fullWidthBlank = "\xA1\xA1";
   // The last character is a full-width blank only when a character begins two bytes before the end.
   std::size_t last = 0;
-  for (std::size_t i = 0; i < account.size(); i += IsGbkLeadByte(static_cast<unsigned char>(account[i])) ? 2 : 1) {
+  for (std::size_t i = 0; i < account.size(); i += GbkCharLength(account, i)) {
     last = i;
   }
   return account.front() == ' ' || account.back() == ' ' || account.starts_with(fullWidthBlank) ||

@@ -17,7 +17,7 @@ constexpr std::size_t kLongestAddress = 1024;
 
 std::size_t GbkCharacters(std::string_view text) {
   std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size(); i += IsGbkLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1) {
+  for (std::size_t i = 0; i < text.size(); i += GbkCharLength(text, i)) {
     ++characters;
   }
   return characters;

@@ -30,17 +30,12 @@ bool MatchesAt(std::string_view text, std::size_t at, std::string_view marker, b
   return true;
 }
 
-// Length in bytes of the character that begins at `at`.
-std::size_t CharLength(std::string_view text, std::size_t at) {
-  return IsGbkLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
-}
-
 // First position at or after `from` where `marker` begins on a character boundary, or npos.
 std::size_t Find(std::string_view text, std::string_view marker, std::size_t from, bool caseInsensitive) {
   // Walk from the start so that `from` never splits a character's bytes.
   std::size_t at = 0;
-  while (at < from && at < text.size()) at += CharLength(text, at);
-  for (; at < text.size(); at += CharLength(text, at)) {
+  while (at < from && at < text.size()) at += GbkCharLength(text, at);
+  for (; at < text.size(); at += GbkCharLength(text, at)) {
     if (MatchesAt(text, at, marker, caseInsensitive)) return at;
   }
   return marker.empty() && at == text.size() ? at : std::string_view::npos;
@@ -113,6 +108,10 @@ std::string ExtractBetween(std::string_view text, std::string_view start, std::s
   const std::size_t q = Find(text, endMarker, p, caseInsensitive);
   if (q == std::string_view::npos) return {};
   return std::string(text.substr(p, q - p));
+}
+
+std::size_t GbkCharLength(std::string_view text, std::size_t at) {
+  return IsGbkLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
 }
 
 }  // namespace qingli

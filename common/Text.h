@@ -44,4 +44,7 @@ std::string ExtractBetween(std::string_view text, std::string_view start, std::s
 // Whether `byte` begins a double-byte GBK character.
 constexpr bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
+// Length in bytes (1 or 2) of the GBK character that begins at `at` (< text.size()).
+std::size_t GbkCharLength(std::string_view text, std::size_t at);
+
 }  // namespace qingli

@@ -8,6 +8,7 @@ DROP FUNCTION IF EXISTS qingli_client_address;
 DROP FUNCTION IF EXISTS qingli_session_member;
 DROP PROCEDURE IF EXISTS qingli_hash_password;
 DROP PROCEDURE IF EXISTS qingli_note_address;
+DROP PROCEDURE IF EXISTS qingli_lock_balances;
 
 DELIMITER //
 
@@ -69,6 +70,23 @@ END //
 CREATE DEFINER = 'qingli_rules'@'localhost' PROCEDURE qingli_note_address(kind varchar(16) CHARACTER SET gbk)
   MODIFIES SQL DATA
   INSERT INTO 青砾访问记录 (地址, 种类, 时间) VALUES (qingli_client_address(), kind, NOW()) //
+
+-- Locks the balances of the session's member and of `other` in the order of their names' bytes, as every coin
+-- movement takes them, and reads them; what an account that does not exist would give stays NULL.
+CREATE DEFINER = 'qingli_rules'@'localhost' PROCEDURE qingli_lock_balances(
+    member varchar(64) CHARACTER SET gbk COLLATE gbk_nopad_bin,
+    other varchar(64) CHARACTER SET gbk,
+    OUT own bigint, OUT state varchar(16) CHARACTER SET gbk, OUT theirs bigint)
+  READS SQL DATA
+BEGIN
+  IF CAST(member AS binary) < CAST(other AS binary) THEN
+    SELECT 青砾币, 帐号状态 INTO own, state FROM 青砾登录验证 WHERE 账号 = member FOR UPDATE;
+    SELECT 青砾币 INTO theirs FROM 青砾登录验证 WHERE 账号 = other FOR UPDATE;
+  ELSE
+    SELECT 青砾币 INTO theirs FROM 青砾登录验证 WHERE 账号 = other FOR UPDATE;
+    SELECT 青砾币, 帐号状态 INTO own, state FROM 青砾登录验证 WHERE 账号 = member FOR UPDATE;
+  END IF;
+END //
 
 -- Replaces a password stored in plain text by its hash, with a new salt; a hash is left as it is.
 CREATE DEFINER = 'qingli_rules'@'localhost' PROCEDURE qingli_hash_password(

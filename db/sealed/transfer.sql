@@ -44,13 +44,7 @@ BEGIN
       SET outcome = 'done';
       LEAVE move;
     END IF;
-    IF CAST(member AS binary) < CAST(recipient AS binary) THEN
-      SELECT 青砾币, 帐号状态 INTO own, state FROM 青砾登录验证 WHERE 账号 = member FOR UPDATE;
-      SELECT 青砾币 INTO theirs FROM 青砾登录验证 WHERE 账号 = recipient FOR UPDATE;
-    ELSE
-      SELECT 青砾币 INTO theirs FROM 青砾登录验证 WHERE 账号 = recipient FOR UPDATE;
-      SELECT 青砾币, 帐号状态 INTO own, state FROM 青砾登录验证 WHERE 账号 = member FOR UPDATE;
-    END IF;
+    CALL qingli_lock_balances(member, recipient, own, state, theirs);
     SET outcome = CASE
       WHEN own IS NULL THEN 'no_session'
       WHEN state = '封禁' THEN 'banned'
