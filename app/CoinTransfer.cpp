@@ -14,7 +14,7 @@ namespace {
 constexpr std::int64_t kLargestAmount = std::numeric_limits<std::int32_t>::max();
 
 TransferOutcome SealedTransfer(DbConnection& connection, std::string_view recipient, std::string_view amountText) {
-  const RoutineAnswer answer = CallRoutine(connection, "qingli_transfer", {recipient, amountText, NewRequestId()});
+  const RoutineAnswer answer = CallMovement(connection, "qingli_transfer", {recipient, amountText});
   if (answer.outcome == "done") return TransferOutcome::kDone;
   if (answer.outcome == "bad_amount") return TransferOutcome::kBadAmount;
   if (answer.outcome == "insufficient") return TransferOutcome::kInsufficient;

@@ -71,7 +71,7 @@ OpeningOutcome OpenThenPay(DbConnection& connection, std::string_view publisher,
   if (!member) return OpeningOutcome::kServerFailed;
   if (TextToNumber(member->coins) < 1) return OpeningOutcome::kInsufficientCoins;
   if (!opener(address)) return OpeningOutcome::kOpenerFailed;
-  const RoutineAnswer charge = CallRoutine(connection, "qingli_open_paid", {publisher, NewRequestId()});
+  const RoutineAnswer charge = CallMovement(connection, "qingli_open_paid", {publisher});
   if (charge.outcome == "charged") return OpeningOutcome::kOpenedPaid;
   return charge.answerLost ? OpeningOutcome::kChargeUnknown : OpeningOutcome::kOpenedUncharged;
 }

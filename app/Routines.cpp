@@ -16,23 +16,25 @@ RoutineAnswer CallOnce(DbConnection& connection, const std::string& statement) {
   return answer;
 }
 
-}  // namespace
+// What to do with a call the server ended without an error and without its outcome (see CallMovement).
+enum class Unanswered { kAsFailed, kAskAgain };
 
-ServerProfile DetectProfile(DbConnection& connection) {
-  return CallOnce(connection, "call qingli_profile()").outcome == "sealed" ? ServerProfile::kSealed
-                                                                           : ServerProfile::kCompatible;
-}
-
-RoutineAnswer CallRoutine(DbConnection& connection, std::string_view routine,
-                          std::initializer_list<std::string_view> arguments) {
+std::string Statement(DbConnection& connection, std::string_view routine,
+                      std::initializer_list<std::string_view> arguments, std::string_view request) {
   std::string statement = JoinText("call ", routine, "(");
   bool first = true;
-  for (const std::string_view argument : arguments) {
+  const auto add = [&](std::string_view argument) {
     if (!first) statement += ",";
     statement += DbQuote(connection, argument);
     first = false;
-  }
+  };
+  for (const std::string_view argument : arguments) add(argument);
+  if (!request.empty()) add(request);
   statement += ")";
+  return statement;
+}
+
+RoutineAnswer Call(DbConnection& connection, const std::string& statement, Unanswered unanswered) {
   RoutineAnswer answer;
   bool resumed = false;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -44,9 +46,27 @@ RoutineAnswer CallRoutine(DbConnection& connection, std::string_view routine,
       break;
     }
     if (!answer.row && connection.LastError() == DbError::kLockConflict) continue;
+    if (!answer.row && connection.LastError() == DbError::kNone && unanswered == Unanswered::kAskAgain) continue;
     break;
   }
   return answer;
+}
+
+}  // namespace
+
+ServerProfile DetectProfile(DbConnection& connection) {
+  return CallOnce(connection, "call qingli_profile()").outcome == "sealed" ? ServerProfile::kSealed
+                                                                           : ServerProfile::kCompatible;
+}
+
+RoutineAnswer CallRoutine(DbConnection& connection, std::string_view routine,
+                          std::initializer_list<std::string_view> arguments) {
+  return Call(connection, Statement(connection, routine, arguments, {}), Unanswered::kAsFailed);
+}
+
+RoutineAnswer CallMovement(DbConnection& connection, std::string_view routine,
+                           std::initializer_list<std::string_view> arguments) {
+  return Call(connection, Statement(connection, routine, arguments, NewRequestId()), Unanswered::kAskAgain);
 }
 
 std::string NewRequestId() { return ToHex(NewPasswordSalt()); }

@@ -33,8 +33,15 @@ struct RoutineAnswer {
 RoutineAnswer CallRoutine(DbConnection& connection, std::string_view routine,
                           std::initializer_list<std::string_view> arguments);
 
-// A new id for one coin movement (32 hex digits of 16 random bytes), which each try of the movement passes: the
-// server carries a movement out once, however often its call comes.
+// A coin movement: call routine(arguments..., request) with a new request id (32 hex digits of 16 random bytes)
+// that each try of the movement passes, so that the server carries it out once however often the call comes. A
+// call the server ends with neither an outcome nor an error is made again with the same id, as a lock conflict
+// is: a Galera node ends a routine so when it replayed the routine's commit after a conflict with another node's
+// write, and the movement is then in but its answer lost.
+RoutineAnswer CallMovement(DbConnection& connection, std::string_view routine,
+                           std::initializer_list<std::string_view> arguments);
+
+// A new id for one coin movement.
 std::string NewRequestId();
 
 // Reads a further column of the answer's row as text; empty when it has none.

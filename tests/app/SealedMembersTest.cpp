@@ -8,6 +8,7 @@
 #include "app/PasswordProof.h"
 #include "app/ResourceOpening.h"
 #include "app/ResourceSubmission.h"
+#include "app/Routines.h"
 #include "app/UsageReport.h"
 #include "tests/app/MemberFixture.h"
 
@@ -136,6 +137,32 @@ TEST_F(SealedMembersTest, ATransferAnswersEachCaseAsTheFormShowsIt) {
   EXPECT_EQ(Coins(kBob), "8");
   EXPECT_EQ(GbkToUtf8(Notice(kBob)), "用户：t28_alice向您汇款3青砾币");
   EXPECT_EQ(GbkToUtf8(Notice(kAlice)), "您刚刚向用户： t28_bob 汇款 3 个青砾币");
+}
+
+// A Galera node that replayed a routine's commit after a conflict ends the call with neither its outcome nor an
+// error. A movement is asked again with its request id, which the server has kept if the first call went in; any
+// other call takes the silence as a failure (a registration made again would answer that the account exists).
+TEST_F(SealedMembersTest, AMovementLeftUnansweredIsAskedAgainWithItsRequest) {
+  ASSERT_TRUE(DbExecute(admin, "create or replace table t28_requests (request varchar(32) primary key)"));
+  ASSERT_TRUE(DbExecute(admin, R"(create or replace procedure t28_silent_once(request varchar(32))
+    begin
+      if exists (select 1 from t28_requests where t28_requests.request = request) then
+        select 'done' as outcome;
+      else
+        insert into t28_requests values (request);
+      end if;
+    end)"));
+
+  const RoutineAnswer movement = CallMovement(admin, "t28_silent_once", {});
+  EXPECT_EQ(movement.outcome, "done");
+  EXPECT_EQ(QueryOne(admin, "select count(*) from t28_requests"), "1") << "both calls carried the same request";
+  const RoutineAnswer plain = CallRoutine(admin, "t28_silent_once", {NewRequestId()});
+  EXPECT_EQ(plain.outcome, "");
+  EXPECT_FALSE(plain.answerLost);
+  EXPECT_EQ(QueryOne(admin, "select count(*) from t28_requests"), "2") << "called once";
+
+  DbExecute(admin, "drop procedure t28_silent_once");
+  DbExecute(admin, "drop table t28_requests");
 }
 
 TEST_F(SealedMembersTest, AConnectionMadeAfreshLogsTheMemberInAgainByItself) {
