@@ -8,40 +8,50 @@ namespace qingli {
 
 CategoryLoader::~CategoryLoader() { Wait(); }
 
-void CategoryLoader::StartOnThread(std::string table, Present present) {
+void CategoryLoader::Load(std::string table, Present present) {
   platform::AssertUiThread();
-  Wait();
-  ++requests_;
-  running_ = true;
-  worker_ = std::thread([this, table = std::move(table), present = std::move(present)] {
+  {
+    const std::lock_guard lock(mutex_);
+    next_ = Request{++newest_, std::move(table), std::move(present)};
+    if (running_) return;  // the running loop takes it next
+    running_ = true;
+  }
+  if (worker_.joinable()) worker_.join();  // a loop that has ended, or is returning
+  worker_ = std::thread([this] { Run(); });
+}
+
+void CategoryLoader::Run() {
+  for (;;) {
+    Request request;
+    {
+      const std::lock_guard lock(mutex_);
+      if (!next_) {
+        running_ = false;
+        return;
+      }
+      request = std::move(*next_);
+      next_.reset();
+    }
     std::optional<CategoryRows> rows;
     {
       const GuardedConnection::Hold connection = connection_.Take();
-      rows = FetchCategory(*connection, table);
+      rows = FetchCategory(*connection, request.table);
     }
     // The connection is free again before the UI thread is asked for anything.
-    platform::OnUiThread([&] { present(std::move(rows)); });
-    running_ = false;
-  });
+    platform::OnUiThread([&] {
+      if (request.ticket == newest_) request.present(std::move(rows));
+    });
+  }
 }
 
-std::size_t CategoryLoader::LoadNow(const std::string& table, const Present& present) {
-  platform::AssertUiThread();
-  const unsigned ticket = ++requests_;
-  Wait();
-  if (ticket != requests_) return 0;
-  std::optional<CategoryRows> rows;
-  {
-    const GuardedConnection::Hold connection = connection_.Take();
-    rows = FetchCategory(*connection, table);
-  }
-  const std::size_t count = rows ? rows->size() : 0;
-  present(std::move(rows));
-  return count;
+bool CategoryLoader::Busy() {
+  const std::lock_guard lock(mutex_);
+  return running_;
 }
 
 void CategoryLoader::Wait() {
-  while (running_) {
+  platform::AssertUiThread();
+  while (Busy()) {
     platform::ProcessPendingMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -1,15 +1,14 @@
-// Loads of a resource category for the list page, one at a time on the main connection. The first load runs on
-// a thread of its own while the UI thread goes on; a load asked for while another runs waits for it, handling the
-// UI thread's messages meanwhile: the running load hands its rows to the UI thread, and would wait for it forever
-// if the UI thread blocked on it.
+// Loads of a resource category for the list page, one at a time on the main connection, on a thread of the
+// loader's own while the UI thread goes on. Of the loads asked for while one runs, only the newest runs next; a
+// load that a newer one has superseded by the time its rows come presents nothing, so the list ends up with the
+// category the member chose last.
 #pragma once
 
-#include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "app/CategoryFetch.h"
 #include "db/GuardedConnection.h"
@@ -22,28 +21,32 @@ class CategoryLoader {
   using Present = std::function<void(std::optional<CategoryRows> rows)>;
 
   explicit CategoryLoader(GuardedConnection& connection) : connection_(connection) {}
-  // Waits for a load in progress.
+  // Waits for the loads asked for, handling messages meanwhile.
   ~CategoryLoader();
   CategoryLoader(const CategoryLoader&) = delete;
   CategoryLoader& operator=(const CategoryLoader&) = delete;
 
-  // UI thread: fetches `table` on a thread of its own and presents its rows on the UI thread; returns at once. A
-  // load already running is waited for first.
-  void StartOnThread(std::string table, Present present);
-
-  // UI thread: waits for a running load, then fetches and presents `table`. Answers the rows shown: 0 also when the
-  // load failed, or when a newer load was asked for while this one waited (the newer one's rows show instead, and
-  // this one presents nothing).
-  std::size_t LoadNow(const std::string& table, const Present& present);
-
-  // UI thread: returns once no load runs, handling messages meanwhile.
+  // UI thread: fetches `table` on the loader's thread and presents its rows on the UI thread; returns at once.
+  void Load(std::string table, Present present);
+  // UI thread: a load runs or waits to.
+  bool Busy();
+  // UI thread: returns once no load runs or waits, handling messages meanwhile.
   void Wait();
 
  private:
+  struct Request {
+    unsigned ticket = 0;
+    std::string table;
+    Present present;
+  };
+  void Run();  // the loader's thread: the waiting loads, one after another
+
   GuardedConnection& connection_;
+  unsigned newest_ = 0;  // UI thread: the ticket of the load asked for last
+  std::mutex mutex_;
+  std::optional<Request> next_;  // guarded by mutex_
+  bool running_ = false;         // guarded by mutex_: Run has work or is about to end
   std::thread worker_;
-  std::atomic<bool> running_{false};
-  unsigned requests_ = 0;
 };
 
 }  // namespace qingli

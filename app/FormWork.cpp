@@ -3,42 +3,23 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "ui/platform/MessageLoop.h"
-
 namespace qingli {
 
-FormWork::~FormWork() {
-  closing_ = true;
-  while (!answered_) platform::ProcessPendingMessages();
-}
+FormWork::FormWork(QWidget& form) : form_(form), work_(&form) {}
 
 bool FormWork::Start(std::function<Finish()> work) {
-  platform::AssertUiThread();
-  if (busy_) return false;
-  if (worker_.joinable()) worker_.join();  // the last work has answered: its thread is ending or gone
-  ShowBusy(true);
-  answered_ = false;
-  worker_ = std::jthread([this, work = std::move(work)] {
+  const bool started = work_.Start([this, work = std::move(work)]() -> Finish {
     Finish finish = work();
-    platform::OnUiThread([this, &finish] {
-      answered_ = true;
-      if (closing_) return;
-      // Run after this hand-over returns, so that the answer may close or even delete the form without waiting
-      // on this thread, which waits on the hand-over.
-      QMetaObject::invokeMethod(
-          &form_,
-          [this, finish = std::move(finish)] {
-            ShowBusy(false);
-            if (finish) finish();
-          },
-          Qt::QueuedConnection);
-    });
+    return [this, finish = std::move(finish)] {
+      ShowBusy(false);
+      if (finish) finish();
+    };
   });
-  return true;
+  if (started) ShowBusy(true);
+  return started;
 }
 
 void FormWork::ShowBusy(bool busy) {
-  busy_ = busy;
   form_.setProperty("busy", busy);
   if (busy) {
     form_.setCursor(Qt::BusyCursor);

@@ -3,6 +3,7 @@
 #include "app/ResourceOpening.h"
 #include "common/Gbk.h"
 #include "ui/display/List.h"
+#include "ui/platform/MessageLoop.h"
 #include "ui/platform/Messages.h"
 
 namespace qingli {
@@ -68,12 +69,17 @@ void ListPage::BindCategoryButtons() {
 }
 
 void ListPage::StartFirstLoad(std::string_view table) {
-  loader_.StartOnThread(Gbk(table), [this](auto rows) { Present(std::move(rows)); });
+  loader_.Load(Gbk(table), [this](auto rows) { Present(std::move(rows)); });
 }
 
-std::size_t ListPage::LoadCategory(std::string_view table) {
+void ListPage::LoadCategory(std::string_view table) {
   if (showListPage_) showListPage_(true);
-  return loader_.LoadNow(Gbk(table), [this](auto rows) { Present(std::move(rows)); });
+  StartFirstLoad(table);
+}
+
+void ListPage::Wait() {
+  loader_.Wait();
+  opening_.Wait();
 }
 
 void ListPage::Present(std::optional<CategoryRows> rows) {
@@ -101,13 +107,22 @@ void ListPage::OpenResourceAt(int x, int y) {
       (*cells)[static_cast<std::size_t>(column - 1)] = list.GetCellText(current, column);
     }
   }
-  OpeningOutcome outcome;
-  {
-    const GuardedConnection::Hold connection = state_.mainConnection.Take();
-    outcome = OpenResource(*connection, state_.profile, cells, state_.currentAccount, opener_);
-  }
-  const std::string message = OpeningMessage(outcome);
-  if (!message.empty() && showMessage_) showMessage_(message);
+  // A second double-click while an opening runs opens nothing more.
+  opening_.Start([this, cells = std::move(cells), profile = state_.profile, account = state_.currentAccount] {
+    // The address opens on the UI thread, between the balance's check and the charge.
+    const AddressOpener opener = [this](const std::string& address) {
+      return platform::OnUiThread([&] { return opener_(address); });
+    };
+    OpeningOutcome outcome;
+    {
+      const GuardedConnection::Hold connection = state_.mainConnection.Take();
+      outcome = OpenResource(*connection, profile, cells, account, opener);
+    }
+    return BackgroundWork::Finish([this, outcome] {
+      const std::string message = OpeningMessage(outcome);
+      if (!message.empty() && showMessage_) showMessage_(message);
+    });
+  });
 }
 
 }  // namespace qingli

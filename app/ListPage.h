@@ -9,6 +9,7 @@
 
 #include "app/AddressOpener.h"
 #include "app/AppState.h"
+#include "app/BackgroundWork.h"
 #include "app/CategoryLoader.h"
 
 namespace qingli {
@@ -31,15 +32,15 @@ class ListPage {
   void CreateList();
   // Buttons 2, 3 and 4 load 编程源码, 软件辅助 and 活动线报.
   void BindCategoryButtons();
-  // The first load, of 编程源码 (UTF-8 table name), on a thread of its own.
+  // The first load, of 编程源码 (UTF-8 table name), off the UI thread, as every load is.
   void StartFirstLoad(std::string_view table = kCategoryTables[0]);
-  // LoadCategory: the list page shown, the list cleared and filled with the category's rows (UTF-8 table name).
-  // Answers the rows shown; 0 when the load failed.
-  std::size_t LoadCategory(std::string_view table);
-  // OpenResource for a double-click at (x, y) of the main window.
+  // LoadCategory: the list page shown; once the category's rows (UTF-8 table name) have come, the list cleared and
+  // filled with them (left empty when the load failed). Returns at once.
+  void LoadCategory(std::string_view table);
+  // OpenResource for a double-click at (x, y) of the main window, off the UI thread; its message shows afterwards.
   void OpenResourceAt(int x, int y);
-
-  CategoryLoader& Loader() { return loader_; }
+  // UI thread: returns once no load and no opening runs, handling messages meanwhile.
+  void Wait();
 
  private:
   void Present(std::optional<CategoryRows> rows);
@@ -49,6 +50,7 @@ class ListPage {
   AddressOpener opener_;
   std::function<void(const std::string&)> showMessage_;
   CategoryLoader loader_;
+  BackgroundWork opening_;  // last: it waits for a running opening before the rest goes
 };
 
 }  // namespace qingli

@@ -53,7 +53,8 @@ int MainWindow::Run() {
   Created();
   const int code = RunMessageLoop();
   JoinThreads();
-  if (listPage_) listPage_->Loader().Wait();
+  if (listPage_) listPage_->Wait();
+  if (personalPage_) personalPage_->Wait();
   return code;
 }
 

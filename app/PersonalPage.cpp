@@ -36,12 +36,19 @@ void PersonalPage::Show() {
     platform::RunModalDialog(state_.mainWindow, form);
     return;
   }
+  // A second press while the values are read reads nothing more; the page shows when they have come.
+  reading_.Start([this, profile = state_.profile, account = state_.currentAccount] {
+    std::optional<MemberRow> member;
+    {
+      const GuardedConnection::Hold connection = state_.mainConnection.Take();
+      member = ReadOwnRow(*connection, profile, account);
+    }
+    return BackgroundWork::Finish([this, member = std::move(member)] { ShowValues(member); });
+  });
+}
+
+void PersonalPage::ShowValues(const std::optional<MemberRow>& member) {
   if (showListPage_) showListPage_(false);
-  std::optional<MemberRow> member;
-  {
-    const GuardedConnection::Hold connection = state_.mainConnection.Take();
-    member = ReadOwnRow(*connection, state_.profile, state_.currentAccount);
-  }
   // A value that cannot be read shows as nothing after its prefix, never as one an earlier read left behind.
   const bool known = member && member->found;
   state_.coinBalance = known ? member->coins : std::string();

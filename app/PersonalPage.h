@@ -5,7 +5,9 @@
 #include <functional>
 
 #include "app/AppState.h"
+#include "app/BackgroundWork.h"
 #include "app/MemberForms.h"
+#include "app/MemberRecord.h"
 
 namespace qingli {
 
@@ -21,8 +23,11 @@ class PersonalPage {
   void BindButtons();
 
   // ShowPersonalCenter: the login window (modal over the main window) when nobody is logged in; otherwise the
-  // list hidden, buttons 6 and 7 and labels 2 to 4 shown, in that order, with the member's values read afresh.
+  // member's values read afresh off the UI thread, then the list hidden, buttons 6 and 7 and labels 2 to 4 shown,
+  // in that order, with them.
   void Show();
+  // UI thread: returns once no read runs, handling messages meanwhile.
+  void Wait() { reading_.Wait(); }
   // The transfer and submission windows, modal over the main window.
   void OpenTransferForm();
   void OpenSubmissionForm();
@@ -30,9 +35,12 @@ class PersonalPage {
   const MemberServices& Services() const { return services_; }
 
  private:
+  void ShowValues(const std::optional<MemberRow>& member);
+
   AppState& state_;
   MemberServices services_;
   std::function<void(bool)> showListPage_;
+  BackgroundWork reading_;  // last: it waits for a running read before the rest goes
 };
 
 }  // namespace qingli

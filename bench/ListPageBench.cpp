@@ -72,7 +72,9 @@ struct Client {
     ComposeStartPage(state);
     state.Button(2).AddEventHandler(
         ui::EXM_CLICK, ui::EventHandler([this](ui::ElementHandle, std::uint32_t, platform::WParam, platform::LParam) {
-          shown = page.LoadCategory(kTable);
+          page.LoadCategory(kTable);
+          page.Wait();
+          shown = static_cast<std::size_t>(state.list.RowCount());
         }));
   }
   ~Client() { state.Release(); }
@@ -152,7 +154,7 @@ std::pair<double, double> LongestGapDuringFirstLoad() {
   last = start;
   longest = 0;
   client.page.StartFirstLoad(kTable);
-  client.page.Loader().Wait();
+  client.page.Wait();
   const double load = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   platform::KillTimer(client.state.mainWindow, 77);
   return {longest, load};
@@ -186,6 +188,7 @@ MemoryFigures MeasureMemory() {
   const std::string small = "软件辅助";
   const auto load = [&](int i) {
     client.page.LoadCategory(i % 2 == 0 ? std::string_view(kTable) : std::string_view(small));
+    client.page.Wait();
     platform::ProcessPendingMessages();
   };
   MemoryFigures figures;

@@ -1,5 +1,5 @@
-// Category loads against the private server: the first on a thread of its own while the UI thread handles its
-// messages, a later one waiting for it without blocking them, and the newest of several waiting loads winning.
+// Category loads against the private server: off the UI thread while it handles its messages, and of several loads
+// asked for while one runs, only the newest shown.
 #include "app/CategoryLoader.h"
 
 #include <gtest/gtest.h>
@@ -49,48 +49,44 @@ class CategoryLoaderTest : public ::testing::Test {
   std::vector<Presented> presented;
 };
 
-TEST_F(CategoryLoaderTest, ALaterLoadWaitsForTheFirstWhileTheUiThreadHandlesMessages) {
+TEST_F(CategoryLoaderTest, ALoadRunsWhileTheUiThreadHandlesMessagesAndPresentsOnIt) {
   testing::WindowProbe probe({0, 0, 50, 50});
   CategoryLoader loader(main);
-  loader.StartOnThread(kSlow, Recorder("slow"));
   int ticks = 0;
   platform::SetTimer(probe.handle, 1, 20,
                      [&](platform::Hwnd, std::uint32_t, std::uintptr_t, std::uint64_t) { ++ticks; });
-  EXPECT_EQ(loader.LoadNow(Gbk("活动线报"), Recorder("notices")), 6u);
-  platform::KillTimer(probe.handle, 1);
-  ASSERT_EQ(presented.size(), 2u);
-  EXPECT_EQ(presented[0].table, "slow");
-  EXPECT_EQ(presented[0].rows, 7u);
-  EXPECT_EQ(presented[1].table, "notices") << "the later load shows last";
-  for (const Presented& p : presented) EXPECT_TRUE(p.onUiThread) << p.table;
-  EXPECT_GE(ticks, 5) << "the UI thread's timers ran while the first load's 350 ms went by";
-}
-
-TEST_F(CategoryLoaderTest, OfLoadsAskedForWhileOneRunsTheNewestShows) {
-  testing::WindowProbe probe({0, 0, 50, 50});
-  CategoryLoader loader(main);
-  loader.StartOnThread(kSlow, Recorder("slow"));
-  std::size_t newest = 0;
-  // A second click while the first waits: it arrives as a message handled inside the first one's wait.
-  platform::SetTimer(probe.handle, 1, 30, [&](platform::Hwnd window, std::uint32_t, std::uintptr_t, std::uint64_t) {
-    platform::KillTimer(window, 1);
-    newest = loader.LoadNow(Gbk("软件辅助"), Recorder("tools"));
-  });
-  EXPECT_EQ(loader.LoadNow(Gbk("活动线报"), Recorder("notices")), 0u) << "superseded";
-  EXPECT_EQ(newest, 6u);
-  ASSERT_EQ(presented.size(), 2u);
-  EXPECT_EQ(presented[0].table, "slow");
-  EXPECT_EQ(presented[1].table, "tools");
-}
-
-TEST_F(CategoryLoaderTest, AFailedLoadPresentsNothingAndShowsNoRows) {
-  CategoryLoader loader(main);
-  loader.StartOnThread("t13_no_such_table", Recorder("missing"));
+  loader.Load(kSlow, Recorder("slow"));
+  EXPECT_TRUE(loader.Busy()) << "Load returns at once";
   loader.Wait();
-  EXPECT_EQ(loader.LoadNow("t13_no_such_table", Recorder("missing again")), 0u);
-  ASSERT_EQ(presented.size(), 2u);
+  platform::KillTimer(probe.handle, 1);
+  ASSERT_EQ(presented.size(), 1u);
+  EXPECT_EQ(presented[0].rows, 7u);
+  EXPECT_TRUE(presented[0].onUiThread);
+  EXPECT_GE(ticks, 5) << "the UI thread's timers ran while the load's 350 ms went by";
+}
+
+TEST_F(CategoryLoaderTest, OfLoadsAskedForWhileOneRunsOnlyTheNewestShows) {
+  CategoryLoader loader(main);
+  loader.Load(kSlow, Recorder("slow"));
+  loader.Load(Gbk("活动线报"), Recorder("notices"));
+  loader.Load(Gbk("软件辅助"), Recorder("tools"));
+  loader.Wait();
+  ASSERT_EQ(presented.size(), 1u) << "the slow load was superseded, the notices never ran";
+  EXPECT_EQ(presented[0].table, "tools");
+  EXPECT_EQ(presented[0].rows, 6u);
+
+  loader.Load(Gbk("活动线报"), Recorder("notices"));
+  loader.Wait();
+  ASSERT_EQ(presented.size(), 2u) << "the loader takes loads again once idle";
+  EXPECT_EQ(presented[1].table, "notices");
+}
+
+TEST_F(CategoryLoaderTest, AFailedLoadPresentsNothing) {
+  CategoryLoader loader(main);
+  loader.Load("t13_no_such_table", Recorder("missing"));
+  loader.Wait();
+  ASSERT_EQ(presented.size(), 1u);
   EXPECT_FALSE(presented[0].rows);
-  EXPECT_FALSE(presented[1].rows);
 }
 
 }  // namespace

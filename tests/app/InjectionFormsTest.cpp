@@ -267,7 +267,9 @@ TEST_F(InjectionFormsTest, CategoryRowsAreShownInTheListAsStoredAndOpenNothingBy
       [this](const std::string& text) { shown.push_back(text); });
   list.CreateList();
   const std::string before = Fingerprint(admin);
-  ASSERT_EQ(list.LoadCategory("t18_category"), stored.size());
+  list.LoadCategory("t18_category");
+  list.Wait();
+  ASSERT_EQ(static_cast<std::size_t>(state.list.RowCount()), stored.size());
   for (std::size_t k = 0; k < stored.size(); ++k) {
     const int row = static_cast<int>(k) + 1;
     SCOPED_TRACE(GbkToUtf8(stored[k].substr(0, 40)));

@@ -85,6 +85,18 @@ class ListPageTest : public testing::MemberFixture {
                                         std::pair{platform::WM_LBUTTONUP, platform::WParam(0)}}) {
       platform::SendMessage(state.mainWindow, message, keys, where);
     }
+    page->Wait();
+  }
+  // A category button's click, and its load's rows shown.
+  void ClickButton(int slot) {
+    state.Button(slot).SendEvent(ui::EXM_CLICK, 0, 0);
+    page->Wait();
+  }
+  // The rows a category's load shows.
+  int Load(std::string_view table) {
+    page->LoadCategory(table);
+    page->Wait();
+    return state.list.RowCount();
   }
   bool PersonalPageShown() {
     return state.Button(6).IsVisible() || state.Button(7).IsVisible() || state.Label(2).IsVisible() ||
@@ -112,7 +124,7 @@ TEST_F(ListPageTest, StartsOnTheProgrammingListWithThePersonalPageHidden) {
     EXPECT_EQ(list.ColumnWidth(column), widths[column - 1]);
   }
   page->StartFirstLoad();
-  page->Loader().Wait();
+  page->Wait();
   EXPECT_EQ(list.RowCount(), 7);
   EXPECT_EQ(GbkToUtf8(list.GetCellText(1, 1)), "林间小溪") << "the newest first";
   EXPECT_EQ(list.GetCellText(1, 5), "https://qingli.example/src/gbk-utf8");
@@ -121,22 +133,22 @@ TEST_F(ListPageTest, StartsOnTheProgrammingListWithThePersonalPageHidden) {
 }
 
 TEST_F(ListPageTest, ACategoryListsItsRowsNewestFirstAndALoadClearsTheListFirst) {
-  EXPECT_EQ(page->LoadCategory(kTable), 3u);
+  EXPECT_EQ(Load(kTable), 3);
   EXPECT_EQ(Column(1), std::vector<std::string>(3, kPublisher));
   EXPECT_EQ(Column(2), (std::vector<std::string>{"t3", "t2", "t1"}));
   EXPECT_EQ(Column(5), (std::vector<std::string>{"https://a.example/3", "https://a.example/2", "https://a.example/1"}))
       << "the hidden column holds the addresses";
 
-  state.Button(4).SendEvent(ui::EXM_CLICK, 0, 0);  // 活动线报
+  ClickButton(4);  // 活动线报
   EXPECT_EQ(state.list.RowCount(), 6) << "cleared before the new rows";
   EXPECT_EQ(GbkToUtf8(state.list.GetCellText(1, 2)), "五一假期签到活动");
 
   ASSERT_TRUE(DbExecute(admin, JoinText("delete from ", kTable)));
-  EXPECT_EQ(page->LoadCategory(kTable), 0u) << "an empty category";
+  EXPECT_EQ(Load(kTable), 0) << "an empty category";
   EXPECT_EQ(state.list.RowCount(), 0);
-  state.Button(3).SendEvent(ui::EXM_CLICK, 0, 0);  // 软件辅助
+  ClickButton(3);  // 软件辅助
   EXPECT_EQ(state.list.RowCount(), 6);
-  EXPECT_EQ(page->LoadCategory("t13_no_such_table"), 0u);
+  EXPECT_EQ(Load("t13_no_such_table"), 0);
   EXPECT_EQ(state.list.RowCount(), 0) << "a failed load leaves the list empty";
 }
 
@@ -148,7 +160,7 @@ TEST_F(ListPageTest, TheDemoCategoriesUpdateTimesShowWholeInTheirColumn) {
   oneLine.flags = ui::kFormatNoWrap | ui::kFormatMeasureTrailingSpaces;
   const double room = state.list.ColumnWidth(3) - 4;
   for (int button : {2, 3, 4}) {
-    state.Button(button).SendEvent(ui::EXM_CLICK, 0, 0);
+    ClickButton(button);
     ASSERT_GT(state.list.RowCount(), 0) << "button " << button;
     for (const std::string& time : Column(3)) {
       EXPECT_LE(ui::MeasureFormattedText(ToWide(time), font, QRectF(), oneLine).width(), room) << time;
@@ -161,9 +173,10 @@ TEST_F(ListPageTest, ACategoryButtonBringsTheListBackAfterThePersonalPage) {
   state.loggedIn = 1;
   PersonalPage personal(state, {}, [this](bool show) { ShowListPage(state, show); });
   personal.Show();
+  personal.Wait();
   EXPECT_FALSE(state.list.IsVisible());
   EXPECT_TRUE(PersonalPageShown());
-  state.Button(2).SendEvent(ui::EXM_CLICK, 0, 0);
+  ClickButton(2);
   EXPECT_TRUE(state.list.IsVisible());
   EXPECT_FALSE(PersonalPageShown());
   EXPECT_EQ(state.list.RowCount(), 7);
@@ -175,7 +188,7 @@ TEST_F(ListPageTest, ADoubleClickOnARowOpensAndChargesAndNowhereElseDoesAnything
   // The sealed server pays only a publisher who has a resource in a category.
   ASSERT_TRUE(DbExecute(admin, JoinText("insert into ", Gbk("编程源码"), Gbk(" (ID, 标题, 更新时间) values "), "('",
                                         kPublisher, "', 't', '2026-01-01')")));
-  ASSERT_EQ(page->LoadCategory(kTable), 3u);
+  ASSERT_EQ(Load(kTable), 3);
   testing::PumpFor(10);
 
   DoubleClick(RowPoint(2));

@@ -130,8 +130,13 @@ class MemberFormsTest : public testing::MemberFixture {
     state.currentAccount = account;
     state.loggedIn = 1;
   }
-  std::string LabelText(int slot) { return GbkToUtf8(state.Label(slot).Text()); }
+  // The page's labels once its read of the member's values has come.
+  std::string LabelText(int slot) {
+    page->Wait();
+    return GbkToUtf8(state.Label(slot).Text());
+  }
   bool PageShown() {
+    page->Wait();
     return state.Button(6).IsVisible() && state.Button(7).IsVisible() && state.Label(2).IsVisible() &&
            state.Label(3).IsVisible() && state.Label(4).IsVisible();
   }
