@@ -94,26 +94,9 @@ class MemberFormsTest : public testing::MemberFixture {
     EXPECT_NE(child, nullptr) << name;
     return child;
   }
-  // Types `text` (UTF-8) into the edit after clearing it, as the member would: ASCII as key presses, anything
-  // else as the input method's commits.
+  // Types `text` (UTF-8) into the edit after clearing it, as the member would.
   static void Type(QDialog& form, const char* edit, const std::string& text) {
-    QLineEdit* line = Child<QLineEdit>(form, edit);
-    line->selectAll();
-    QTest::keyClick(line, Qt::Key_Delete);
-    const QString typed = QString::fromUtf8(text);
-    for (qsizetype i = 0; i < typed.size();) {
-      qsizetype end = i;
-      const bool ascii = typed[i].unicode() < 0x80;
-      while (end < typed.size() && (typed[end].unicode() < 0x80) == ascii) ++end;
-      if (ascii) {
-        QTest::keyClicks(line, typed.mid(i, end - i));
-      } else {
-        QInputMethodEvent commit;
-        commit.setCommitString(typed.mid(i, end - i));
-        QCoreApplication::sendEvent(line, &commit);
-      }
-      i = end;
-    }
+    testing::TypeInto(*Child<QLineEdit>(form, edit), text);
   }
   static void Click(QDialog& form, const char* button) {
     testing::ClickAndWait(form, Child<QPushButton>(form, button));
