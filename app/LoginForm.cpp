@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "app/Membership.h"
+#include "app/RememberedLogin.h"
 #include "app/SavedCredentials.h"
 #include "app/WindowTitle.h"
 #include "common/Gbk.h"
@@ -26,7 +27,8 @@ LoginForm::LoginForm(AppState& state, MemberServices services, QWidget* parent)
   forms::AddLabel(*this, "标签1", "账号：", 23, 24, 40, 20);
   account_ = forms::AddEdit(*this, "编辑框1", 71, 24, 96, 21);
   forms::AddLabel(*this, "标签2", "密码：", 23, 56, 40, 20);
-  password_ = forms::AddEdit(*this, "编辑框2", 71, 56, 96, 21);
+  password_ = forms::AddPasswordEdit(*this, "编辑框2", 71, 56, 96, 21);
+  forms::AddShowPasswordBox(*this, *password_, 171, 56, 56, 21);
   button_ = forms::AddButton(*this, "按钮1", "登录", 72, 88, 96, 24);
   button_->setDefault(true);
   QPushButton* link = forms::AddButton(*this, "超级按钮1", "注册", 8, 112, 48, 16);
@@ -34,10 +36,16 @@ LoginForm::LoginForm(AppState& state, MemberServices services, QWidget* parent)
   link->setCursor(Qt::PointingHandCursor);
   link->setStyleSheet(QStringLiteral("QPushButton { color: #0645ad; text-decoration: underline; border: none; }"));
 
-  // The form's created handler: the saved values, or empty edits.
+  // The form's created handler: the saved values, or empty edits. A password the secret store keeps comes when
+  // the store answers, into the edits as they were: the member may have typed meanwhile.
   const SavedCredentials saved = ReadCredentials(services_.configFile);
   account_->setText(GbkToQString(saved.account));
   password_->setText(GbkToQString(saved.password));
+  if (saved.password.empty()) {
+    RecallPassword(services_, saved.account, *this, [this, account = account_->text()](const std::string& password) {
+      if (account_->text() == account && password_->text().isEmpty()) password_->setText(GbkToQString(password));
+    });
+  }
 
   connect(link, &QPushButton::clicked, this, [this] { button_->setText(kRegister); });
   connect(button_, &QPushButton::clicked, this, [this] { ButtonClicked(); });
@@ -89,7 +97,7 @@ void LoginForm::AnswerLogin(LoginOutcome outcome, const std::string& account, co
     case LoginOutcome::kLoggedIn:
       break;
   }
-  WriteCredentials(services_.configFile, {account, password});  // a failed write is no reason to refuse the login
+  RememberLogin(services_, account, password);
   state_.currentAccount = account;
   state_.loggedIn = 1;
   if (services_.showPersonalCenter) services_.showPersonalCenter();

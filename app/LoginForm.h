@@ -1,5 +1,6 @@
 // The login window (231 x 164): one form for logging in and registering. The caption of "按钮1" is the mode:
-// "登录" or, after the "注册" link, "注册". The edits start with the values saved in config.conf.
+// "登录" or, after the "注册" link, "注册". The edits start with the login remembered last (app/RememberedLogin.h);
+// the password shows as dots unless the box "显示" beside it is checked.
 #pragma once
 
 #include <QDialog>

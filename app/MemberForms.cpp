@@ -1,5 +1,6 @@
 #include "app/MemberForms.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,7 @@ MemberServices DefaultMemberServices(AppState& state) {
     platform::SystemMessageBox(state.mainWindow, text, title, flags);
   };
   services.configFile = ConfigFilePath();
+  services.secretStore.emplace();
   return services;
 }
 
@@ -45,6 +47,24 @@ QLineEdit* AddEdit(QDialog& dialog, const char* name, int x, int y, int width, i
   edit->setObjectName(QString::fromUtf8(name));
   edit->setGeometry(x, y, width, height);
   return edit;
+}
+
+QLineEdit* AddPasswordEdit(QDialog& dialog, const char* name, int x, int y, int width, int height) {
+  QLineEdit* edit = AddEdit(dialog, name, x, y, width, height);
+  edit->setEchoMode(QLineEdit::Password);
+  return edit;
+}
+
+QCheckBox* AddShowPasswordBox(QDialog& dialog, QLineEdit& edit, int x, int y, int width, int height) {
+  auto* box = new QCheckBox(QString::fromUtf8("显示"), &dialog);
+  box->setObjectName(QStringLiteral("显示密码"));
+  box->setAccessibleName(QString::fromUtf8("显示密码"));
+  box->setToolTip(QString::fromUtf8("显示密码"));
+  box->setGeometry(x, y, width, height);
+  QObject::connect(box, &QCheckBox::toggled, &edit,
+                   [&edit](bool shown) { edit.setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
+  QWidget::setTabOrder(&edit, box);
+  return box;
 }
 
 QPushButton* AddButton(QDialog& dialog, const char* name, const char* text, int x, int y, int width, int height) {

@@ -11,7 +11,9 @@
 #include <string>
 
 #include "app/AppState.h"
+#include "app/SecretStore.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,11 +27,13 @@ struct MemberServices {
   std::function<void(const std::string& text, const std::string& title, unsigned flags)> showMessage;
   // config.conf.
   std::filesystem::path configFile;
+  // The desktop's secret store, for the remembered password (app/RememberedLogin.h); none: config.conf keeps it.
+  std::optional<SecretStore> secretStore;
   // Runs ShowPersonalCenter.
   std::function<void()> showPersonalCenter;
 };
 
-// The system message box over the main window, and config.conf where ConfigFilePath puts it.
+// The system message box over the main window, config.conf where ConfigFilePath puts it, and the secret store.
 MemberServices DefaultMemberServices(AppState& state);
 
 namespace forms {
@@ -44,6 +48,11 @@ void SetUpForm(QDialog& dialog, int width, int height);
 // Controls at their places, named as in the form ("标签1", "编辑框1" ...) so that tests find them.
 QLabel* AddLabel(QDialog& dialog, const char* name, const char* text, int x, int y, int width, int height);
 QLineEdit* AddEdit(QDialog& dialog, const char* name, int x, int y, int width, int height);
+// A password edit: what is typed shows as dots.
+QLineEdit* AddPasswordEdit(QDialog& dialog, const char* name, int x, int y, int width, int height);
+// The box "显示" beside a password edit: while it is checked the edit shows its text. It follows the edit in the
+// Tab order, and Space checks it.
+QCheckBox* AddShowPasswordBox(QDialog& dialog, QLineEdit& edit, int x, int y, int width, int height);
 QPushButton* AddButton(QDialog& dialog, const char* name, const char* text, int x, int y, int width, int height);
 
 }  // namespace forms

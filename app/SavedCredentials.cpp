@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -95,6 +96,76 @@ bool IsSystemFolder(const std::filesystem::path& folder) {
   return first == "usr" || first == "bin" || first == "sbin";
 }
 
+// A key of section [Config] and what becomes of it: its value, or nothing to take every line of the key out.
+struct Entry {
+  const char* key;
+  std::optional<std::string> value;
+};
+
+// `text` with the entries set in section [Config] (added at its end when missing, in the entries' order), its other
+// lines kept, every line ended by "\r\n". Nothing when a value holds a line break, which no line can keep.
+std::optional<std::string> WithEntries(std::string_view text, const std::vector<Entry>& entries) {
+  // A line break in a value would end its line there, and what followed would read as lines of their own.
+  for (const Entry& entry : entries) {
+    if (entry.value && entry.value->find_first_of("\r\n") != std::string::npos) return std::nullopt;
+  }
+  std::vector<std::string> lines;
+  std::vector<bool> written(entries.size(), false);
+  std::optional<std::size_t> sectionEnd;  // the line after the section's last line
+  bool inSection = false;
+  for (const std::string& line : SplitLines(text)) {
+    if (const auto section = SectionOf(line)) {
+      inSection = SameName(*section, kSection);
+      lines.push_back(line);
+      if (inSection) sectionEnd = lines.size();
+      continue;
+    }
+    const auto key = inSection ? KeyOf(line) : std::nullopt;
+    const auto entry =
+        std::find_if(entries.begin(), entries.end(), [&key](const Entry& e) { return key && SameName(*key, e.key); });
+    if (entry == entries.end()) {
+      lines.push_back(line);
+      if (inSection && !Trimmed(line).empty()) sectionEnd = lines.size();
+      continue;
+    }
+    if (!entry->value) continue;  // taken out
+    lines.push_back(std::string(entry->key) + "=" + ValueText(*entry->value));
+    written[static_cast<std::size_t>(entry - entries.begin())] = true;
+    sectionEnd = lines.size();
+  }
+  if (!sectionEnd) {
+    lines.push_back(std::string("[") + kSection + "]");
+    sectionEnd = lines.size();
+  }
+  std::vector<std::string> added;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].value && !written[i])
+      added.push_back(std::string(entries[i].key) + "=" + ValueText(*entries[i].value));
+  }
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*sectionEnd), added.begin(), added.end());
+  std::string result;
+  for (const std::string& line : lines) result += line + "\r\n";
+  return result;
+}
+
+// Replaces the file's contents through a new file (mode 0600) renamed over it; the old file stays on a failure.
+bool ReplaceFile(const std::filesystem::path& file, const std::string& bytes) {
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  const std::filesystem::path fresh = file.string() + ".new";
+  const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  fchmod(fd, 0600);  // also when an earlier attempt left the file behind with other rights
+  bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  ok = close(fd) == 0 && ok;
+  if (ok) std::filesystem::rename(fresh, file, error);
+  if (!ok || error) {
+    std::filesystem::remove(fresh, error);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::filesystem::path ConfigFilePath() {
@@ -136,66 +207,21 @@ SavedCredentials ParseCredentials(std::string_view text) {
 SavedCredentials ReadCredentials(const std::filesystem::path& file) { return ParseCredentials(ReadFile(file)); }
 
 std::optional<std::string> WithCredentials(std::string_view text, const SavedCredentials& credentials) {
-  // A line break in a value would end its line there, and what followed would read as lines of their own.
-  for (const std::string* value : {&credentials.account, &credentials.password}) {
-    if (value->find_first_of("\r\n") != std::string::npos) return std::nullopt;
-  }
-  std::vector<std::string> lines = SplitLines(text);
-  const std::pair<const char*, std::string> keys[] = {{"account", ValueText(credentials.account)},
-                                                      {"password", ValueText(credentials.password)}};
-  bool written[2] = {false, false};
-  std::optional<std::size_t> sectionEnd;  // the line after the section's last line
-  bool inSection = false;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (const auto section = SectionOf(lines[i])) {
-      inSection = SameName(*section, kSection);
-      if (inSection) sectionEnd = i + 1;
-      continue;
-    }
-    if (!inSection) continue;
-    if (!Trimmed(lines[i]).empty()) sectionEnd = i + 1;
-    const auto key = KeyOf(lines[i]);
-    for (int k = 0; k < 2 && key; ++k) {
-      if (SameName(*key, keys[k].first)) {
-        lines[i] = std::string(keys[k].first) + "=" + keys[k].second;
-        written[k] = true;
-      }
-    }
-  }
-  if (!sectionEnd) {
-    lines.push_back(std::string("[") + kSection + "]");
-    sectionEnd = lines.size();
-  }
-  for (int k = 1; k >= 0; --k) {
-    if (!written[k]) {
-      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*sectionEnd),
-                   std::string(keys[k].first) + "=" + keys[k].second);
-    }
-  }
-  std::string result;
-  for (const std::string& line : lines) result += line + "\r\n";
-  return result;
+  return WithEntries(text, {{"account", credentials.account}, {"password", credentials.password}});
+}
+
+std::optional<std::string> WithAccountOnly(std::string_view text, const std::string& account) {
+  return WithEntries(text, {{"account", account}, {"password", std::nullopt}});
 }
 
 bool WriteCredentials(const std::filesystem::path& file, const SavedCredentials& credentials) {
   const std::optional<std::string> text = WithCredentials(ReadFile(file), credentials);
-  if (!text) return false;
-  const std::string& bytes = *text;
+  return text && ReplaceFile(file, *text);
+}
 
-  std::error_code error;
-  std::filesystem::create_directories(file.parent_path(), error);
-  const std::filesystem::path fresh = file.string() + ".new";
-  const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  fchmod(fd, 0600);  // also when an earlier attempt left the file behind with other rights
-  bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  ok = close(fd) == 0 && ok;
-  if (ok) std::filesystem::rename(fresh, file, error);
-  if (!ok || error) {
-    std::filesystem::remove(fresh, error);
-    return false;
-  }
-  return true;
+bool WriteAccountOnly(const std::filesystem::path& file, const std::string& account) {
+  const std::optional<std::string> text = WithAccountOnly(ReadFile(file), account);
+  return text && ReplaceFile(file, *text);
 }
 
 }  // namespace qingli

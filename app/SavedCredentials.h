@@ -1,6 +1,7 @@
 // config.conf: the account and password of the last successful login, section [Config], keys account= and
 // password=, values in GBK as typed. Beside the executable when that folder is writable and the program's own,
-// else in the user's configuration folder; the file is readable by its owner only.
+// else in the user's configuration folder; the file is readable by its owner only. Where the desktop's secret
+// store keeps the password (app/RememberedLogin.h), the file holds the account alone.
 #pragma once
 
 #include <filesystem>
@@ -36,8 +37,14 @@ SavedCredentials ReadCredentials(const std::filesystem::path& file);
 // that it reads back as it was. Nothing when a value holds a line break, which no line can keep.
 std::optional<std::string> WithCredentials(std::string_view text, const SavedCredentials& credentials);
 
+// `text` with account= set as above and every password= of section [Config] taken out.
+std::optional<std::string> WithAccountOnly(std::string_view text, const std::string& account);
+
 // Writes both keys, keeping the file's other lines, through a new file (mode 0600) that replaces the old one.
 // False when it could not be written, or a value holds a line break (the file is then left as it was).
 bool WriteCredentials(const std::filesystem::path& file, const SavedCredentials& credentials);
+
+// The same for the account alone: the file keeps no password= line.
+bool WriteAccountOnly(const std::filesystem::path& file, const std::string& account);
 
 }  // namespace qingli

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -93,26 +94,9 @@ class MemberFormsTest : public testing::MemberFixture {
     EXPECT_NE(child, nullptr) << name;
     return child;
   }
-  // Types `text` (UTF-8) into the edit after clearing it, as the member would: ASCII as key presses, anything
-  // else as the input method's commits.
+  // Types `text` (UTF-8) into the edit after clearing it, as the member would.
   static void Type(QDialog& form, const char* edit, const std::string& text) {
-    QLineEdit* line = Child<QLineEdit>(form, edit);
-    line->selectAll();
-    QTest::keyClick(line, Qt::Key_Delete);
-    const QString typed = QString::fromUtf8(text);
-    for (qsizetype i = 0; i < typed.size();) {
-      qsizetype end = i;
-      const bool ascii = typed[i].unicode() < 0x80;
-      while (end < typed.size() && (typed[end].unicode() < 0x80) == ascii) ++end;
-      if (ascii) {
-        QTest::keyClicks(line, typed.mid(i, end - i));
-      } else {
-        QInputMethodEvent commit;
-        commit.setCommitString(typed.mid(i, end - i));
-        QCoreApplication::sendEvent(line, &commit);
-      }
-      i = end;
-    }
+    testing::TypeInto(*Child<QLineEdit>(form, edit), text);
   }
   static void Click(QDialog& form, const char* button) {
     testing::ClickAndWait(form, Child<QPushButton>(form, button));
@@ -175,6 +159,36 @@ TEST_F(MemberFormsTest, TheFormsHaveTheirSizesControlsAndNoTitle) {
   EXPECT_EQ(categories->currentIndex(), -1) << "no category chosen at first";
   login.winId();
   EXPECT_NE(login.windowHandle()->title(), QApplication::applicationDisplayName());
+}
+
+// The password shows as dots; the box beside it, reached by Tab from the password and checked by Space, shows it.
+TEST_F(MemberFormsTest, ThePasswordShowsAsDotsUntilTheMemberAsksToSeeIt) {
+  LoginForm form(state, page->Services());
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  Type(form, "编辑框1", kAlice);
+  Type(form, "编辑框2", "密码secret1");
+  QLineEdit* password = Child<QLineEdit>(form, "编辑框2");
+  QCheckBox* show = Child<QCheckBox>(form, "显示密码");
+  EXPECT_EQ(password->text().toStdString(), "密码secret1");
+  EXPECT_EQ(password->displayText(), QString(password->text().size(), password->displayText().front()));
+  EXPECT_NE(password->displayText(), password->text()) << "dots, not the text";
+  EXPECT_TRUE(form.rect().contains(show->geometry())) << "inside the form";
+  EXPECT_LE(show->sizeHint().width(), show->width()) << "its text is not cut";
+  EXPECT_FALSE(show->geometry().intersects(password->geometry()));
+
+  Child<QLineEdit>(form, "编辑框1")->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), password) << "Tab from the account reaches the password";
+  QTest::keyClick(password, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), show) << "and Tab from there the box";
+  QTest::keyClick(show, Qt::Key_Space);
+  EXPECT_EQ(password->displayText().toStdString(), "密码secret1") << "checked: shown";
+  QTest::keyClick(show, Qt::Key_Space);
+  EXPECT_NE(password->displayText(), password->text()) << "unchecked: dots again";
+  QTest::keyClick(show, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), Child<QPushButton>(form, "按钮1")) << "then the button";
 }
 
 TEST_F(MemberFormsTest, LoginAndRegistrationRefuseWithTheirMessages) {

@@ -85,6 +85,22 @@ TEST_F(SavedCredentialsTest, AValueWithALineBreakIsNotWrittenAndTheFileStaysAsIt
   EXPECT_EQ(ReadCredentials(file).account, "abcdef");
 }
 
+// Once the secret store keeps the password, the file keeps the account alone: every password line of the section
+// goes (one from before included), the other lines and sections stay.
+TEST_F(SavedCredentialsTest, TheAccountAloneTakesEveryPasswordOfTheSectionOut) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << "[Other]\npassword=kept\n[Config]\naccount=old\nPassword=legacy\ntheme=dark\npassword=twice\n";
+  ASSERT_TRUE(WriteAccountOnly(file, Gbk("林间小溪")));
+  EXPECT_EQ(Contents(), Gbk("[Other]\r\npassword=kept\r\n[Config]\r\naccount=林间小溪\r\ntheme=dark\r\n"));
+  struct stat info {};
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(ReadCredentials(file).password, "");
+  EXPECT_EQ(WithAccountOnly("", " blank"), "[Config]\r\naccount=\" blank\"\r\n") << "a new file";
+  EXPECT_FALSE(WriteAccountOnly(file, "two\nlines"));
+  EXPECT_EQ(ReadCredentials(file).account, Gbk("林间小溪")) << "left as it was";
+}
+
 TEST_F(SavedCredentialsTest, AFileThatCannotBeReadOrWrittenLeavesTheValuesEmpty) {
   std::filesystem::create_directories(file);  // a folder where the file should be
   const SavedCredentials read = ReadCredentials(file);

@@ -3,7 +3,8 @@
 # and opening a resource:
 #  1. the 个人中心 button opens the login window (231 x 164, no title text), xdotool types the account and the
 #     password and presses Enter; the window closes, the main window's title names the account, config.conf beside
-#     the program holds both values (mode 0600), and the personal page shows where the list was;
+#     the program holds both values (mode 0600: no secret store runs), and the personal page shows where the list
+#     was;
 #  2. the 编程源码 button shows the list again; a double-click on its first row (another member's resource) hands
 #     the address to the desktop's browser ($BROWSER) and moves one coin to the publisher; a double-click below
 #     the rows opens and charges nothing.
@@ -81,10 +82,10 @@ titled() { [ "$(xdotool getwindowname "$main")" = "青砾资源社区   1.5 beta
 eventually 10 titled || fail "title: $(xdotool getwindowname "$main")"
 echo "ok: typed in, the window closed and the title names the account"
 
-[ -f "$config" ] || fail "no config.conf beside the program"
+# Without a secret store (lib.sh) config.conf keeps both, written once the store's absence is known.
+remembered() { [ -f "$config" ] && [ "$(tr -d '\r' <"$config")" = "$(printf '[Config]\naccount=xiaoming\npassword=xm202601')" ]; }
+eventually 10 remembered || fail "config.conf: $(cat "$config" 2>/dev/null || echo none beside the program)"
 [ "$(stat -c %a "$config")" = 600 ] || fail "config.conf has mode $(stat -c %a "$config")"
-[ "$(tr -d '\r' <"$config")" = "$(printf '[Config]\naccount=xiaoming\npassword=xm202601')" ] ||
-  fail "config.conf: $(cat "$config")"
 echo "ok: config.conf holds both values, mode 600"
 
 # The personal page: the 转账 and 投稿 buttons at (25, 365) and (140, 365), 100 x 30, drawn where nothing was.

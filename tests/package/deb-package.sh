@@ -27,6 +27,8 @@ depends_names=" $(echo "$depends" | tr ',|' '\n\n' | sed -E 's/\(.*\)//; s/[[:sp
 # connection.
 [[ $depends_names == *" libcurl4 "* ]] || fail "the package does not depend on libcurl4, which the program opens"
 [[ $depends_names == *" libmariadb3 "* ]] || fail "the package does not depend on libmariadb3, which the program opens"
+# QtKeychain opens libsecret when it first reaches the secret store.
+[[ $depends_names == *" libsecret-1-0 "* ]] || fail "the package does not depend on libsecret-1-0, which QtKeychain opens"
 
 root="$work/root"
 mkdir "$root"
