@@ -37,8 +37,17 @@ std::string Statement(DbConnection& connection, std::string_view routine,
 RoutineAnswer Call(DbConnection& connection, const std::string& statement, Unanswered unanswered) {
   RoutineAnswer answer;
   bool resumed = false;
+  bool askedAgain = false;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     answer = CallOnce(connection, statement);
+    // Ended without its outcome: either no result came, or the call failed without a reason (the connection is
+    // then made afresh for the next try).
+    const bool silent = !answer.row && (connection.LastError() == DbError::kNone ||
+                                        (answer.answerLost && connection.LastErrorNumber() == 0));
+    if (silent && unanswered == Unanswered::kAskAgain) {
+      askedAgain = true;
+      continue;
+    }
     if (answer.outcome == "no_session" && !resumed) {
       // The session ended on the server (it expired, or the connection was made afresh without it).
       resumed = true;
@@ -46,9 +55,10 @@ RoutineAnswer Call(DbConnection& connection, const std::string& statement, Unans
       break;
     }
     if (!answer.row && connection.LastError() == DbError::kLockConflict) continue;
-    if (!answer.row && connection.LastError() == DbError::kNone && unanswered == Unanswered::kAskAgain) continue;
     break;
   }
+  // A movement asked again without an answer in the end may have been carried out by the first call.
+  if (askedAgain && !answer.row) answer.answerLost = true;
   return answer;
 }
 

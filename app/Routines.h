@@ -35,9 +35,10 @@ RoutineAnswer CallRoutine(DbConnection& connection, std::string_view routine,
 
 // A coin movement: call routine(arguments..., request) with a new request id (32 hex digits of 16 random bytes)
 // that each try of the movement passes, so that the server carries it out once however often the call comes. A
-// call the server ends with neither an outcome nor an error is made again with the same id, as a lock conflict
-// is: a Galera node ends a routine so when it replayed the routine's commit after a conflict with another node's
-// write, and the movement is then in but its answer lost.
+// call the server ends without its outcome and without a reason (no result, or a failure without an error number)
+// is made again with the same id, as a lock conflict is: a Galera node ends a routine so when it replayed the
+// routine's commit after a conflict with another node's write, and the movement is then in but its answer lost.
+// Asked again to the end without an answer, the movement's outcome is unknown (answerLost).
 RoutineAnswer CallMovement(DbConnection& connection, std::string_view routine,
                            std::initializer_list<std::string_view> arguments);
 

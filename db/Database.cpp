@@ -182,6 +182,7 @@ class DbConnectionAccess {
   static bool Record(DbConnection& connection, bool succeeded) {
     const unsigned number = succeeded ? 0 : Api().errorNumber(connection.Native());
     connection.lastErrorNumber_ = number;
+    connection.failedWithoutNumber_ = !succeeded && number == 0;
     connection.lastError_ = Classify(number, succeeded);
     if (connection.lastError_ == DbError::kConnectionLost) connection.lost_ = true;
     if (connection.lastError_ == DbError::kLockConflict) ++connection.lockConflicts_;
@@ -191,10 +192,12 @@ class DbConnectionAccess {
   // A call refused before anything was sent.
   static bool Refuse(DbConnection& connection, DbError error) {
     connection.lastErrorNumber_ = 0;
+    connection.failedWithoutNumber_ = false;
     connection.lastError_ = error;
     return false;
   }
 
+  static bool FailedWithoutNumber(const DbConnection& connection) { return connection.failedWithoutNumber_; }
   static void SetInTransaction(DbConnection& connection, bool open) { connection.inTransaction_ = open; }
   static void SetResume(DbConnection& connection, std::function<bool(DbConnection&)> resume) {
     connection.resume_ = std::move(resume);
@@ -288,6 +291,7 @@ bool DbUnreachable(const DbConnection& connection) {
 }
 
 bool DbAnswerLost(const DbConnection& connection) {
+  if (DbConnectionAccess::FailedWithoutNumber(connection)) return true;
   switch (connection.LastErrorNumber()) {
     case CR_SERVER_GONE_ERROR:
     case CR_SERVER_LOST:

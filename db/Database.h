@@ -61,6 +61,7 @@ class DbConnection {
   bool resuming_ = false;
   bool lost_ = false;
   bool inTransaction_ = false;
+  bool failedWithoutNumber_ = false;  // the last statement was sent and failed without an error number
   DbError lastError_ = DbError::kNone;
   unsigned lastErrorNumber_ = 0;
   std::uint64_t lockConflicts_ = 0;
@@ -139,8 +140,9 @@ bool DbCommit(DbConnection& connection);
 bool DbRollback(DbConnection& connection);
 
 // Whether the last statement reached the server and the connection went before its answer came (the client
-// library's CR_SERVER_LOST 2013 or CR_SERVER_GONE_ERROR 2006, or the extended lost 2055): the server may or may not
-// have carried it out. After a failed DbCommit: the outcome of the transaction is unknown. False for a statement the
+// library's CR_SERVER_LOST 2013 or CR_SERVER_GONE_ERROR 2006, or the extended lost 2055, or a failure the library
+// gives no number for, as after a Galera node ended a call without its answer): the server may or may not have
+// carried it out. After a failed DbCommit: the outcome of the transaction is unknown. False for a statement the
 // server refused, and for one that was never sent (a connection already known to be lost).
 bool DbAnswerLost(const DbConnection& connection);
 

@@ -161,6 +161,13 @@ TEST_F(SealedMembersTest, AMovementLeftUnansweredIsAskedAgainWithItsRequest) {
   EXPECT_FALSE(plain.answerLost);
   EXPECT_EQ(QueryOne(admin, "select count(*) from t28_requests"), "2") << "called once";
 
+  // Silent to the end: the first call may have carried it out, so the member is told that nobody knows.
+  ASSERT_TRUE(DbExecute(admin, "create or replace procedure t28_silent(request varchar(32)) begin end"));
+  const RoutineAnswer silent = CallMovement(admin, "t28_silent", {});
+  EXPECT_EQ(silent.outcome, "");
+  EXPECT_TRUE(silent.answerLost);
+
+  DbExecute(admin, "drop procedure t28_silent");
   DbExecute(admin, "drop procedure t28_silent_once");
   DbExecute(admin, "drop table t28_requests");
 }

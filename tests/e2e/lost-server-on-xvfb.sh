@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real client on a real X display (Xvfb) while its database server goes away during the session. A member logs
 # in by typing and double-clicks another member's resource in the list (one paid opening each time):
-#  1. the server paused (SIGSTOP, as a stalled server or a dropped network path looks): the member is told within
-#     the read time-out, Enter dismisses the message, nothing is opened or charged; once the server runs again the
-#     next double-click opens and charges one coin;
+#  1. the server paused (SIGSTOP, as a stalled server or a dropped network path looks): the window goes on drawing
+#     while the opening waits (the announcement's band differs between two screenshots a second apart), the member
+#     is told within the read time-out, Enter dismisses the message, nothing is opened or charged; once the server
+#     runs again the next double-click opens and charges one coin;
 #  2. the server stopped: the same; once it is started again the next double-click opens and charges one coin.
 # One client runs through both cases. Usage: lost-server-on-xvfb.sh <qingli> <work folder>. Needs the private
 # server running (scripts/db-server start); the QINGLI_DB_* variables name the database the client was built for.
@@ -88,6 +89,21 @@ told_while_away() {  # what happened to the server
   rm -f "$work/opened.txt"
   local start=$SECONDS box=""
   open_first_row
+  if [ "$1" = paused ]; then
+    # While the opening waits on the server the window goes on drawing: the announcement's band (0, 408, 494 x 25)
+    # moves between two screenshots a second apart.
+    sleep 0.5
+    import -window root "$work/waiting-1.png"
+    sleep 1
+    import -window root "$work/waiting-2.png"
+    [ -z "$(find_window "提示" "")" ] || fail "paused: the member was told before the screenshots"
+    for shot in 1 2; do
+      convert "$work/waiting-$shot.png" -crop 494x25+$((wx))+$((wy + 408)) +repage "$work/waiting-band-$shot.png"
+    done
+    changed=$(compare -metric AE "$work/waiting-band-1.png" "$work/waiting-band-2.png" null: 2>&1 || true)
+    [ "${changed%% *}" -gt 0 ] 2>/dev/null || fail "paused: the announcement stood still while the opening waited"
+    echo "ok: paused: the announcement moved while the opening waited ($changed pixels changed)"
+  fi
   has_box() { box=$(find_window "提示" ""); [ -n "$box" ]; }
   eventually 12 has_box || fail "$1: the member was not told"
   echo "ok: $1: told after $((SECONDS - start)) s"
