@@ -1,18 +1,21 @@
 #include "app/BackgroundWork.h"
 
+#include <QGuiApplication>
 #include <chrono>
 
 #include "ui/platform/MessageLoop.h"
 
 namespace qingli {
 
-BackgroundWork::BackgroundWork(QObject* context)
+BackgroundWork::BackgroundWork(QObject* context, Cursor cursor)
     : ownContext_(context == nullptr ? std::make_unique<QObject>() : nullptr),
-      context_(context == nullptr ? ownContext_.get() : context) {}
+      context_(context == nullptr ? ownContext_.get() : context),
+      cursor_(cursor) {}
 
 BackgroundWork::~BackgroundWork() {
   closing_ = true;
   while (!answered_) platform::ProcessPendingMessages();
+  ShowBusyCursor(false);
 }
 
 bool BackgroundWork::Start(std::function<Finish()> work) {
@@ -21,6 +24,7 @@ bool BackgroundWork::Start(std::function<Finish()> work) {
   if (worker_.joinable()) worker_.join();  // the last work has answered: its thread is ending or gone
   busy_ = true;
   answered_ = false;
+  ShowBusyCursor(true);
   worker_ = std::jthread([this, work = std::move(work)] {
     Finish finish = work();
     platform::OnUiThread([this, &finish] {
@@ -32,12 +36,23 @@ bool BackgroundWork::Start(std::function<Finish()> work) {
           context_,
           [this, finish = std::move(finish)] {
             busy_ = false;
+            ShowBusyCursor(false);
             if (finish) finish();
           },
           Qt::QueuedConnection);
     });
   });
   return true;
+}
+
+void BackgroundWork::ShowBusyCursor(bool busy) {
+  if (cursor_ != Cursor::kBusy || busy == cursorShown_) return;
+  cursorShown_ = busy;
+  if (busy) {
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+  } else {
+    QGuiApplication::restoreOverrideCursor();
+  }
 }
 
 void BackgroundWork::Wait() {

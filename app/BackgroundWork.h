@@ -15,9 +15,13 @@ class BackgroundWork {
   // What the work answers: it runs on the UI thread afterwards, from the UI thread's own loop.
   using Finish = std::function<void()>;
 
+  // Whether the whole program shows the busy cursor (an arrow with an hourglass: it still answers) while the
+  // work runs: for work the main window starts, which has no form of its own to show it.
+  enum class Cursor { kAsItIs, kBusy };
+
   // The answer is dropped when `context` has gone by then (a form the member closed); without a context it is
   // dropped only with this object.
-  explicit BackgroundWork(QObject* context = nullptr);
+  explicit BackgroundWork(QObject* context = nullptr, Cursor cursor = Cursor::kAsItIs);
   // Waits for work that still runs, handling the UI thread's messages meanwhile (its answer needs them); the
   // answer is then dropped.
   ~BackgroundWork();
@@ -34,8 +38,12 @@ class BackgroundWork {
   void Wait();
 
  private:
+  void ShowBusyCursor(bool busy);
+
   std::unique_ptr<QObject> ownContext_;
   QObject* context_;
+  Cursor cursor_;
+  bool cursorShown_ = false;  // UI thread: this work's busy cursor is on the program's cursor stack
   std::jthread worker_;
   bool busy_ = false;     // UI thread
   bool answered_ = true;  // UI thread: the running work's answer has come back

@@ -50,7 +50,8 @@ class ListPage {
   AddressOpener opener_;
   std::function<void(const std::string&)> showMessage_;
   CategoryLoader loader_;
-  BackgroundWork opening_;  // last: it waits for a running opening before the rest goes
+  BackgroundWork opening_{nullptr,
+                          BackgroundWork::Cursor::kBusy};  // last: it waits for a running opening before the rest goes
 };
 
 }  // namespace qingli

@@ -40,7 +40,8 @@ class PersonalPage {
   AppState& state_;
   MemberServices services_;
   std::function<void(bool)> showListPage_;
-  BackgroundWork reading_;  // last: it waits for a running read before the rest goes
+  BackgroundWork reading_{nullptr,
+                          BackgroundWork::Cursor::kBusy};  // last: it waits for a running read before the rest goes
 };
 
 }  // namespace qingli

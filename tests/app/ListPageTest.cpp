@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+
 #include "app/PersonalPage.h"
 #include "app/StartPage.h"
 #include "tests/app/MemberFixture.h"
@@ -76,8 +78,12 @@ class ListPageTest : public testing::MemberFixture {
                  : 150 + static_cast<int>(area.y()) + (row - 1) * state.list.RowHeight() + state.list.RowHeight() / 2;
     return {15 + 40, y};
   }
-  // A double-click as the window hears it: press, release, double-click, release.
+  // A double-click as the window hears it (press, release, double-click, release), and its opening's end.
   void DoubleClick(QPoint at) {
+    SendDoubleClick(at);
+    page->Wait();
+  }
+  void SendDoubleClick(QPoint at) {
     const platform::LParam where = platform::MakeLParam(at.x(), at.y());
     for (const auto& [message, keys] : {std::pair{platform::WM_LBUTTONDOWN, platform::MK_LBUTTON},
                                         std::pair{platform::WM_LBUTTONUP, platform::WParam(0)},
@@ -85,7 +91,6 @@ class ListPageTest : public testing::MemberFixture {
                                         std::pair{platform::WM_LBUTTONUP, platform::WParam(0)}}) {
       platform::SendMessage(state.mainWindow, message, keys, where);
     }
-    page->Wait();
   }
   // A category button's click, and its load's rows shown.
   void ClickButton(int slot) {
@@ -211,6 +216,31 @@ TEST_F(ListPageTest, ADoubleClickOnARowOpensAndChargesAndNowhereElseDoesAnything
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(shown, std::vector<std::string>{"您的青砾币不足，无法打开该资源"});
   EXPECT_EQ(Coins(kPublisher), "8");
+}
+
+// The opening waits on the server off the UI thread: the program shows the busy cursor meanwhile, and a second
+// double-click opens nothing more.
+TEST_F(ListPageTest, AnOpeningThatWaitsShowsTheBusyCursorAndASecondDoubleClickStartsNothing) {
+  state.currentAccount = kMember;
+  LogInOn(*state.mainConnection.Take(), kMember);
+  ASSERT_TRUE(DbExecute(admin, JoinText("insert into ", Gbk("编程源码"), Gbk(" (ID, 标题, 更新时间) values "), "('",
+                                        kPublisher, "', 't', '2026-01-01')")));
+  ASSERT_EQ(Load(kTable), 3);
+  testing::PumpFor(10);
+  {
+    // The opening waits for the connection, as it would for a slow server.
+    const GuardedConnection::Hold held = state.mainConnection.Take();
+    SendDoubleClick(RowPoint(2));
+    testing::PumpFor(20);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    SendDoubleClick(RowPoint(3));
+    testing::PumpFor(20);
+  }
+  page->Wait();
+  EXPECT_EQ(opened, std::vector<std::string>{"https://a.example/2"}) << "the second double-click opened nothing";
+  EXPECT_EQ(Coins(kMember), "0") << "one coin charged";
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
