@@ -20,6 +20,7 @@ constexpr unsigned kClientSsl = 0x0800;      // CLIENT_SSL: the greeting offers 
 constexpr std::size_t kSslRequestSize = 32;  // a client's request for TLS: capabilities, packet size, charset, filler
 constexpr int kAnswerWaitMs = 5000;
 constexpr int kPollMs = 50;
+constexpr long kNothingYet = -2;  // TLS read a record that carried no data (a session ticket)
 
 int Listen(int& port) {
   const int listener = socket(AF_INET, SOCK_STREAM, 0);
@@ -62,10 +63,14 @@ struct Endpoint {
   ~Endpoint() {
     if (fd >= 0) close(fd);
   }
-  // Bytes read (at most `size`); 0 or less at the end or on a failure.
+  // Bytes read (at most `size`); kNothingYet when TLS read only a record of its own; 0 or less otherwise at the end
+  // or on a failure.
   long Read(char* buffer, std::size_t size) {
-    if (tls) return SSL_read(tls.get(), buffer, static_cast<int>(size));
-    return recv(fd, buffer, size, 0);
+    if (!tls) return recv(fd, buffer, size, 0);
+    const int n = SSL_read(tls.get(), buffer, static_cast<int>(size));
+    if (n > 0) return n;
+    const int error = SSL_get_error(tls.get(), n);
+    return error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE ? kNothingYet : 0;
   }
   bool Write(std::string_view bytes) {
     while (!bytes.empty()) {
@@ -77,7 +82,7 @@ struct Endpoint {
     return true;
   }
   // Whether TLS holds bytes it has already read from the socket, which poll cannot see.
-  bool Pending() const { return tls && SSL_pending(tls.get()) > 0; }
+  bool Pending() const { return tls && SSL_has_pending(tls.get()) == 1; }
   // Waits up to `ms` for something to read.
   bool WaitReadable(int ms) const {
     if (Pending()) return true;
@@ -86,11 +91,31 @@ struct Endpoint {
   }
 };
 
+// A packet: three bytes of payload length (little-endian), a sequence byte, the payload.
+std::size_t PayloadSize(std::string_view header) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(header[i])); };
+  return byte(0) | byte(1) << 8 | byte(2) << 16;
+}
+
+// The size of the whole packet at the start of `bytes`, or 0 while it has not all come.
 std::size_t PacketSize(std::string_view bytes) {
   if (bytes.size() < 4) return 0;
-  const auto byte = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(bytes[i])); };
-  const std::size_t size = 4 + (byte(0) | byte(1) << 8 | byte(2) << 16);
+  const std::size_t size = 4 + PayloadSize(bytes);
   return bytes.size() >= size ? size : 0;
+}
+
+// `size` bytes from a socket without TLS, or fewer when it ends first.
+std::string ReadExactly(const Endpoint& from, std::size_t size) {
+  std::string bytes(size, '\0');
+  std::size_t got = 0;
+  while (got < size) {
+    if (!from.WaitReadable(kAnswerWaitMs)) break;
+    const ssize_t n = recv(from.fd, bytes.data() + got, size - got, 0);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
 }
 
 unsigned LowCapabilities(std::string_view payload, std::size_t at) {
@@ -125,6 +150,10 @@ WireRelay::WireRelay(Options options) : options_(std::move(options)) {
     }
     // The relay stands in for the network path in a test; whom it reaches is the test's own server.
     SSL_CTX_set_verify(contexts_->towardServer.get(), SSL_VERIFY_NONE, nullptr);
+    // A read that finds only a record of TLS's own (TLS 1.3 sends session tickets after the handshake) returns
+    // rather than waiting for data that poll did not promise.
+    SSL_CTX_clear_mode(contexts_->towardClient.get(), SSL_MODE_AUTO_RETRY);
+    SSL_CTX_clear_mode(contexts_->towardServer.get(), SSL_MODE_AUTO_RETRY);
   }
   listener_ = Listen(port_);
   acceptor_ = std::thread(&WireRelay::Accept, this);
@@ -203,12 +232,15 @@ void WireRelay::Serve(int clientFd, int serverFd) {
     }
     if (!toClient(greeting)) return;
     if (options_.tls == Tls::kTerminate && offersTls) {
-      const std::size_t requestSize = readPacket(client, fromClient);
-      if (requestSize == 0) return;
-      const std::string_view request = std::string_view(fromClient).substr(4, requestSize - 4);
-      const bool asksTls = request.size() == kSslRequestSize && (LowCapabilities(request, 0) & kClientSsl);
-      if (!server.Write(fromClient.substr(0, requestSize))) return;
-      fromClient.erase(0, requestSize);
+      // The client's first packet, and not a byte more: a request for TLS is followed at once by the client's side
+      // of the handshake, which TLS must find on the socket.
+      const std::string header = ReadExactly(client, 4);
+      if (header.size() != 4) return;
+      const std::string payload = ReadExactly(client, PayloadSize(header));
+      Record(header);
+      Record(payload);
+      const bool asksTls = payload.size() == kSslRequestSize && (LowCapabilities(payload, 0) & kClientSsl);
+      if (!server.Write(header + payload)) return;
       if (asksTls) {
         server.tls.reset(SSL_new(contexts_->towardServer.get()));
         client.tls.reset(SSL_new(contexts_->towardClient.get()));
@@ -231,6 +263,7 @@ void WireRelay::Serve(int clientFd, int serverFd) {
     if (!clientReady && !serverReady && poll(ready, 2, kPollMs) <= 0) continue;
     if (clientReady || ready[0].revents != 0) {
       const long n = client.Read(buffer, sizeof buffer);
+      if (n == kNothingYet) continue;
       if (n <= 0) return;
       const std::string_view bytes(buffer, static_cast<std::size_t>(n));
       if (!client.tls) Record(bytes);
@@ -247,7 +280,8 @@ void WireRelay::Serve(int clientFd, int serverFd) {
           if (verdict == Verdict::kCutBeforeServer) return;
           if (!server.Write(std::string_view(fromClient).substr(0, size))) return;
           if (verdict == Verdict::kCutAfterAnswer) {
-            if (server.WaitReadable(kAnswerWaitMs)) server.Read(buffer, sizeof buffer);
+            while (server.WaitReadable(kAnswerWaitMs) && server.Read(buffer, sizeof buffer) == kNothingYet) {
+            }
             return;
           }
           fromClient.erase(0, size);
@@ -256,6 +290,7 @@ void WireRelay::Serve(int clientFd, int serverFd) {
     }
     if (serverReady || ready[1].revents != 0) {
       const long n = server.Read(buffer, sizeof buffer);
+      if (n == kNothingYet) continue;
       if (n <= 0 || !toClient(std::string_view(buffer, static_cast<std::size_t>(n)))) return;
     }
   }
