@@ -42,8 +42,8 @@ void InClearText(benchmark::State& state) {
   }
 }
 
-BENCHMARK(OverTls)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(InClearText)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(OverTls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(InClearText)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qingli
