@@ -31,9 +31,9 @@ void InClearText(benchmark::State& state) {
   for (auto _ : state) {
     MYSQL* mysql = mysql_init(nullptr);
     mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "gbk");
-    const bool connected = mysql_real_connect(mysql, params.host.c_str(), params.user.c_str(),
-                                              params.password.c_str(), params.database.c_str(), params.port,
-                                              nullptr, CLIENT_FOUND_ROWS | CLIENT_MULTI_RESULTS) != nullptr;
+    const bool connected = mysql_real_connect(mysql, params.host.c_str(), params.user.c_str(), params.password.c_str(),
+                                              params.database.c_str(), params.port, nullptr,
+                                              CLIENT_FOUND_ROWS | CLIENT_MULTI_RESULTS) != nullptr;
     mysql_close(mysql);
     if (!connected) {
       state.SkipWithError("the clear-text connect failed");

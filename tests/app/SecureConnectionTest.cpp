@@ -31,9 +31,7 @@ DbParams Through(const WireRelay& relay) {
   return params;
 }
 
-bool Holds(const std::string& recording, std::string_view text) {
-  return recording.find(text) != std::string::npos;
-}
+bool Holds(const std::string& recording, std::string_view text) { return recording.find(text) != std::string::npos; }
 
 // Runs `command` in a shell; whether it succeeded.
 bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
@@ -62,7 +60,8 @@ TEST(SecureConnectionTest, TheBytesOnTheWireHoldNoAccountNamesNorPasswords) {
   const std::string recording = relay.Recording();
   ASSERT_TRUE(Holds(recording, "MariaDB")) << "the server's greeting, in clear before TLS starts, was recorded";
   const DbParams compiled = CompiledDbParams();
-  for (const std::string& secret : {compiled.user, compiled.password, std::string(kMember), std::string(kMemberPassword)}) {
+  for (const std::string& secret :
+       {compiled.user, compiled.password, std::string(kMember), std::string(kMemberPassword)}) {
     EXPECT_FALSE(Holds(recording, secret)) << secret << " crossed the wire readable";
   }
 }
@@ -91,9 +90,10 @@ struct Impostor {
 
 // A certificate for 127.0.0.1 that a CA of someone else's signed (its own: self-signed).
 std::string OtherAuthority(const ScratchFolder& folder) {
-  return JoinText("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj /CN=127.0.0.1",
-                  " -addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout ", folder.File("key.pem"), " -out ",
-                  folder.File("cert.pem"), " 2>/dev/null");
+  return JoinText(
+      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj /CN=127.0.0.1",
+      " -addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout ", folder.File("key.pem"), " -out ",
+      folder.File("cert.pem"), " 2>/dev/null");
 }
 
 // A certificate the community's own CA signed, for another host.
@@ -180,8 +180,9 @@ TEST(SecureConnectionTest, TheStatementCutterSeesStatementsInsideTls) {
   EXPECT_TRUE(DbReadField(DbSelect(client, "select 6*7"), 0, answer));
   EXPECT_EQ(answer, "42");
   std::string cipher;
-  DbReadField(DbSelect(client, "select variable_value from information_schema.session_status "
-                               "where variable_name='Ssl_version'"),
+  DbReadField(DbSelect(client,
+                       "select variable_value from information_schema.session_status "
+                       "where variable_name='Ssl_version'"),
               0, cipher);
   EXPECT_FALSE(cipher.empty()) << "the relay's own connection to the server is TLS";
   client = {};

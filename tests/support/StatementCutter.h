@@ -42,8 +42,8 @@ class StatementCutter {
   std::mutex mutex_;
   std::string prefix_;  // empty: nothing to cut
   Cut how_ = Cut::kBeforeServer;
-  int every_ = 0;  // 0: cut once
-  int seen_ = 0;   // matching statements since the last cut
+  int every_ = 0;                   // 0: cut once
+  int seen_ = 0;                    // matching statements since the last cut
   std::optional<WireRelay> relay_;  // last, so that it ends before what its threads use
 };
 
