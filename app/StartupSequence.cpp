@@ -23,8 +23,10 @@ StartupOutcome RunStartupSequence(AppState& state, const StartupEnvironment& env
   ReportUsage(environment.siteId, state.statisticsConnection, environment.usage);
 
   bool connected = false;
+  bool insecure = false;
   {
     const GuardedConnection::Hold connection = state.mainConnection.Take();
+    insecure = DbInsecure(*connection);
     state.profile = DetectProfile(*connection);
     const DbResult settings = DbSelect(*connection, Gbk("select * from 青砾盒子设置 where 语句='0'"));
     // A select that ran answers a result, with or without the row.
@@ -39,7 +41,12 @@ StartupOutcome RunStartupSequence(AppState& state, const StartupEnvironment& env
   // settings row is another matter: its empty version differs from ours, and the update prompt shows.
   if (!connected) {
     if (environment.showMessage) {
-      environment.showMessage(Gbk("无法连接服务器，请检查网络后重新打开青砾资源社区。"), Gbk("提示"), kErrorIcon);
+      // A server that offers no TLS, or whose certificate does not verify, may not be the community's: the member is
+      // told so, rather than to look at the network.
+      environment.showMessage(insecure ? Gbk("无法建立安全连接：服务器不支持加密连接，或它的证书未通过验证。"
+                                             "请确认网络环境安全后重新打开青砾资源社区。")
+                                       : Gbk("无法连接服务器，请检查网络后重新打开青砾资源社区。"),
+                              Gbk("提示"), kErrorIcon);
     }
     return StartupOutcome::kServerUnreachable;
   }

@@ -23,7 +23,7 @@ vg=""
 trap '[ -z "$vg" ] || kill $vg 2>/dev/null || true; stop_xvfb' EXIT
 
 port=$("$repo/scripts/db-server" port)
-text="公告：$(mariadb --no-defaults -h127.0.0.1 -P"$port" -uqingli -p804937kqm --default-character-set=utf8mb4 -N \
+text="公告：$(mariadb --no-defaults --ssl -h127.0.0.1 -P"$port" -uqingli -p804937kqm --default-character-set=utf8mb4 -N \
   -e 'select 公告 from 青砾盒子设置' qingli_db 2>/dev/null | head -n 1 || true)"
 
 # The total of a callgrind profile.

@@ -22,7 +22,7 @@ trap stop_app_and_xvfb EXIT
 
 # The announcement as the client shows it, for the peer.
 port=$("$repo/scripts/db-server" port)
-text="公告：$(mariadb --no-defaults -h127.0.0.1 -P"$port" -uqingli -p804937kqm --default-character-set=utf8mb4 -N \
+text="公告：$(mariadb --no-defaults --ssl -h127.0.0.1 -P"$port" -uqingli -p804937kqm --default-character-set=utf8mb4 -N \
   -e 'select 公告 from 青砾盒子设置' qingli_db 2>/dev/null | head -n 1 || true)"
 
 # Starts the program on a fresh display and waits for its first presented frame: the window's middle is no longer

@@ -157,13 +157,26 @@ class DbConnectionAccess {
     // The client library's own reconnect would lose a transaction without a word; the layer reconnects itself.
     const my_bool reconnect = 0;
     api->options(mysql, MYSQL_OPT_RECONNECT, &reconnect);
+    if (params.socket.empty()) RequireTls(*api, mysql, params);
 
     if (api->realConnect(mysql, OrNull(params.host), OrNull(params.user), OrNull(params.password),
                          OrNull(params.database), params.port, OrNull(params.socket),
                          CLIENT_FOUND_ROWS | CLIENT_MULTI_RESULTS) == nullptr) {
-      return {};
+      DbConnection failed;
+      failed.insecure_ = api->errorNumber(mysql) == CR_SSL_CONNECTION_ERROR;
+      return failed;
     }
     return connection;
+  }
+
+  // The account and its password, and every statement, cross the network only inside TLS: the library refuses a
+  // server that offers none (rather than going on in clear text) and one whose certificate does not verify against
+  // the CA or does not name the host.
+  static void RequireTls(const MariaDbApi& api, MYSQL* mysql, const DbParams& params) {
+    const my_bool on = 1;
+    api.options(mysql, MYSQL_OPT_SSL_ENFORCE, &on);
+    api.options(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+    if (!params.tlsCa.empty()) api.options(mysql, MYSQL_OPT_SSL_CA, params.tlsCa.c_str());
   }
 
   // Connects afresh when the last statement lost the connection, outside a transaction.
@@ -171,6 +184,7 @@ class DbConnectionAccess {
     if (!connection.lost_) return true;
     if (connection.inTransaction_) return false;
     DbConnection fresh = Open(connection.params_);
+    connection.insecure_ = fresh.insecure_;
     if (!fresh) return false;
     connection.mysql_ = std::move(fresh.mysql_);
     connection.lost_ = false;
@@ -198,6 +212,7 @@ class DbConnectionAccess {
   }
 
   static bool FailedWithoutNumber(const DbConnection& connection) { return connection.failedWithoutNumber_; }
+  static bool Insecure(const DbConnection& connection) { return connection.insecure_; }
   static void SetInTransaction(DbConnection& connection, bool open) { connection.inTransaction_ = open; }
   static void SetResume(DbConnection& connection, std::function<bool(DbConnection&)> resume) {
     connection.resume_ = std::move(resume);
@@ -225,6 +240,7 @@ class DbConnectionAccess {
       case CR_CONN_HOST_ERROR:
       case CR_ERR_NET_READ:
       case CR_ERR_NET_WRITE:
+      case CR_SSL_CONNECTION_ERROR:  // over TLS, a read or write that timed out or broke reports this
         return DbError::kConnectionLost;
       default:
         // A failure without a number left the statement unanswered all the same.
@@ -290,12 +306,15 @@ bool DbUnreachable(const DbConnection& connection) {
   return !connection || connection.LastError() == DbError::kConnectionLost;
 }
 
+bool DbInsecure(const DbConnection& connection) { return DbConnectionAccess::Insecure(connection); }
+
 bool DbAnswerLost(const DbConnection& connection) {
   if (DbConnectionAccess::FailedWithoutNumber(connection)) return true;
   switch (connection.LastErrorNumber()) {
     case CR_SERVER_GONE_ERROR:
     case CR_SERVER_LOST:
     case CR_SERVER_LOST_EXTENDED:
+    case CR_SSL_CONNECTION_ERROR:  // the same, over TLS: an answer that timed out or a connection that broke
       return true;
     default:
       return false;

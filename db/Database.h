@@ -65,6 +65,7 @@ class DbConnection {
   DbError lastError_ = DbError::kNone;
   unsigned lastErrorNumber_ = 0;
   std::uint64_t lockConflicts_ = 0;
+  bool insecure_ = false;
 };
 
 // A buffered result with its row cursor. The rows are indexed when the result is stored, so reading a field and
@@ -105,10 +106,11 @@ class DbResult {
   std::size_t cursor_ = 0;
 };
 
-// Opens a connection (character set gbk, so GBK texts travel unchanged) with the time-outs of `params`. An empty
-// text is passed as "not given"; port 0 is the library's default. An update's affected rows count the rows it
-// matched. The client library's start is serialised by a process-wide lock; connects run side by side. Empty on
-// failure.
+// Opens a connection (character set gbk, so GBK texts travel unchanged) with the time-outs of `params`, over TLS
+// with the server's certificate verified (except through a socket that `params` names). An empty text is passed as
+// "not given"; port 0 is the library's default. An update's affected rows count the rows it matched. The client
+// library's start is serialised by a process-wide lock; connects run side by side. Empty on failure (DbInsecure
+// says whether TLS was the cause).
 DbConnection DbConnect(std::string_view host, std::string_view user, std::string_view password,
                        std::string_view database, unsigned port = 0);
 DbConnection DbConnect(const DbParams& params);
@@ -140,15 +142,21 @@ bool DbCommit(DbConnection& connection);
 bool DbRollback(DbConnection& connection);
 
 // Whether the last statement reached the server and the connection went before its answer came (the client
-// library's CR_SERVER_LOST 2013 or CR_SERVER_GONE_ERROR 2006, or the extended lost 2055, or a failure the library
-// gives no number for, as after a Galera node ended a call without its answer): the server may or may not have
-// carried it out. After a failed DbCommit: the outcome of the transaction is unknown. False for a statement the
+// library's CR_SERVER_LOST 2013 or CR_SERVER_GONE_ERROR 2006, the extended lost 2055, over TLS the TLS error 2026
+// that a time-out or a broken connection reports there, or a failure the library gives no number for, as after a
+// Galera node ended a call without its answer): the server may or may not have carried it out. After a failed
+// DbCommit: the outcome of the transaction is unknown. False for a statement the
 // server refused, and for one that was never sent (a connection already known to be lost).
 bool DbAnswerLost(const DbConnection& connection);
 
 // Whether the last statement failed because the server could not be reached: no connection, a connect or a
 // reconnect that failed, a time-out or a dropped connection. False for a statement the server refused.
 bool DbUnreachable(const DbConnection& connection);
+
+// Whether the connection's last connect or reconnect failed because no secure connection could be made: the server
+// offers no TLS, or its certificate does not verify against the CA (DbParams::tlsCa) or does not name the host. The
+// layer never goes on without TLS.
+bool DbInsecure(const DbConnection& connection);
 
 // select `statement` " for update": the rows read are locked until the transaction ends. Empty outside a
 // transaction, where such a lock would end with the statement.

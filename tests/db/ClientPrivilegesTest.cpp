@@ -86,6 +86,10 @@ unsigned ConnectClient(std::vector<RawConnection>& held) {
   const DbParams p = CompiledDbParams();
   RawConnection connection(mysql_init(nullptr));
   if (!connection) return CR_OUT_OF_MEMORY;
+  const my_bool on = 1;
+  mysql_optionsv(connection.get(), MYSQL_OPT_SSL_ENFORCE, &on);
+  mysql_optionsv(connection.get(), MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+  mysql_optionsv(connection.get(), MYSQL_OPT_SSL_CA, p.tlsCa.c_str());
   if (mysql_real_connect(connection.get(), p.host.c_str(), p.user.c_str(), p.password.c_str(), p.database.c_str(),
                          p.port, nullptr, 0) == nullptr) {
     return mysql_errno(connection.get());

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package: CPack builds it from the build folder; unpacked with `dpkg -x` into a clean folder it holds
-# exactly the program, its .desktop file and its icon at every size, and every library the program links resolves
-# (ldd) and comes from a package the package depends on.
+# exactly the program, its .desktop file, its icon at every size and the community's CA certificate, and every
+# library the program links resolves (ldd) and comes from a package the package depends on.
 # Usage: deb-package.sh <build folder> <work folder>.
 set -euo pipefail
 build=$1
@@ -10,6 +10,11 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 rm -rf "$work"
 mkdir -p "$work/out"
+# The package carries the CA the build trusts: the checkout's private one, made here when no server made it yet.
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+die() { fail "$*"; }
+source "$repo/scripts/lib/tls.sh"
+tls_make_ca
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; fail "cpack could not build the package"; }
 shopt -s nullglob
@@ -34,7 +39,7 @@ root="$work/root"
 mkdir "$root"
 dpkg -x "$deb" "$root"
 
-expected=(usr/bin/qingli usr/share/applications/qingli.desktop)
+expected=(usr/bin/qingli usr/share/applications/qingli.desktop usr/share/qingli/community-ca.pem)
 for size in 16 24 32 48 64 128 256; do expected+=("usr/share/icons/hicolor/${size}x${size}/apps/qingli.png"); done
 actual=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)
@@ -45,6 +50,7 @@ for size in 16 24 32 48 64 128 256; do
   icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/qingli.png"
   [ "$(identify -format '%m %wx%h' "$icon")" = "PNG ${size}x${size}" ] || fail "$icon is not a ${size}x${size} PNG"
 done
+openssl x509 -noout -in "$root/usr/share/qingli/community-ca.pem" || fail "the package's CA file is no certificate"
 desktop="$root/usr/share/applications/qingli.desktop"
 grep -qx 'Exec=qingli' "$desktop" || fail "the .desktop file does not start qingli"
 grep -qx 'Icon=qingli' "$desktop" || fail "the .desktop file does not name the icon qingli"
