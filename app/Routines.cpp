@@ -42,9 +42,9 @@ RoutineAnswer Call(DbConnection& connection, const std::string& statement, Unans
     answer = CallOnce(connection, statement);
     // Ended without its outcome: either no result came, or the call failed without a reason (the connection is
     // then made afresh for the next try). A connection that never was sends nothing.
-    const bool silent = !answer.row && connection &&
-                        (connection.LastError() == DbError::kNone ||
-                         (answer.answerLost && connection.LastErrorNumber() == 0));
+    const bool silent =
+        !answer.row && connection &&
+        (connection.LastError() == DbError::kNone || (answer.answerLost && connection.LastErrorNumber() == 0));
     if (silent && unanswered == Unanswered::kAskAgain) {
       askedAgain = true;
       continue;
