@@ -103,6 +103,16 @@ class ListPageTest : public testing::MemberFixture {
     page->Wait();
     return state.list.RowCount();
   }
+  // The member logged in and the test category's three rows shown, their publisher paid by the sealed server
+  // (which pays only a member who has a resource in a category).
+  void ShowOpenableRows() {
+    state.currentAccount = kMember;
+    LogInOn(*state.mainConnection.Take(), kMember);
+    ASSERT_TRUE(DbExecute(admin, JoinText("insert into ", Gbk("编程源码"), Gbk(" (ID, 标题, 更新时间) values "), "('",
+                                          kPublisher, "', 't', '2026-01-01')")));
+    ASSERT_EQ(Load(kTable), 3);
+    testing::PumpFor(10);
+  }
   bool PersonalPageShown() {
     return state.Button(6).IsVisible() || state.Button(7).IsVisible() || state.Label(2).IsVisible() ||
            state.Label(3).IsVisible() || state.Label(4).IsVisible();
@@ -188,13 +198,7 @@ TEST_F(ListPageTest, ACategoryButtonBringsTheListBackAfterThePersonalPage) {
 }
 
 TEST_F(ListPageTest, ADoubleClickOnARowOpensAndChargesAndNowhereElseDoesAnything) {
-  state.currentAccount = kMember;
-  LogInOn(*state.mainConnection.Take(), kMember);
-  // The sealed server pays only a publisher who has a resource in a category.
-  ASSERT_TRUE(DbExecute(admin, JoinText("insert into ", Gbk("编程源码"), Gbk(" (ID, 标题, 更新时间) values "), "('",
-                                        kPublisher, "', 't', '2026-01-01')")));
-  ASSERT_EQ(Load(kTable), 3);
-  testing::PumpFor(10);
+  ASSERT_NO_FATAL_FAILURE(ShowOpenableRows());
 
   DoubleClick(RowPoint(2));
   EXPECT_EQ(opened, std::vector<std::string>{"https://a.example/2"});
@@ -221,12 +225,7 @@ TEST_F(ListPageTest, ADoubleClickOnARowOpensAndChargesAndNowhereElseDoesAnything
 // The opening waits on the server off the UI thread: the program shows the busy cursor meanwhile, and a second
 // double-click opens nothing more.
 TEST_F(ListPageTest, AnOpeningThatWaitsShowsTheBusyCursorAndASecondDoubleClickStartsNothing) {
-  state.currentAccount = kMember;
-  LogInOn(*state.mainConnection.Take(), kMember);
-  ASSERT_TRUE(DbExecute(admin, JoinText("insert into ", Gbk("编程源码"), Gbk(" (ID, 标题, 更新时间) values "), "('",
-                                        kPublisher, "', 't', '2026-01-01')")));
-  ASSERT_EQ(Load(kTable), 3);
-  testing::PumpFor(10);
+  ASSERT_NO_FATAL_FAILURE(ShowOpenableRows());
   {
     // The opening waits for the connection, as it would for a slow server.
     const GuardedConnection::Hold held = state.mainConnection.Take();
