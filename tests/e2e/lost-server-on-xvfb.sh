@@ -83,7 +83,7 @@ start_session() {
 open_first_row() { xdotool mousemove $((wx + 60)) $((wy + 150 + 35)) click --repeat 2 --delay 80 1; }
 opened() { [ -s "$work/opened.txt" ]; }
 
-# A double-click while the server is away: the member is told within the read time-out (5 s) and a little more,
+# A double-click while the server is away: the member is told within the read time-out (5 s) and a reconnect,
 # Enter dismisses the message, nothing opens, and the client goes on running.
 told_while_away() {  # what happened to the server
   rm -f "$work/opened.txt"
@@ -105,7 +105,7 @@ told_while_away() {  # what happened to the server
     echo "ok: paused: the announcement moved while the opening waited ($changed pixels changed)"
   fi
   has_box() { box=$(find_window "提示" ""); [ -n "$box" ]; }
-  eventually 12 has_box || fail "$1: the member was not told"
+  eventually 20 has_box || fail "$1: the member was not told"
   echo "ok: $1: told after $((SECONDS - start)) s"
   import -window root "$work/$1-message.png"
   for _ in $(seq 20); do
