@@ -8,10 +8,10 @@
 #include "db/Database.h"
 #include "db/GuardedConnection.h"
 #include "ui/core/HostWindow.h"
-#include "ui/display/Button.h"
-#include "ui/display/Label.h"
-#include "ui/display/List.h"
-#include "ui/input/ComboBox.h"
+#include "ui/elements/button/Button.h"
+#include "ui/elements/combo/ComboBox.h"
+#include "ui/elements/label/Label.h"
+#include "ui/elements/list/List.h"
 
 namespace qingli {
 

@@ -2,7 +2,7 @@
 
 #include "app/ResourceOpening.h"
 #include "common/Gbk.h"
-#include "ui/display/List.h"
+#include "ui/elements/list/List.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/Messages.h"
 

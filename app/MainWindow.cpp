@@ -13,7 +13,7 @@
 #include "assets/Assets.h"
 #include "common/Gbk.h"
 #include "ui/core/FrameworkWindow.h"
-#include "ui/display/MessageBox.h"
+#include "ui/elements/messagebox/MessageBox.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/SystemServices.h"
 

@@ -2,7 +2,7 @@
 // from 512.
 #pragma once
 
-#include "ui/display/Label.h"
+#include "ui/elements/label/Label.h"
 
 namespace qingli {
 

@@ -5,8 +5,8 @@
 #include "assets/Assets.h"
 #include "common/Gbk.h"
 #include "common/Text.h"
-#include "ui/core/Images.h"
-#include "ui/display/MessageBox.h"
+#include "ui/elements/messagebox/MessageBox.h"
+#include "ui/gfx/Images.h"
 
 namespace qingli {
 

@@ -13,7 +13,7 @@
 #include "ui/core/Framework.h"
 #include "ui/core/FrameworkWindow.h"
 #include "ui/core/HostWindow.h"
-#include "ui/input/Edit.h"
+#include "ui/elements/edit/Edit.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/Messages.h"
 #include "ui/platform/Platform.h"

@@ -27,7 +27,7 @@
 #include "ui/core/Framework.h"
 #include "ui/core/FrameworkWindow.h"
 #include "ui/core/HostWindow.h"
-#include "ui/display/List.h"
+#include "ui/elements/list/List.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/Platform.h"
 

@@ -16,7 +16,7 @@
 #include "ui/core/Framework.h"
 #include "ui/core/FrameworkWindow.h"
 #include "ui/core/HostWindow.h"
-#include "ui/display/Picture.h"
+#include "ui/elements/picture/Picture.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/Messages.h"
 #include "ui/platform/Platform.h"

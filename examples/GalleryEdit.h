@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ui/core/HostWindow.h"
-#include "ui/input/Edit.h"
+#include "ui/elements/edit/Edit.h"
 
 namespace qingli::gallery {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "ui/core/HostWindow.h"
-#include "ui/display/List.h"
+#include "ui/elements/list/List.h"
 
 namespace qingli::gallery {
 

@@ -10,8 +10,8 @@
 #include "assets/Assets.h"
 #include "common/Gbk.h"
 #include "tests/support/HostFixture.h"
-#include "tests/ui/input/MenuScript.h"
-#include "ui/display/List.h"
+#include "tests/ui/elements/menu/MenuScript.h"
+#include "ui/elements/list/List.h"
 #include "ui/platform/SystemServices.h"
 #include "ui/platform/Testing.h"
 

@@ -10,8 +10,9 @@
 #include "app/StartPage.h"
 #include "tests/app/MemberFixture.h"
 #include "tests/support/HostFixture.h"
-#include "ui/core/StringFormat.h"
-#include "ui/core/TextStyle.h"
+#include "ui/core/Framework.h"
+#include "ui/gfx/StringFormat.h"
+#include "ui/gfx/TextStyle.h"
 #include "ui/platform/Input.h"
 
 namespace qingli {
@@ -170,7 +171,7 @@ TEST_F(ListPageTest, ACategoryListsItsRowsNewestFirstAndALoadClearsTheListFirst)
 // Every 更新时间 of the demo categories shows whole in its 70-pixel column, in the list's font: a cell's text has
 // the column less the cell's 3-pixel inset and the text's 1-pixel indent.
 TEST_F(ListPageTest, TheDemoCategoriesUpdateTimesShowWholeInTheirColumn) {
-  const QFont font = ui::TextStyle::RequestedFont(Gbk("微软雅黑"), std::nullopt, std::nullopt);
+  const QFont font = ui::Framework::RequestedFont(Gbk("微软雅黑"), std::nullopt, std::nullopt);
   ui::StringFormat oneLine;
   oneLine.flags = ui::kFormatNoWrap | ui::kFormatMeasureTrailingSpaces;
   const double room = state.list.ColumnWidth(3) - 4;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/input/EditText.h"
+#include "ui/elements/edit/EditText.h"
 
 namespace {
 

@@ -30,15 +30,17 @@ while IFS='|' read -r file include expected; do
   fi
   failures=$((failures + 1))
 done <<'CASES'
-ui/core/Element.cpp|#include "ui/display/Label.h"|rule: ui/core may include ui/platform, assets, common
+ui/core/Element.cpp|#include "ui/elements/label/Label.h"|rule: ui/core may include ui/gfx, ui/platform, assets, common
+ui/gfx/Skin.cpp|#include "ui/core/HostWindow.h"|rule: ui/gfx may include ui/platform, common
 ui/platform/Window.h|#include "app/AppState.h"|rule: ui/platform may include common
 db/Database.cpp|#include "../app/AppState.h"|rule: db may include common
-ui/display/List.cpp|#include "ui/input/Edit.h"|rule: ui/display may include ui/input/ScrollBar
-ui/input/ScrollBar.cpp|#include "ui/display/Label.h"|rule: ui/input/ScrollBar may include ui/core
+ui/elements/list/List.cpp|#include "ui/elements/edit/Edit.h"|rule: ui/elements/list may include ui/elements/text
+ui/elements/scrollbar/ScrollBar.cpp|#include "../label/Label.h"|ok
+ui/elements/label/Label.cpp|#include "../scrollbar/ScrollBar.h"|rule: ui/elements/label may include ui/elements/text
 common/Text.cpp|#include "db/Database.h"|rule: common may include nothing outside itself
 tests/support/LocalHttpServer.cpp|#include "app/AppState.h"|rule: tests/support may include
-ui/display/List.cpp|#include "ui/input/ScrollBar.h"|ok
-app/ListPage.cpp|#include "ui/input/Edit.h"|ok
+ui/elements/list/List.cpp|#include "ui/elements/scrollbar/ScrollBar.h"|ok
+app/ListPage.cpp|#include "ui/elements/edit/Edit.h"|ok
 ui/core/Element.cpp|#include <QWidget>|ok
 CASES
 

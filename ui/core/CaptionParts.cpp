@@ -4,10 +4,11 @@
 
 #include "common/Gbk.h"
 #include "ui/core/ElementPaint.h"
-#include "ui/core/Graphics.h"
+#include "ui/core/Framework.h"
 #include "ui/core/HostWindow.h"
-#include "ui/core/PictureLook.h"
-#include "ui/core/Primitives.h"
+#include "ui/gfx/Graphics.h"
+#include "ui/gfx/PictureLook.h"
+#include "ui/gfx/Primitives.h"
 #include "ui/platform/Messages.h"
 
 namespace qingli::ui {
@@ -34,7 +35,7 @@ void CaptionIcon::PaintContent(ElementPaintContext& context) {
 
 ElementHandle CaptionTitle::Create(Hwnd window, const QRectF& bounds, std::string caption) {
   caption_ = std::move(caption);
-  style_ = TextStyle{.font = TextStyle::DefaultFont(),
+  style_ = TextStyle{.font = Framework::DefaultFont(),
                      .textColor = ToArgb(0xFFFFFF, 250),
                      .effect = kTextEffectGlow,
                      .effectColor = 0,
@@ -87,7 +88,7 @@ void CaptionTitle::PaintContent(ElementPaintContext& context) {
     painter.save();
     painter.setClipRect(CaptionInset(w, h));
     style_.DrawCaption(painter, CaptionLineRect(w, h, textHeight_, kLineCentre), ToWide(caption_), format_,
-                       style_.CaptionColour(Window(), Bounds()));
+                       CaptionColour(style_, Window(), Bounds()));
     painter.restore();
   }
 }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "ui/core/Element.h"
-#include "ui/core/StringFormat.h"
-#include "ui/core/TextStyle.h"
+#include "ui/gfx/StringFormat.h"
+#include "ui/gfx/TextStyle.h"
 
 namespace qingli::ui {
 

@@ -1,9 +1,9 @@
 #include "ui/core/ElementPaint.h"
 
-#include "ui/core/Graphics.h"
 #include "ui/core/HostWindow.h"
-#include "ui/core/Primitives.h"
-#include "ui/core/Skin.h"
+#include "ui/gfx/Graphics.h"
+#include "ui/gfx/Primitives.h"
+#include "ui/gfx/Skin.h"
 #include "ui/platform/MessageLoop.h"
 
 namespace qingli::ui {
@@ -57,6 +57,10 @@ bool IsBackgroundDark(Hwnd window, const QRectF& rect) {
   const QImage& image = host->BackgroundImage().Bitmap();
   if (image.isNull()) return IsDarkColor(ToArgb(host->BackgroundColour()));
   return IsImageDarkUnder(image, rect);
+}
+
+std::uint32_t CaptionColour(const TextStyle& style, Hwnd window, const QRectF& bounds) {
+  return style.CaptionColour(style.autoContrast && IsBackgroundDark(window, bounds));
 }
 
 }  // namespace qingli::ui

@@ -7,10 +7,12 @@
 #include <QPainter>
 #include <QRectF>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
 #include "ui/core/Element.h"
+#include "ui/gfx/TextStyle.h"
 
 namespace qingli::ui {
 
@@ -30,5 +32,9 @@ void EndElementPaint(ExElement& element, ElementPaintContext& context);
 // Whether the host's background is dark under `rect` (host coordinates): nine samples of the skin image, or the
 // background colour when there is no image.
 bool IsBackgroundDark(Hwnd window, const QRectF& rect);
+
+// The colour `style` draws a caption in at `bounds` (host coordinates) of the window: TextStyle::CaptionColour,
+// with the host's background looked at only when the style asks for auto contrast.
+std::uint32_t CaptionColour(const TextStyle& style, Hwnd window, const QRectF& bounds);
 
 }  // namespace qingli::ui

@@ -1,11 +1,13 @@
 #include "ui/core/Framework.h"
 
 #include <cassert>
+#include <cmath>
 
 #include "assets/Assets.h"
 #include "common/Gbk.h"
-#include "ui/core/Fonts.h"
 #include "ui/core/FrameworkWindow.h"
+#include "ui/gfx/Fonts.h"
+#include "ui/gfx/TextStyle.h"
 #include "ui/platform/Messages.h"
 
 namespace qingli::ui {
@@ -28,7 +30,7 @@ Framework::Framework() {
   assert(current == nullptr && "one Framework per process");
   current = &globals_;
   RegisterFontSubstitutions();
-  globals_.defaultFont = DefaultFont();
+  globals_.defaultFont = ui::DefaultFont();
   globals_.defaultCursor = platform::IDC_ARROW;
   globals_.captionImage = LoadImageFromMemory(assets::CaptionStrip(), true, false);
   RegisterFrameworkClass();
@@ -40,6 +42,16 @@ Framework::~Framework() { current = nullptr; }
 FrameworkGlobals& Framework::Globals() {
   assert(current != nullptr && "the Framework must be started");
   return *current;
+}
+
+QFont Framework::DefaultFont() { return Globals().defaultFont.value_or(QFont()); }
+
+QFont Framework::RequestedFont(const std::optional<std::string>& gbkFamily, std::optional<float> pixels,
+                               std::optional<int> style) {
+  if (pixels && !(*pixels > 0.0f && std::isfinite(*pixels))) pixels.reset();
+  if (!gbkFamily && !pixels && !style) return DefaultFont();
+  const std::string family = gbkFamily.value_or(FontFaceName(DefaultFont()));
+  return MakeFont(family, pixels.value_or(kDefaultFontPixels), style.value_or(0)).value_or(DefaultFont());
 }
 
 void SetDefaultCursor(int cursorId) { Framework::Globals().defaultCursor = cursorId; }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ui/core/HandleRegistry.h"
-#include "ui/core/Images.h"
+#include "ui/gfx/Images.h"
 
 namespace qingli::ui {
 
@@ -42,6 +42,14 @@ class Framework {
   Framework& operator=(const Framework&) = delete;
 
   static FrameworkGlobals& Globals();
+
+  // The framework's DefaultFont, or Qt's default when there is none.
+  static QFont DefaultFont();
+  // The font an element's creation asks for: DefaultFont when none of the three is given; otherwise MakeFont of the
+  // family (default: the DefaultFont's), the size (default 12) and the style bits (default 0). A size that is not
+  // above 0 counts as not given.
+  static QFont RequestedFont(const std::optional<std::string>& gbkFamily, std::optional<float> pixels,
+                             std::optional<int> style);
 
  private:
   FrameworkGlobals globals_;

@@ -2,7 +2,7 @@
 
 #include "assets/Assets.h"
 #include "ui/core/Framework.h"
-#include "ui/core/Images.h"
+#include "ui/gfx/Images.h"
 #include "ui/platform/Input.h"
 #include "ui/platform/SystemServices.h"
 

@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
-#include "ui/core/Animations.h"
-#include "ui/core/Graphics.h"
 #include "ui/core/HostWindow.h"
+#include "ui/gfx/Animations.h"
+#include "ui/gfx/Graphics.h"
 #include "ui/platform/MessageLoop.h"
 
 namespace qingli::ui {

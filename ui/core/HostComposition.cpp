@@ -1,8 +1,8 @@
 #include "ui/core/HostComposition.h"
 
 #include "ui/core/Framework.h"
-#include "ui/core/Graphics.h"
 #include "ui/core/HostWindow.h"
+#include "ui/gfx/Graphics.h"
 #include "ui/platform/MessageLoop.h"
 
 namespace qingli::ui {

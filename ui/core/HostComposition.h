@@ -17,9 +17,9 @@
 
 #include "ui/core/Element.h"
 #include "ui/core/HostStyle.h"
-#include "ui/core/Images.h"
 #include "ui/core/PaintQueue.h"
-#include "ui/core/Skin.h"
+#include "ui/gfx/Images.h"
+#include "ui/gfx/Skin.h"
 
 namespace qingli::ui {
 

@@ -43,13 +43,6 @@ enum class CaptionRole : int {
 };
 constexpr HostStyle StyleOf(CaptionRole role) { return static_cast<HostStyle>(static_cast<int>(role)); }
 
-// The skin's frame. Values other than these are rounded too.
-enum class FrameStyle : int {
-  kSquare = 0,
-  kNone = 1,  // the image is the window
-  kRounded = 7,
-};
-
 // Where InvalidateRect puts a rectangle.
 enum class InvalidateMode : int {
   kQueueLast = 0,

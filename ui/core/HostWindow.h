@@ -23,8 +23,8 @@
 #include "ui/core/HostComposition.h"
 #include "ui/core/HostInput.h"
 #include "ui/core/HostStyle.h"
-#include "ui/core/Images.h"
-#include "ui/core/Skin.h"
+#include "ui/gfx/Images.h"
+#include "ui/gfx/Skin.h"
 #include "ui/platform/Window.h"
 
 namespace qingli::ui {

@@ -9,9 +9,9 @@
 
 #include "common/Gbk.h"
 #include "tests/support/HostFixture.h"
-#include "ui/core/Graphics.h"
-#include "ui/core/Primitives.h"
-#include "ui/display/Label.h"
+#include "ui/elements/label/Label.h"
+#include "ui/gfx/Graphics.h"
+#include "ui/gfx/Primitives.h"
 #include "ui/platform/Window.h"
 
 namespace qingli::ui {

@@ -5,12 +5,12 @@
 
 #include "common/Gbk.h"
 #include "tests/support/HostFixture.h"
-#include "ui/core/Graphics.h"
-#include "ui/core/Skin.h"
-#include "ui/core/StringFormat.h"
-#include "ui/display/Label.h"
-#include "ui/display/MessageBox.h"
-#include "ui/input/PopupMenu.h"
+#include "ui/elements/label/Label.h"
+#include "ui/elements/menu/PopupMenu.h"
+#include "ui/elements/messagebox/MessageBox.h"
+#include "ui/gfx/Graphics.h"
+#include "ui/gfx/Skin.h"
+#include "ui/gfx/StringFormat.h"
 #include "ui/platform/Window.h"
 
 namespace qingli::ui {

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "tests/support/HostFixture.h"
-#include "ui/core/Graphics.h"
+#include "ui/gfx/Graphics.h"
 #include "ui/platform/Window.h"
 
 namespace qingli::ui {

@@ -1,0 +1,573 @@
+// The edit's events and its changes of text, caret and selection. Layout, painting, the caret's box and
+// scrolling are in EditView.cpp.
+#include "ui/elements/edit/Edit.h"
+#include "ui/core/Framework.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "common/Gbk.h"
+#include "ui/core/HostWindow.h"
+#include "ui/elements/menu/PopupMenu.h"
+#include "ui/elements/messagebox/MessageBox.h"
+#include "ui/gfx/Graphics.h"
+#include "ui/gfx/TextStyle.h"
+#include "ui/platform/Input.h"
+#include "ui/platform/MessageLoop.h"
+#include "ui/platform/Messages.h"
+#include "ui/platform/SystemServices.h"
+
+namespace qingli::ui {
+
+using namespace platform;
+
+namespace {
+
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr unsigned kBlinkPeriod = 500;           // ms
+constexpr std::uint64_t kTripleClickTime = 500;  // ms after a double click
+
+bool IsWordCharacter(std::string_view character) {
+  return character.size() == 1 && std::isalnum(static_cast<unsigned char>(character[0])) != 0;
+}
+
+// The characters of a line, each as its bytes.
+std::vector<std::string_view> Characters(std::string_view line) {
+  std::vector<std::string_view> characters;
+  for (std::size_t at = 0; at < line.size();) {
+    const auto size = static_cast<std::size_t>(CharacterBytes(line, at));
+    characters.push_back(line.substr(at, size));
+    at += size;
+  }
+  return characters;
+}
+
+// What an insertion really adds: the model drops a lone "\n", and a single line ends at the first "\r\n".
+std::string Normalised(std::string_view text, bool multiLine) {
+  EditText scratch;
+  scratch.SetText(text, multiLine, kEditNormal, {});
+  return scratch.Text();
+}
+
+int CountLineBreaks(std::string_view text) {
+  int count = 0;
+  for (std::size_t at = text.find("\r\n"); at != std::string_view::npos; at = text.find("\r\n", at + 2)) ++count;
+  return count;
+}
+
+}  // namespace
+
+ElementHandle Edit::Create(Hwnd window, int x, int y, int width, int height, const std::string& text,
+                           const EditOptions& options) {
+  if (IsLive()) return Handle();
+  Store(text, options);
+  return ExElement::Create(window, QRectF(x, y, width, height), kKindEdit,
+                           {.visible = options.visible, .focusable = true, .cursor = IDC_IBEAM});
+}
+
+ElementHandle Edit::Create(ElementHandle parent, int x, int y, int width, int height, const std::string& text,
+                           const EditOptions& options) {
+  if (IsLive()) return Handle();
+  Store(text, options);
+  return ExElement::Create(parent, QRectF(x, y, width, height), kKindEdit,
+                           {.visible = options.visible, .focusable = true, .cursor = IDC_IBEAM});
+}
+
+void Edit::Store(const std::string& text, const EditOptions& options) {
+  font_ = Framework::RequestedFont(options.fontName, options.fontSize, options.fontStyle);
+  textColor_ = options.textColor.value_or(ToArgb(kBlack, 230));
+  passwordChar_ = options.passwordChar.empty() ? std::string("*") : options.passwordChar;
+  mode_ = options.mode;
+  multiLine_ = options.multiLine;
+  model_.SetText(text, multiLine_, mode_, passwordChar_);
+  backColor_ = options.backColor.value_or(ToArgb(kWhite, 160));
+  borderColor_ = options.borderColor.value_or(ToArgb(kBlack, 80));
+  scrollBars_ = multiLine_ ? options.scrollBars.value_or(kEditHorizontalBar | kEditVerticalBar) : 0;
+
+  StringFormatObject builder;
+  int flags = kFormatNoFontFallback | kFormatMeasureTrailingSpaces | kFormatNoClip;
+  // Lines wrap only with the vertical bar alone; otherwise a line's own measured width must never break it.
+  flags |= scrollBars_ == kEditVerticalBar ? kFormatLineLimit : kFormatNoWrap;
+  builder.Create(flags, 0);
+  builder.Trimming(kTrimmingNone);
+  builder.TabStops(1.0f, {8.0f});
+  format_ = builder.Handle();
+
+  firstVisibleLine_ = lastVisibleLine_ = 1;
+  offsetX_ = offsetY_ = 0;
+  anchorLine_ = caretLine_ = 1;
+  anchorColumn_ = caretColumn_ = 0;
+  blinkCount_ = 0;
+  caretShown_ = false;
+  detachedInputMethod_ = false;
+  doubleClicked_ = false;
+  doubleClickTime_ = 0;
+}
+
+LResult Edit::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) {
+  if (hook_) {
+    const LResult answer = hook_(Handle(), code, wParam, lParam);
+    if (answer != -1) return answer;
+  }
+  switch (code) {
+    case WM_CREATE:
+      OnCreate();
+      break;
+    case WM_DESTROY:
+      OnDestroy();
+      break;
+    case WM_PAINT:
+      Repaint(false);
+      break;
+    case WM_SETTEXT:
+      OnSetText(reinterpret_cast<const char*>(wParam), lParam == 1);
+      break;
+    case WM_GETTEXT:
+      return reinterpret_cast<LResult>(model_.Text().c_str());
+    case WM_KEYDOWN:
+      return HandleKey(static_cast<int>(wParam), lParam, false);
+    case WM_CHAR: {
+      const int character = static_cast<int>(wParam);
+      if (mode_ == kEditDecimal && character == '.' && model_.Text().find('.') != std::string::npos) return -1;
+      TypeCharacter(character);
+      break;
+    }
+    case WM_IME_COMPOSITION:
+      OnImeComposition(lParam);
+      break;
+    case WM_COMMAND:
+      return HandleKey(static_cast<int>(wParam), lParam, true);
+    case WM_TIMER:
+      // Odd whichever its sign: hiding a caret that is not shown (a focus that came without a key or a click, or
+      // went while the caret was off) counts the phase below zero, and -1 % 2 is -1.
+      if (wParam == Handle().Value()) DrawCaret(blinkCount_ % 2 != 0, false);
+      break;
+    case EXM_SETFOCUS:
+      OnSetFocus();
+      break;
+    case EXM_KILLFOCUS:
+      OnKillFocus();
+      break;
+    case EXM_RESIZED:
+      Repaint(true);
+      break;
+    case EXM_ALPHACHANGED:
+      if (scrollBars_ & kEditHorizontalBar) hScrollBar_.Alpha(static_cast<int>(lParam));
+      if (scrollBars_ & kEditVerticalBar) vScrollBar_.Alpha(static_cast<int>(lParam));
+      break;
+    default:
+      break;
+  }
+  return -1;
+}
+
+void Edit::OnCreate() {
+  firstVisibleLine_ = lastVisibleLine_ = 1;
+  anchorLine_ = caretLine_ = 1;
+  if (multiLine_) {
+    ScrollBarOptions vertical;
+    vertical.orientation = kScrollVertical;
+    vertical.visible = (scrollBars_ & kEditVerticalBar) != 0;
+    vScrollBar_.Create(Handle(), 0, 0, 0, 0, vertical);
+    ScrollBarOptions horizontal;
+    horizontal.orientation = kScrollHorizontal;
+    horizontal.visible = (scrollBars_ & kEditHorizontalBar) != 0;
+    hScrollBar_.Create(Handle(), 0, 0, 0, 0, horizontal);
+    vScrollBar_.SetOnScroll([this](ElementHandle, int position) { ScrollToY(position); });
+    hScrollBar_.SetOnScroll([this](ElementHandle, int position) { ScrollToX(position); });
+    vScrollBar_.TransitionPeriod(0);
+    hScrollBar_.TransitionPeriod(0);
+  }
+  Repaint(true);
+  CreateCaret(Window(), 1, static_cast<int>(FontHeight()) + 3);
+  caretBox_ = previousCaretBox_ = CaretBox(1, -1, false);
+}
+
+void Edit::OnDestroy() {
+  KillTimer(Window(), Handle().Value());
+  if (detachedInputMethod_) EnableInputMethod(Window(), true);
+  model_.SetText({}, multiLine_, mode_, passwordChar_);
+  offsetX_ = offsetY_ = 0;
+  anchorLine_ = caretLine_ = anchorColumn_ = caretColumn_ = 0;
+  caretShown_ = detachedInputMethod_ = false;
+  onChange_ = nullptr;
+  DestroyCaret(Window());
+}
+
+std::string Edit::Text(std::optional<std::string> text, bool caretToEnd) {
+  if (text) SendEvent(WM_SETTEXT, reinterpret_cast<WParam>(text->c_str()), caretToEnd ? 1 : 0);
+  return model_.Text();
+}
+
+void Edit::OnSetText(const char* text, bool caretToEnd) {
+  model_.SetText(text != nullptr ? text : "", multiLine_, mode_, passwordChar_);
+  offsetX_ = offsetY_ = 0;
+  anchorColumn_ = caretColumn_ = 0;
+  anchorLine_ = caretLine_ = 1;
+  LayoutText();
+  LayoutScrollBars(false, true);
+  Repaint(false);
+  FireChange();
+  if (caretToEnd) {
+    caretLine_ = anchorLine_ = model_.LineCount();
+    caretColumn_ = anchorColumn_ = model_.CharacterCount(caretLine_);
+    offsetY_ = static_cast<int>(textBox_.top() - (model_.TotalHeight() - textBox_.height()));
+    caretBox_ = CaretBox(caretLine_, caretColumn_ - 1, true);
+  } else {
+    caretBox_ = CaretBox(1, -1, false);
+  }
+  previousCaretBox_ = caretBox_;
+  if (!HasFocus()) KillTimer(Window(), Handle().Value());
+}
+
+void Edit::SetTextColor(std::uint32_t argb) {
+  textColor_ = argb;
+  Repaint(false);
+}
+
+std::uint32_t Edit::BackColor(std::optional<std::uint32_t> value) {
+  if (value && *value != backColor_) {
+    backColor_ = *value;
+    Repaint(false);
+  }
+  return backColor_;
+}
+
+int Edit::InputMode(std::optional<int> value) {
+  if (value) {
+    mode_ = *value;
+    model_.SetText(std::string(model_.Text()), multiLine_, mode_, passwordChar_);
+    LayoutText();
+  }
+  return mode_;
+}
+
+void Edit::TypeCharacter(int code) {
+  if (code < 28 || code > 126) return;
+  if (mode_ == kEditInteger && !(std::isdigit(code) != 0 || code == '-')) return;
+  if (mode_ == kEditDecimal && (code < 45 || code > 57)) return;
+  InsertText(std::string(1, static_cast<char>(code)));
+}
+
+void Edit::OnImeComposition(LParam lParam) {
+  if (lParam & kImeResultRefused) {
+    Refuse();
+    return;
+  }
+  if (lParam & GCS_COMPSTR) Repaint(false);
+  if ((lParam & GCS_RESULTSTR) == 0) return;
+  const std::string result = ImeResultString(Window());
+  // A plain ASCII result has arrived as WM_CHAR already.
+  const bool wide =
+      std::any_of(result.begin(), result.end(), [](char c) { return static_cast<unsigned char>(c) > 128; });
+  if (wide) InsertText(result);
+}
+
+void Edit::OnSetFocus() {
+  SetTimer(Window(), Handle().Value(), kBlinkPeriod);
+  Repaint(false);
+  if (mode_ != kEditNormal && InputMethodEnabled(Window())) {
+    EnableInputMethod(Window(), false);
+    detachedInputMethod_ = true;
+  }
+}
+
+void Edit::OnKillFocus() {
+  if (detachedInputMethod_) {
+    EnableInputMethod(Window(), true);
+    detachedInputMethod_ = false;
+  }
+  KillTimer(Window(), Handle().Value());
+  anchorColumn_ = caretColumn_;
+  anchorLine_ = caretLine_;
+  DrawCaret(false, false);
+  Repaint(false);
+}
+
+void Edit::Refuse() {
+  if (onRefused_) {
+    onRefused_(Handle());
+    return;
+  }
+  ShowMessageBox(Window(), Gbk("输入的文字含有无法使用的字符，没有写入。"),
+                 {.title = Gbk("提示"), .icon = kIconWarning, .centreOnOwner = true});
+}
+
+void Edit::FireChange() {
+  if (onChange_) onChange_(Parent(), Handle());
+}
+
+void Edit::PlaceCaret(double extra) {
+  caretBox_ = CaretBox(caretLine_, caretColumn_ - 1, true, extra);
+  previousCaretBox_ = caretBox_;
+}
+
+void Edit::ShowCaretAfterAction() { DrawCaret(HasFocus(), true); }
+
+void Edit::OnMouseDown(const MouseEvent& event) {
+  if (event.Button() != MouseButton::kLeft) return;
+  if (event.DoubleClick() && mode_ != kEditPassword) {
+    doubleClicked_ = true;
+    doubleClickTime_ = TickCount();
+    SelectWord();
+  } else {
+    if (doubleClicked_ && TickCount() - doubleClickTime_ <= kTripleClickTime && mode_ != kEditPassword) {
+      anchorColumn_ = 0;
+      caretColumn_ = model_.CharacterCount(caretLine_);
+      anchorLine_ = caretLine_;
+    } else if (PointInRect(textBox_, event.Position().x(), event.Position().y())) {
+      anchorLine_ = caretLine_ = anchorColumn_ = caretColumn_ = 0;
+      caretColumn_ = PositionFromPoint(event.WindowPosition().x(), event.WindowPosition().y(), caretLine_);
+      anchorColumn_ = caretColumn_;
+      anchorLine_ = caretLine_;
+    }
+    doubleClicked_ = false;
+  }
+  PlaceCaret();
+  Repaint(false);
+  ShowCaretAfterAction();
+}
+
+void Edit::SelectWord() {
+  const std::string line = model_.LineText(caretLine_);
+  const std::vector<std::string_view> characters = Characters(line);
+  const int count = static_cast<int>(characters.size());
+  const auto word = [&](int index) { return index >= 0 && index < count && IsWordCharacter(characters[index]); };
+  anchorLine_ = caretLine_;
+  // A press on a word selects the word; on anything else (a Chinese character, a blank) that one character.
+  if (word(anchorColumn_)) {
+    while (anchorColumn_ > 0 && word(anchorColumn_ - 1)) --anchorColumn_;
+  }
+  caretColumn_ = anchorColumn_;
+  while (caretColumn_ < count && word(caretColumn_) && word(anchorColumn_)) ++caretColumn_;
+  if (caretColumn_ == anchorColumn_) caretColumn_ = std::min(caretColumn_ + 1, count);
+}
+
+void Edit::OnMouseMove(const MouseEvent& event) {
+  ExHostWindow* host = Host();
+  if (host == nullptr || host->Pressed() != Handle() || mode_ == kEditPassword) return;
+  const double x = event.Position().x();
+  const QRectF& bounds = Bounds();
+  const double y = multiLine_ ? event.WindowPosition().y() : bounds.y() + textBox_.top() + 2;
+  if (x < 0 && offsetX_ < 0) offsetX_ = std::min(0, offsetX_ - static_cast<int>(x));
+  caretColumn_ = PositionFromPoint(bounds.x() + x, y, caretLine_);
+  caretBox_ = CaretBox(caretLine_, caretColumn_ - 1, true);
+  if (anchorLine_ != caretLine_ || anchorColumn_ != caretColumn_) Repaint(false);
+}
+
+void Edit::OnMouseUp(const MouseEvent& event) {
+  if (event.Button() == MouseButton::kLeft) {
+    ShowCaretAfterAction();
+  } else if (event.Button() == MouseButton::kRight && mode_ != kEditPassword) {
+    ShowContextMenu();
+  }
+}
+
+EditMenuStates Edit::MenuStates() const {
+  EditMenuStates states;
+  if (!SelectedText().empty()) {
+    states.copy = 0;
+    if (mode_ != kEditReadOnly) states.cut = 0;
+  }
+  states.paste = mode_ == kEditReadOnly || ClipboardText().value_or(std::string()).empty() ? -1 : 0;
+  states.selectAll = model_.Length() > 0 ? 1 : -1;
+  return states;
+}
+
+void Edit::ShowContextMenu() {
+  const EditMenuStates states = MenuStates();
+  if (menuRoutine_) {
+    menuRoutine_(*this, states);
+    return;
+  }
+  // The framework's entries: cut, copy, paste, a separator, select all. A chosen one comes back as WM_COMMAND
+  // through the host to the focused element, this edit. The edit may be gone when Popup returns.
+  PopupMenu menu = EditContextMenu();
+  menu.ItemState(1, states.cut);
+  menu.ItemState(2, states.copy);
+  menu.ItemState(3, states.paste);
+  menu.ItemState(5, states.selectAll);
+  menu.Popup(Window());
+}
+
+LResult Edit::HandleKey(int key, LParam, bool fromMenu) {
+  if (fromMenu || GetKeyState(VK_CONTROL) < 0) return ControlKey(key);
+  switch (key) {
+    case VK_BACK:
+      if (DeleteSelection(false)) return 0;
+      anchorColumn_ = caretColumn_;
+      anchorLine_ = caretLine_;
+      if (caretColumn_ == 0 || model_.LineLength(caretLine_) == 0) {
+        if (caretLine_ > 1) {
+          --caretLine_;
+          caretColumn_ = model_.CharacterCount(caretLine_);
+        } else {
+          caretColumn_ = 0;
+        }
+      } else {
+        --caretColumn_;
+      }
+      DeleteSelection(false);
+      return 0;
+    case VK_RETURN:
+      if (multiLine_) InsertText("\r\n");
+      return 0;
+    case VK_DELETE:
+      DeleteSelection(false);
+      return 0;
+    case VK_SPACE:
+      return 0;
+    case VK_UP:
+    case VK_DOWN:
+      if (!multiLine_) return 0;
+      [[fallthrough]];
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_RIGHT:
+      MoveCaret(key);
+      return 0;
+    default:
+      return -1;
+  }
+}
+
+LResult Edit::ControlKey(int key) {
+  if (mode_ == kEditPassword) return 0;
+  switch (key) {
+    case kEditSelectAll:
+      anchorLine_ = 1;
+      anchorColumn_ = 0;
+      caretLine_ = model_.LineCount();
+      caretColumn_ = model_.CharacterCount(caretLine_);
+      offsetY_ = static_cast<int>(textBox_.top() - (model_.TotalHeight() - textBox_.height()));
+      PlaceCaret();
+      Repaint(false);
+      return 0;
+    case kEditCopy:
+      if (const std::string selected = SelectedText(); !selected.empty()) SetClipboardText(selected);
+      return 0;
+    case kEditPaste: {
+      const std::optional<std::string> clipboard = ClipboardText();
+      if (!clipboard) {
+        Refuse();
+      } else if (!clipboard->empty()) {
+        InsertText(*clipboard);
+      }
+      return 0;
+    }
+    case kEditCut:
+      if (mode_ == kEditReadOnly) return -1;
+      if (const std::string selected = SelectedText(); !selected.empty()) {
+        SetClipboardText(selected);
+        DeleteSelection(false);
+      }
+      return 0;
+    default:
+      return -1;
+  }
+}
+
+void Edit::MoveCaret(int key) {
+  const int count = model_.CharacterCount(caretLine_);
+  switch (key) {
+    case VK_END:
+      caretColumn_ = count;
+      break;
+    case VK_HOME:
+      caretColumn_ = 0;
+      break;
+    case VK_LEFT:
+      if (caretColumn_ > 0) {
+        --caretColumn_;
+      } else if (multiLine_ && caretLine_ > 1) {
+        --caretLine_;
+        caretColumn_ = model_.CharacterCount(caretLine_);
+      }
+      break;
+    case VK_RIGHT:
+      if (caretColumn_ < count) {
+        ++caretColumn_;
+      } else if (multiLine_ && caretLine_ < model_.LineCount()) {
+        ++caretLine_;
+        caretColumn_ = 0;
+      } else {
+        caretColumn_ = count;
+      }
+      break;
+    case VK_UP:
+    case VK_DOWN:
+      caretLine_ = std::clamp(caretLine_ + (key == VK_UP ? -1 : 1), 1, model_.LineCount());
+      caretColumn_ = std::min(caretColumn_, model_.CharacterCount(caretLine_));
+      break;
+    default:
+      break;
+  }
+  if (GetKeyState(VK_SHIFT) >= 0 || mode_ == kEditPassword) {
+    anchorLine_ = caretLine_;
+    anchorColumn_ = caretColumn_;
+  }
+  PlaceCaret();
+  LayoutScrollBars(false, true);
+  Repaint(false);
+  ShowCaretAfterAction();
+}
+
+void Edit::InsertText(const std::string& text) {
+  if (mode_ == kEditReadOnly || text.empty()) return;
+  const std::string inserted = Normalised(text, multiLine_);
+  DeleteSelection(true);
+  // The whole text goes in: a single line then loses everything from the first line break on, the old text
+  // after the caret included.
+  model_.InsertAt(model_.BytePosition(caretLine_, caretColumn_), text, multiLine_);
+  const int breaks = CountLineBreaks(inserted);
+  if (breaks == 0) {
+    caretColumn_ = std::min(caretColumn_ + CountCharacters(inserted), model_.CharacterCount(caretLine_));
+  } else {
+    caretLine_ += breaks;
+    caretColumn_ = CountCharacters(std::string_view(inserted).substr(inserted.rfind("\r\n") + 2));
+  }
+  anchorLine_ = caretLine_;
+  anchorColumn_ = caretColumn_;
+  LayoutText();
+  if (caretLine_ == model_.LineCount()) {
+    offsetY_ = static_cast<int>(textBox_.top() - (model_.TotalHeight() - textBox_.height()));
+  }
+  const std::optional<QRectF> measured = MeasureRange(ToWide(inserted), 0, -1, QRectF());
+  PlaceCaret(measured ? measured->height() : 0);
+  LayoutScrollBars(false, true);
+  Repaint(false);
+  ShowCaretAfterAction();
+  FireChange();
+}
+
+bool Edit::DeleteSelection(bool quiet) {
+  if (mode_ == kEditReadOnly) return true;
+  if (anchorLine_ == caretLine_ && anchorColumn_ == caretColumn_) return false;
+  const int a = model_.BytePosition(anchorLine_, anchorColumn_);
+  const int b = model_.BytePosition(caretLine_, caretColumn_);
+  if (a < b) {
+    caretLine_ = anchorLine_;
+    caretColumn_ = anchorColumn_;
+  } else {
+    anchorLine_ = caretLine_;
+    anchorColumn_ = caretColumn_;
+  }
+  model_.DeleteRange(a, b, multiLine_);
+  LayoutText();
+  PlaceCaret();
+  if (!model_.IsValidLine(firstVisibleLine_)) firstVisibleLine_ = 0;
+  if (!model_.IsValidLine(lastVisibleLine_)) lastVisibleLine_ = 0;
+  LayoutScrollBars(false, true);
+  Repaint(false);
+  ShowCaretAfterAction();
+  if (!quiet) FireChange();
+  return true;
+}
+
+std::string Edit::SelectedText() const {
+  return model_.Range(model_.BytePosition(anchorLine_, anchorColumn_), model_.BytePosition(caretLine_, caretColumn_));
+}
+
+}  // namespace qingli::ui
