@@ -5,12 +5,10 @@
 
 #include "assets/Assets.h"
 #include "common/Gbk.h"
-#include "ui/platform/Messages.h"
 
 namespace qingli {
 
 using namespace ui;
-using namespace platform;
 
 namespace {
 
@@ -33,15 +31,8 @@ void CreateBackgroundChooser(AppState& state) {
   for (const Background& background : kBackgrounds) options.items.push_back(Gbk(background.text));
   ComboBox& chooser = state.ComboBox(1);
   chooser.Create(state.mainWindow, 370, 70, 70, 25, options);
-  chooser.AddEventHandler(WM_LBUTTONDOWN, EventHandler([&state](ElementHandle, std::uint32_t, WParam, LParam) {
-                            ApplyChosenBackground(state);
-                          }));
-  // A choice made from the keyboard shows at once too, not only at the next press of the chooser.
-  chooser.AddEventHandler(WM_KEYDOWN, EventHandler([&state](ElementHandle, std::uint32_t, WParam key, LParam) {
-                            if (key == static_cast<WParam>(VK_SPACE) || key == static_cast<WParam>(VK_RETURN)) {
-                              ApplyChosenBackground(state);
-                            }
-                          }));
+  // However the list was dropped down (a press, or Space or Enter on the focused chooser), the choice shows at once.
+  chooser.SetOnSelect([&state](int) { ApplyChosenBackground(state); });
 }
 
 void ApplyChosenBackground(AppState& state) {

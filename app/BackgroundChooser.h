@@ -11,8 +11,8 @@ namespace qingli {
 // start page is composed, so it joins the element chain between the action buttons and the text lines.
 void CreateBackgroundChooser(AppState& state);
 
-// Gives the host the selected item's picture (re-applied when the selection has not changed). Runs after every
-// drop-down, however it was opened: by a press, or by Space or Enter on the focused chooser.
+// Gives the host the selected item's picture (re-applied when the same item is chosen again). Runs after every
+// choice from the drop-down, however it was opened: by a press, or by Space or Enter on the focused chooser.
 void ApplyChosenBackground(AppState& state);
 
 }  // namespace qingli

@@ -4,7 +4,6 @@
 #include "common/Gbk.h"
 #include "ui/elements/list/List.h"
 #include "ui/platform/MessageLoop.h"
-#include "ui/platform/Messages.h"
 
 namespace qingli {
 
@@ -52,19 +51,13 @@ void ListPage::CreateList() {
   list.Create(state_.mainWindow, 15, 150, 465, 255, options);
   list.Alpha(kListAlpha);
   for (const Column& column : kColumns) list.AddColumn(0, Gbk(column.header), column.width);
-  list.AddEventHandler(platform::WM_LBUTTONDBLCLK,
-                       EventHandler([this](ElementHandle, std::uint32_t, platform::WParam, platform::LParam lParam) {
-                         OpenResourceAt(platform::XFromLParam(lParam), platform::YFromLParam(lParam));
-                       }));
+  list.OnRowDoubleClick([this](ElementHandle, ElementHandle, int row) { OpenRow(row); });
 }
 
 void ListPage::BindCategoryButtons() {
   for (int i = 0; i < 3; ++i) {
     const std::string_view table = kCategoryTables[i];
-    state_.Button(2 + i).AddEventHandler(
-        EXM_CLICK, EventHandler([this, table](ElementHandle, std::uint32_t, platform::WParam, platform::LParam) {
-          LoadCategory(table);
-        }));
+    state_.Button(2 + i).OnClick([this, table] { LoadCategory(table); });
   }
 }
 
@@ -95,16 +88,13 @@ void ListPage::Present(std::optional<CategoryRows> rows) {
   list.Refresh();
 }
 
-void ListPage::OpenResourceAt(int x, int y) {
+void ListPage::OpenRow(int row) {
   List& list = state_.list;
-  // A double-click on the header or below the rows opens nothing: the row current before it is not the one meant.
-  if (!list.HitTest(x, y, false).found) return;
-  const int current = list.CurrentRow();
   std::optional<ResourceCells> cells;
-  if (current != 0) {
+  if (list.IsValidIndex(row)) {
     cells.emplace();
     for (int column = 1; column <= 5; ++column) {
-      (*cells)[static_cast<std::size_t>(column - 1)] = list.GetCellText(current, column);
+      (*cells)[static_cast<std::size_t>(column - 1)] = list.GetCellText(row, column);
     }
   }
   // A second double-click while an opening runs opens nothing more.

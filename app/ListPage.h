@@ -37,8 +37,8 @@ class ListPage {
   // LoadCategory: the list page shown; once the category's rows (UTF-8 table name) have come, the list cleared and
   // filled with them (left empty when the load failed). Returns at once.
   void LoadCategory(std::string_view table);
-  // OpenResource for a double-click at (x, y) of the main window, off the UI thread; its message shows afterwards.
-  void OpenResourceAt(int x, int y);
+  // OpenResource of a row double-clicked, off the UI thread; its message shows afterwards.
+  void OpenRow(int row);
   // UI thread: returns once no load and no opening runs, handling messages meanwhile.
   void Wait();
 

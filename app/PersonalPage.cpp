@@ -19,10 +19,7 @@ PersonalPage::PersonalPage(AppState& state, MemberServices services, std::functi
 
 void PersonalPage::BindButtons() {
   const auto bind = [this](int slot, void (PersonalPage::*action)()) {
-    state_.Button(slot).AddEventHandler(
-        EXM_CLICK, EventHandler([this, action](ElementHandle, std::uint32_t, platform::WParam, platform::LParam) {
-          (this->*action)();
-        }));
+    state_.Button(slot).OnClick([this, action] { (this->*action)(); });
   };
   bind(5, &PersonalPage::Show);
   bind(6, &PersonalPage::OpenTransferForm);

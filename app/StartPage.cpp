@@ -65,8 +65,7 @@ void ComposeStartPage(AppState& state) {
     button.IconLayout(b.iconLayout);
     button.IconGap(5);
   }
-  state.Button(1).AddEventHandler(
-      EXM_CLICK, EventHandler([window](ElementHandle, std::uint32_t, WParam, LParam) { ShowCommunityNotice(window); }));
+  state.Button(1).OnClick([window] { ShowCommunityNotice(window); });
   CreateBackgroundChooser(state);
   LabelOptions hidden;
   hidden.fontName = Gbk(kFont);

@@ -15,12 +15,12 @@ class ExCaptionButton final : public ExElement {
   CaptionRole Role() const { return role_; }
   int Look() const { return look_; }
 
-  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
   // Draws the button in `look` (0 normal, 1 hover, 2 pressed), as a cross-fade of `frames` 60 ms frames when
   // frames is not 0. Nothing when the look is already shown and not forced.
   void SetLook(int look, bool force, int frames);
 
  protected:
+  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
   void OnMouseDown(const MouseEvent& event) override;
   void OnMouseUp(const MouseEvent& event) override;
   void PaintContent(ElementPaintContext& context) override;

@@ -18,9 +18,9 @@ class CaptionIcon final : public ExElement {
  public:
   ~CaptionIcon() override { Destroy(); }
   ElementHandle Create(Hwnd window, const QRectF& bounds, const QImage& icon);
-  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
 
  protected:
+  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
   void PaintContent(ElementPaintContext& context) override;
 
  private:
@@ -37,9 +37,9 @@ class CaptionTitle final : public ExElement {
   // GBK; repaints when it changes.
   void SetCaption(const std::string& caption);
   const std::string& Caption() const { return caption_; }
-  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
 
  protected:
+  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
   void PaintContent(ElementPaintContext& context) override;
 
  private:

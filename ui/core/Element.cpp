@@ -375,6 +375,12 @@ void ExElement::AddHandler(std::uint32_t code, HandlerRoutine routine) {
   handlers_.push_back({code, std::move(routine)});
 }
 
+void ExElement::OnClick(std::function<void()> handler) {
+  AddEventHandler(EXM_CLICK, EventHandler([handler = std::move(handler)](ElementHandle, std::uint32_t, WParam, LParam) {
+                    handler();
+                  }));
+}
+
 int ExElement::Alpha(std::optional<int> value, bool repaint) {
   if (value && IsLive()) {
     alpha_ = *value;

@@ -59,10 +59,6 @@ class ExElement {
   ExElement(const ExElement&) = delete;
   ExElement& operator=(const ExElement&) = delete;
 
-  // The class's reaction to a numbered event; -1 leaves it alone (and asks for the default where the caller asks).
-  // Mouse and key events reach the On... handlers below first, as values.
-  virtual LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam);
-
   // Creates the element at the top level of a framework window with a host, or under a live element of such a
   // window. Sends WM_CREATE then WM_PAINT. Returns the handle, or 0 when the window has no host or the parent is
   // dead. On a live element it does nothing and returns the handle.
@@ -114,6 +110,8 @@ class ExElement {
   // One handler per code: registering a code again replaces its routine.
   void AddEventHandler(std::uint32_t code, EventHandler handler);
   void AddEventHandler(std::uint32_t code, ChildEventHandler handler);
+  // A click (EXM_CLICK: a press and release on the element, or its access key); replaces an earlier one.
+  void OnClick(std::function<void()> handler);
   int Alpha(std::optional<int> value = std::nullopt, bool repaint = true);
   int TransitionFrames(std::optional<int> frames = std::nullopt, std::optional<int> period = std::nullopt);
   int TransitionPeriod(std::optional<int> value = std::nullopt);
@@ -151,6 +149,10 @@ class ExElement {
   int CurrentCursor() const { return cursor_; }
 
  protected:
+  // The class's reaction to a numbered event; -1 leaves it alone (and asks for the default where the caller asks).
+  // Mouse and key events reach the On... handlers below first, as values; the dispatch (DispatchEvent) calls it.
+  virtual LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam);
+
   // The mouse and the keyboard, as values with the element-relative position and the real key state.
   virtual void OnMouseDown(const MouseEvent& event);
   virtual void OnMouseUp(const MouseEvent& event);

@@ -73,6 +73,8 @@ class KeyEvent {
   // The character of a WM_CHAR or WM_SYSCHAR, 0 for a key.
   char16_t Character() const { return IsCharacter() ? static_cast<char16_t>(key_) : u'\0'; }
   int RepeatCount() const { return static_cast<int>(lParam_ & 0xFFFF); }
+  // The message's lparam as it came: the repeat count, the scan code and the flags.
+  platform::LParam Data() const { return lParam_; }
   bool Shift() const { return modifiers_.shift; }
   bool Ctrl() const { return modifiers_.ctrl; }
   bool Alt() const { return modifiers_.alt; }

@@ -22,9 +22,8 @@ class Button final : public TextElement {
   // is checked. A new button, and one that was destroyed, is not checked.
   bool Checked(std::optional<bool> checked = std::nullopt);
 
-  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
-
  protected:
+  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
   bool DrawBackground(ElementPaintContext& context, int state) override;
   bool AdjustLayout(QRectF& text, QRectF& icon) override;
 

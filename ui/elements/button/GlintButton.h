@@ -18,8 +18,6 @@ class GlintButton final : public TextElement {
   // bottom to x = 0 and up the left to y = 0.
   void StepGlint();
 
-  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
-
   bool GlintOn() const { return glintOn_; }
   // 1 along the top, 2 down the right, 3 along the bottom, 4 up the left.
   int GlintDirection() const { return glintDirection_; }
@@ -27,6 +25,7 @@ class GlintButton final : public TextElement {
   QPointF GlintSpot() const { return glintSpot_; }
 
  protected:
+  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
   bool DrawBackground(ElementPaintContext& context, int state) override;
   bool AdjustLayout(QRectF& text, QRectF& icon) override;
 

@@ -1,6 +1,5 @@
 // The combo box's entries, events and look. Its drop-down window lives in ComboDropDown.cpp.
 #include "ui/elements/combo/ComboBox.h"
-#include "ui/core/Framework.h"
 
 #include <algorithm>
 #include <array>
@@ -8,6 +7,7 @@
 #include "assets/Assets.h"
 #include "common/Gbk.h"
 #include "ui/core/ElementPaint.h"
+#include "ui/core/Framework.h"
 #include "ui/core/HostWindow.h"
 #include "ui/gfx/Graphics.h"
 #include "ui/gfx/Images.h"
@@ -114,7 +114,7 @@ void ComboBox::CreateEdit(int x, int y, int width, int height, bool visible) {
   edit_->AddEventHandler(EXM_KILLFOCUS, left);
 }
 
-LResult ComboBox::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) {
+LResult ComboBox::HandleMessage(std::uint32_t code, WParam, LParam lParam) {
   switch (code) {
     case WM_DESTROY:
       items_.clear();
@@ -126,15 +126,6 @@ LResult ComboBox::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam
       break;
     case WM_PAINT:
       Draw(kComboRest);
-      break;
-    case WM_KEYDOWN:
-      if (wParam == static_cast<WParam>(VK_SPACE) || wParam == static_cast<WParam>(VK_RETURN)) {
-        Press();
-        return 0;
-      }
-      break;
-    case WM_LBUTTONDOWN:
-      Press();
       break;
     case EXM_SETFOCUS:
       if (EditIsLive()) {
@@ -178,6 +169,16 @@ LResult ComboBox::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam
 
 // The drop-down runs a loop in which anything may happen, the box's own end included: nothing of the box is
 // touched after it unless the box is still the live element it was.
+bool ComboBox::OnKey(const KeyEvent& event) {
+  if (event.Code() != WM_KEYDOWN || (event.Key() != VK_SPACE && event.Key() != VK_RETURN)) return false;
+  Press();
+  return true;
+}
+
+void ComboBox::OnMouseDown(const MouseEvent& event) {
+  if (event.Button() == MouseButton::kLeft) Press();
+}
+
 void ComboBox::Press() {
   if (dropped_) return;
   dropped_ = true;

@@ -40,6 +40,7 @@ struct ComboBoxOptions {
 
 class ComboBox final : public ExElement {
  public:
+  // Told the entry chosen from the drop-down (the same one again too), after it became the selected entry.
   using SelectHandler = std::function<void(int selected)>;
   using Notification = std::function<void()>;
 
@@ -47,7 +48,6 @@ class ComboBox final : public ExElement {
 
   ElementHandle Create(Hwnd window, int x, int y, int width, int height, const ComboBoxOptions& options = {});
   ElementHandle Create(ElementHandle parent, int x, int y, int width, int height, const ComboBoxOptions& options = {});
-  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
 
   // The edit's change: the current text follows the edit's.
   void EditChanged();
@@ -87,6 +87,10 @@ class ComboBox final : public ExElement {
   void SetOnCloseUp(Notification handler) { onCloseUp_ = std::move(handler); }
 
  protected:
+  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
+  // A left press, Space or Enter drops the list down.
+  bool OnKey(const KeyEvent& event) override;
+  void OnMouseDown(const MouseEvent& event) override;
   void PaintContent(ElementPaintContext& context) override;
 
  private:

@@ -1,12 +1,12 @@
 // The edit's events and its changes of text, caret and selection. Layout, painting, the caret's box and
 // scrolling are in EditView.cpp.
 #include "ui/elements/edit/Edit.h"
-#include "ui/core/Framework.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "common/Gbk.h"
+#include "ui/core/Framework.h"
 #include "ui/core/HostWindow.h"
 #include "ui/elements/menu/PopupMenu.h"
 #include "ui/elements/messagebox/MessageBox.h"
@@ -106,7 +106,9 @@ void Edit::Store(const std::string& text, const EditOptions& options) {
 }
 
 LResult Edit::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) {
-  if (hook_) {
+  // Keys and characters reached OnKey and OnChar first, which asked the hook.
+  if (const std::optional<LResult> answer = std::exchange(hookAnswer_, std::nullopt)) return *answer;
+  if (hook_ && !InputEventOf(code, wParam, lParam).has_value()) {
     const LResult answer = hook_(Handle(), code, wParam, lParam);
     if (answer != -1) return answer;
   }
@@ -125,19 +127,12 @@ LResult Edit::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) {
       break;
     case WM_GETTEXT:
       return reinterpret_cast<LResult>(model_.Text().c_str());
-    case WM_KEYDOWN:
-      return HandleKey(static_cast<int>(wParam), lParam, false);
-    case WM_CHAR: {
-      const int character = static_cast<int>(wParam);
-      if (mode_ == kEditDecimal && character == '.' && model_.Text().find('.') != std::string::npos) return -1;
-      TypeCharacter(character);
-      break;
-    }
     case WM_IME_COMPOSITION:
       OnImeComposition(lParam);
       break;
     case WM_COMMAND:
-      return HandleKey(static_cast<int>(wParam), lParam, true);
+      // A command of the context menu, which comes back through the host to the focused element.
+      return ControlKey(static_cast<int>(wParam));
     case WM_TIMER:
       // Odd whichever its sign: hiding a caret that is not shown (a focus that came without a key or a click, or
       // went while the caret was off) counts the phase below zero, and -1 % 2 is -1.
@@ -391,11 +386,36 @@ void Edit::ShowContextMenu() {
   menu.Popup(Window());
 }
 
-LResult Edit::HandleKey(int key, LParam, bool fromMenu) {
-  if (fromMenu || GetKeyState(VK_CONTROL) < 0) return ControlKey(key);
+bool Edit::Hooked(const KeyEvent& event) {
+  if (!hook_) return false;
+  const auto number = static_cast<WParam>(event.IsCharacter() ? event.Character() : event.Key());
+  const LResult answer = hook_(Handle(), event.Code(), number, event.Data());
+  if (answer == -1) return false;
+  hookAnswer_ = answer;
+  return true;
+}
+
+bool Edit::OnKey(const KeyEvent& event) {
+  if (Hooked(event)) return true;
+  return event.Code() == WM_KEYDOWN && PressKey(event);
+}
+
+bool Edit::OnChar(const KeyEvent& event) {
+  if (Hooked(event)) return true;
+  if (event.Code() != WM_CHAR) return false;
+  const char16_t character = event.Character();
+  if (mode_ == kEditDecimal && character == u'.' && model_.Text().find('.') != std::string::npos) return false;
+  TypeCharacter(character);
+  // A typed character leaves the event to the handlers as before: the edit does not answer it.
+  return false;
+}
+
+bool Edit::PressKey(const KeyEvent& event) {
+  const int key = event.Key();
+  if (event.Ctrl()) return ControlKey(key) == 0;
   switch (key) {
     case VK_BACK:
-      if (DeleteSelection(false)) return 0;
+      if (DeleteSelection(false)) return true;
       anchorColumn_ = caretColumn_;
       anchorLine_ = caretLine_;
       if (caretColumn_ == 0 || model_.LineLength(caretLine_) == 0) {
@@ -409,27 +429,27 @@ LResult Edit::HandleKey(int key, LParam, bool fromMenu) {
         --caretColumn_;
       }
       DeleteSelection(false);
-      return 0;
+      return true;
     case VK_RETURN:
       if (multiLine_) InsertText("\r\n");
-      return 0;
+      return true;
     case VK_DELETE:
       DeleteSelection(false);
-      return 0;
+      return true;
     case VK_SPACE:
-      return 0;
+      return true;
     case VK_UP:
     case VK_DOWN:
-      if (!multiLine_) return 0;
+      if (!multiLine_) return true;
       [[fallthrough]];
     case VK_END:
     case VK_HOME:
     case VK_LEFT:
     case VK_RIGHT:
-      MoveCaret(key);
-      return 0;
+      MoveCaret(key, event.Shift());
+      return true;
     default:
-      return -1;
+      return false;
   }
 }
 
@@ -469,7 +489,7 @@ LResult Edit::ControlKey(int key) {
   }
 }
 
-void Edit::MoveCaret(int key) {
+void Edit::MoveCaret(int key, bool extendSelection) {
   const int count = model_.CharacterCount(caretLine_);
   switch (key) {
     case VK_END:
@@ -504,7 +524,7 @@ void Edit::MoveCaret(int key) {
     default:
       break;
   }
-  if (GetKeyState(VK_SHIFT) >= 0 || mode_ == kEditPassword) {
+  if (!extendSelection || mode_ == kEditPassword) {
     anchorLine_ = caretLine_;
     anchorColumn_ = caretColumn_;
   }

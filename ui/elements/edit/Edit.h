@@ -78,7 +78,8 @@ class Edit final : public ExElement {
   using MenuRoutine = std::function<void(Edit& edit, const EditMenuStates& states)>;
   // Called during each paint with the painter and the text box, before the text is drawn.
   using BeforeDrawTextRoutine = std::function<void(QPainter& painter, const QRectF& textBox)>;
-  // Seen first by HandleMessage; an answer other than -1 ends the event with it.
+  // Sees every event first (keys and characters with their numbers: the virtual key or the UTF-16 unit, and the
+  // message's lparam); an answer other than -1 ends the event with it.
   using HookRoutine = std::function<LResult(ElementHandle edit, std::uint32_t code, WParam, LParam)>;
 
   Edit() = default;
@@ -90,8 +91,6 @@ class Edit final : public ExElement {
                        const EditOptions& options = {});
   ElementHandle Create(ElementHandle parent, int x, int y, int width, int height, const std::string& text = {},
                        const EditOptions& options = {});
-
-  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
 
   // Sets the text (sends WM_SETTEXT, the caret then at the end or at the start) when one is given; answers the
   // text.
@@ -106,8 +105,6 @@ class Edit final : public ExElement {
   void SetBeforeDrawText(BeforeDrawTextRoutine routine) { beforeDrawText_ = std::move(routine); }
   void SetHook(HookRoutine hook) { hook_ = std::move(hook); }
 
-  // Keys and the context menu's commands (fromMenu: as with Ctrl held). 0 when handled, -1 otherwise.
-  LResult HandleKey(int key, LParam lParam, bool fromMenu);
   // Types or pastes GBK text at the caret, over the selection.
   void InsertText(const std::string& text);
   // True when the selection was deleted, and in read-only mode (nothing is); false for an empty selection.
@@ -155,6 +152,9 @@ class Edit final : public ExElement {
   bool CaretShown() const { return caretShown_; }
 
  protected:
+  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
+  bool OnKey(const KeyEvent& event) override;
+  bool OnChar(const KeyEvent& event) override;
   void OnMouseDown(const MouseEvent& event) override;
   void OnMouseUp(const MouseEvent& event) override;
   void OnMouseMove(const MouseEvent& event) override;
@@ -171,8 +171,13 @@ class Edit final : public ExElement {
   void OnSetFocus();
   void OnKillFocus();
   void ShowContextMenu();
+  // Whether the hook answered the key or character; its answer is kept for HandleMessage.
+  bool Hooked(const KeyEvent& event);
+  // A key pressed: true when the edit used it.
+  bool PressKey(const KeyEvent& event);
+  // Cut, copy, paste or select all, from Ctrl and a key or from the context menu: 0 when done, -1 otherwise.
   LResult ControlKey(int key);
-  void MoveCaret(int key);
+  void MoveCaret(int key, bool extendSelection);
   void SelectWord();
   void Refuse();
   void FireChange();
@@ -232,6 +237,7 @@ class Edit final : public ExElement {
   MenuRoutine menuRoutine_;
   BeforeDrawTextRoutine beforeDrawText_;
   HookRoutine hook_;
+  std::optional<LResult> hookAnswer_;
 };
 
 }  // namespace qingli::ui

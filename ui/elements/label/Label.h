@@ -64,8 +64,6 @@ class Label : public ExElement {
   ElementHandle Create(Hwnd window, int x, int y, int width, int height, const std::string& caption = {},
                        const LabelOptions& options = {});
 
-  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
-
   // Measures the caption into TextWidth and TextHeight: a wrapped caption without a width limit, a single line
   // in the label's width and one line's height.
   virtual void Measure();
@@ -115,6 +113,7 @@ class Label : public ExElement {
       kFormatNoFontFallback | kFormatMeasureTrailingSpaces | kFormatLineLimit | kFormatNoClip;
 
  protected:
+  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
   void PaintContent(ElementPaintContext& context) override;
   // Where the caption goes in a label of `local` size (its own coordinates).
   QRectF TextRect(const QRectF& local) const;

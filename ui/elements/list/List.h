@@ -99,7 +99,6 @@ class List : public ExElement {
   ~List() override;
 
   ElementHandle Create(Hwnd window, int x, int y, int width, int height, const ListOptions& options = {});
-  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
 
   // Scrolling: the content moves left and up by the position.
   void ScrollToX(int position);
@@ -168,6 +167,8 @@ class List : public ExElement {
   void OnRowClick(RowHandler handler) { onRowClick_ = std::move(handler); }
   void OnRowRightClick(RowHandler handler) { onRowRightClick_ = std::move(handler); }
   void OnRowPress(RowHandler handler) { onRowPress_ = std::move(handler); }
+  // A left double-click on a row, after the press has made it the selected, current row.
+  void OnRowDoubleClick(RowHandler handler) { onRowDoubleClick_ = std::move(handler); }
   void FireRowEvent(const RowHandler& handler, int row);
   bool RedrawRowsFrom(int row);
   bool RedrawRow(int row);
@@ -189,6 +190,7 @@ class List : public ExElement {
   ScrollBar& VerticalBar() { return vertBar_; }
 
  protected:
+  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
   void PaintContent(ElementPaintContext& context) override;
   void OnMouseMove(const MouseEvent& event) override;
   void OnMouseDown(const MouseEvent& event) override;
@@ -204,6 +206,8 @@ class List : public ExElement {
   void ComputeContentWidth();
   void RemoveFromSelection(int row);
   void ClearSelectionStates();
+  // A press on a row: the selection and the current row by the button, Ctrl and Shift (ListInput.cpp).
+  void SelectPressedRow(int row, const MouseEvent& event);
 
   // Layout and rendering (ListRender.cpp).
   void Layout();
@@ -291,6 +295,7 @@ class List : public ExElement {
   RowHandler onRowClick_;
   RowHandler onRowRightClick_;
   RowHandler onRowPress_;
+  RowHandler onRowDoubleClick_;
 };
 
 }  // namespace qingli::ui

@@ -175,6 +175,13 @@ void List::OnMouseDown(const MouseEvent& event) {
   FireRowEvent(onRowPress_, row);
   // The handler may have emptied or destroyed the list.
   if (FindElementByHandle(self) != this || !ValidRow(row)) return;
+  SelectPressedRow(row, event);
+  // A double-click on a row is told once the row is selected and current. Not on the header or below the rows:
+  // the row current before it is not the one meant.
+  if (event.DoubleClick() && event.Button() == MouseButton::kLeft) FireRowEvent(onRowDoubleClick_, row);
+}
+
+void List::SelectPressedRow(int row, const MouseEvent& event) {
   const bool right = event.Button() == MouseButton::kRight;
 
   if (singleSelection_) {

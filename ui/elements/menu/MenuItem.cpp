@@ -1,10 +1,10 @@
 #include "ui/elements/menu/MenuItem.h"
-#include "ui/core/Framework.h"
 
 #include <QPolygonF>
 
 #include "assets/Assets.h"
 #include "ui/core/ElementPaint.h"
+#include "ui/core/Framework.h"
 #include "ui/core/FrameworkWindow.h"
 #include "ui/core/HostWindow.h"
 #include "ui/elements/menu/PopupMenu.h"

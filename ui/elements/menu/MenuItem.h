@@ -66,8 +66,6 @@ class MenuItem final : public ExElement {
   // Creates the row on a menu popup window, focusable, with the window's host. 0 when the window has no host.
   ElementHandle Create(Hwnd window, const QRectF& bounds, MenuItemRecord record, bool visible = true);
 
-  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
-
   // The entry, or a new one (repainted) when given; answers a copy.
   MenuItemRecord Record(std::optional<MenuItemRecord> record = std::nullopt);
   // Closes the open sub-menu of this popup when the pointer has left it for another entry, and opens this entry's
@@ -80,6 +78,7 @@ class MenuItem final : public ExElement {
   int State() const { return state_; }
 
  protected:
+  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
   void PaintContent(ElementPaintContext& context) override;
 
  private:

@@ -58,8 +58,6 @@ class Picture : public ExElement {
   ElementHandle CreateFromIcon(Hwnd window, const QRectF& bounds, const QImage& icon,
                                const PictureOptions& options = {});
 
-  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
-
   // Whether the frames play. Setting it starts again at the first frame and repaints.
   bool Animate(std::optional<bool> on = std::nullopt);
   // The encoded bytes the picture shows.
@@ -84,6 +82,7 @@ class Picture : public ExElement {
   const std::vector<int>& FrameDelays() const { return frameDelays_; }
 
  protected:
+  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
   void PaintContent(ElementPaintContext& context) override;
 
  private:

@@ -68,8 +68,6 @@ class ScrollBar final : public ExElement {
   ElementHandle Create(Hwnd window, int x, int y, int width, int height, const ScrollBarOptions& options = {});
   ElementHandle Create(ElementHandle parent, int x, int y, int width, int height, const ScrollBarOptions& options = {});
 
-  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
-
   // Getter-setters: a given value is stored, each answers the current value.
   // A new position is clamped into 0 .. maximum (not to the minimum); a change repaints. The handler does not hear
   // it.
@@ -113,6 +111,7 @@ class ScrollBar final : public ExElement {
   ScrollBarPart LastPart() const { return lastPart_; }
 
  protected:
+  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
   void OnMouseDown(const MouseEvent& event) override;
   void OnMouseUp(const MouseEvent& event) override;
   void OnMouseMove(const MouseEvent& event) override;

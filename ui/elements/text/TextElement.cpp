@@ -1,10 +1,10 @@
 #include "ui/elements/text/TextElement.h"
-#include "ui/core/Framework.h"
 
 #include <algorithm>
 
 #include "common/Gbk.h"
 #include "ui/core/ElementPaint.h"
+#include "ui/core/Framework.h"
 #include "ui/core/HostWindow.h"
 #include "ui/gfx/Graphics.h"
 #include "ui/gfx/Primitives.h"

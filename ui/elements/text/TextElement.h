@@ -56,8 +56,6 @@ class TextElement : public ExElement {
   ElementHandle Create(Hwnd window, int x, int y, int width, int height, const std::string& caption = {},
                        const TextElementOptions& options = {});
 
-  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
-
   // Getter-setters: a given value is stored (the element repaints when it changed); each answers the current value.
   // The caption as GBK, or as UTF-16 (up to its first NUL). A new caption registers its access key again.
   std::string Text(std::optional<std::string> caption = std::nullopt);
@@ -92,6 +90,7 @@ class TextElement : public ExElement {
   int State() const { return state_; }
 
  protected:
+  LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
   // `kind` is the ElementKind the element is created with.
   explicit TextElement(int kind);
 

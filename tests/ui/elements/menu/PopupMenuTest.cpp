@@ -1,6 +1,5 @@
 // Popup menus shown over a framework window and driven from inside their loops by the messages real input
 // produces; timing through the test clock, the pointer where the test puts it.
-#include "ui/core/Framework.h"
 #include "ui/elements/menu/PopupMenu.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include "common/Gbk.h"
 #include "tests/support/HostFixture.h"
 #include "tests/ui/elements/menu/MenuScript.h"
+#include "ui/core/Framework.h"
 #include "ui/core/FrameworkWindow.h"
 #include "ui/core/HostWindow.h"
 #include "ui/elements/menu/MenuLayout.h"
