@@ -53,7 +53,7 @@ BEGIN
     END IF;
   END change_state;
   COMMIT;
-  SELECT outcome, account, COALESCE(state, '') AS state;
+  SELECT outcome, account, IF(outcome = 'done', wanted, COALESCE(state, '')) AS state;
 END //
 
 CREATE DEFINER = 'qingli_rules'@'localhost' PROCEDURE qingli_op_member_ban(
