@@ -86,6 +86,7 @@ CREATE DEFINER = 'qingli_rules'@'localhost' PROCEDURE qingli_op_audit(since varc
   READS SQL DATA SQL SECURITY DEFINER
 BEGIN
   DECLARE first_day date DEFAULT NULL;
+  DECLARE CONTINUE HANDLER FOR 1292 SET first_day = NULL;  -- no such day (2026-02-30)
   IF COALESCE(since, '') <> '' THEN
     SET first_day = IF(CAST(since AS binary) REGEXP '^[0-9]{4}-[0-9]{2}-[0-9]{2}$', STR_TO_DATE(since, '%Y-%m-%d'), NULL);
     IF first_day IS NULL OR DATE_FORMAT(first_day, '%Y-%m-%d') <> since THEN
