@@ -36,49 +36,107 @@ constexpr std::string_view kCommonHelp =
 
 std::vector<CommandSpec> MakeCommands() {
   return {
-      {"review list", {}, {}, {}, "", "the submissions awaiting review, oldest first",
+      {"review list",
+       {},
+       {},
+       {},
+       "",
+       "the submissions awaiting review, oldest first",
        "Lists each waiting submission: its number (ID), the member, the category, the title, the address and when\n"
        "it came in.\n"},
-      {"review show", {"ID"}, {}, {}, "ID", "one submission in full",
+      {"review show",
+       {"ID"},
+       {},
+       {},
+       "ID",
+       "one submission in full",
        "Shows submission ID (its number in review list) with its description and its state: 审核中 (waiting),\n"
        "已通过 (approved) or 未通过 (rejected).\n"},
-      {"review approve", {"ID"}, {"category"}, {}, "ID [--category NAME]", "publish a submission",
+      {"review approve",
+       {"ID"},
+       {"category"},
+       {},
+       "ID [--category NAME]",
+       "publish a submission",
        "Publishes submission ID in its category (or in NAME: 编程源码, 软件辅助 or 活动线报; needed when the\n"
        "member chose none) with the member as publisher and today as its date. The member's 投稿量 rises by one\n"
        "and the member is told. One transaction; a submission already decided is left as it is.\n"},
-      {"review reject", {"ID"}, {"reason"}, {"reason"}, "ID --reason TEXT", "turn a submission down",
+      {"review reject",
+       {"ID"},
+       {"reason"},
+       {"reason"},
+       "ID --reason TEXT",
+       "turn a submission down",
        "Turns submission ID down; the member's notice says why (TEXT: one line, at most 200 characters).\n"},
-      {"member show", {"ACCOUNT"}, {}, {}, "ACCOUNT", "a member's balance, submissions, state and notice",
+      {"member show",
+       {"ACCOUNT"},
+       {},
+       {},
+       "ACCOUNT",
+       "a member's balance, submissions, state and notice",
        "Shows the member's coins, 投稿量, state (正常 or 封禁), latest notice, and how many of the member's\n"
        "submissions wait. Never the password.\n"},
-      {"member ban", {"ACCOUNT"}, {"reason"}, {"reason"}, "ACCOUNT --reason TEXT", "ban a member",
+      {"member ban",
+       {"ACCOUNT"},
+       {"reason"},
+       {"reason"},
+       "ACCOUNT --reason TEXT",
+       "ban a member",
        "Bans the member: logins, coin movements, openings and submissions are refused from the member's next\n"
        "action on, a session already open included.\n"},
-      {"member unban", {"ACCOUNT"}, {"reason"}, {"reason"}, "ACCOUNT --reason TEXT", "lift a ban",
+      {"member unban",
+       {"ACCOUNT"},
+       {"reason"},
+       {"reason"},
+       "ACCOUNT --reason TEXT",
+       "lift a ban",
        "Gives a banned member the state 正常 again.\n"},
-      {"member coins", {"ACCOUNT", "+N|-N"}, {"reason"}, {"reason"}, "ACCOUNT +N|-N --reason TEXT",
+      {"member coins",
+       {"ACCOUNT", "+N|-N"},
+       {"reason"},
+       {"reason"},
+       "ACCOUNT +N|-N --reason TEXT",
        "correct a member's balance",
        "Adds N coins to the member's balance, or takes N away (N a whole number above 0, with its sign), and\n"
        "tells the member why. A balance never goes below 0.\n"},
-      {"announce", {"TEXT"}, {}, {}, "TEXT", "the scrolling announcement",
+      {"announce",
+       {"TEXT"},
+       {},
+       {},
+       "TEXT",
+       "the scrolling announcement",
        "Sets the announcement every client scrolls from its next start (one line, at most 512 characters; an\n"
        "empty TEXT leaves the line bare).\n"},
-      {"publish-version", {"X.Y"}, {"notes"}, {"notes"}, "X.Y --notes TEXT", "the version every client must be",
+      {"publish-version",
+       {"X.Y"},
+       {"notes"},
+       {"notes"},
+       "X.Y --notes TEXT",
+       "the version every client must be",
        "Publishes X.Y as the community's version, with the notes the update prompt shows. Clients compare it as\n"
        "text with their own (1.5 is not 1.50): every client of another version asks for the update and ends at\n"
        "its next start.\n"},
-      {"stats", {}, {}, {}, "", "members, coins, page views, addresses per day",
+      {"stats",
+       {},
+       {},
+       {},
+       "",
+       "members, coins, page views, addresses per day",
        "Shows the members (and the banned ones), the coins all members hold, the page views counted, the\n"
        "submissions waiting, and the distinct addresses the visitor log holds for each of the last 30 days.\n"},
-      {"audit", {}, {"since"}, {}, "[--since YYYY-MM-DD]", "every operator action",
+      {"audit",
+       {},
+       {"since"},
+       {},
+       "[--since YYYY-MM-DD]",
+       "every operator action",
        "Lists what operators did, oldest first: who (the database account), when, what, on what, why, and what\n"
        "changed; from the day given on.\n"},
   };
 }
 
 bool IsConnectionOption(std::string_view name) {
-  return std::find(std::begin(kConnectionOptions), std::end(kConnectionOptions), name) !=
-         std::end(kConnectionOptions);
+  return std::find(std::begin(kConnectionOptions), std::end(kConnectionOptions), name) != std::end(kConnectionOptions);
 }
 
 // The group a first word names ("review", "member"), when it is one.
@@ -161,8 +219,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     invocation.command = Find(JoinText(words[0], " ", words[1]));
     used = 2;
     if (invocation.command == nullptr && !invocation.help) {
-      parsed.error = JoinText("unknown command '", words[0], " ", words[1], "': ", words[0], " takes ",
-                              GroupCommands(words[0]));
+      parsed.error =
+          JoinText("unknown command '", words[0], " ", words[1], "': ", words[0], " takes ", GroupCommands(words[0]));
       return parsed;
     }
   } else if (!words.empty() && IsGroup(words[0])) {

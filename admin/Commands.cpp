@@ -50,7 +50,8 @@ const std::vector<Routine>& Routines() {
        {"id", "account", "category", "title", "description", "address", "state", "submitted"},
        false,
        false,
-       {{"ok", kDone, ""}, {"bad_id", kRefused, "'{id}' is no submission's number"},
+       {{"ok", kDone, ""},
+        {"bad_id", kRefused, "'{id}' is no submission's number"},
         {"no_submission", kRefused, "there is no submission {id}"}}},
       {"review approve",
        "qingli_op_review_approve",
@@ -114,9 +115,9 @@ const std::vector<Routine>& Routines() {
        false,
        true,
        {{"done", kDone, "{account} held {coins_before} coins and now holds {coins}"},
-        {"negative", kRefused, "{account} holds {coins_before} coins: {change} would leave fewer than 0; nothing changed"},
-        {"too_rich", kRefused,
-         "{account} holds {coins_before} coins: {change} would pass 2147483647; nothing changed"},
+        {"negative", kRefused,
+         "{account} holds {coins_before} coins: {change} would leave fewer than 0; nothing changed"},
+        {"too_rich", kRefused, "{account} holds {coins_before} coins: {change} would pass 2147483647; nothing changed"},
         {"no_member", kRefused, "there is no member {account}"},
         {"bad_change", kRefused, "the change is +N or -N, not '{change}'"},
         {"bad_reason", kRefused, "the reason must be one line of 1 to 200 characters"}}},
@@ -139,13 +140,7 @@ const std::vector<Routine>& Routines() {
          "next start"},
         {"bad_version", kRefused, "the version is X.Y in digits, not '{version}'"},
         {"bad_notes", kRefused, "the notes must say something, in at most 5000 characters"}}},
-      {"stats",
-       "qingli_op_stats",
-       {},
-       {"members", "banned", "coins", "page_views", "waiting"},
-       false,
-       false,
-       {}},
+      {"stats", "qingli_op_stats", {}, {"members", "banned", "coins", "page_views", "waiting"}, false, false, {}},
       {"audit",
        "qingli_op_audit",
        {},
@@ -341,9 +336,10 @@ Answer RunRequest(DbConnection& connection, const Request& request) {
     answer.rows = std::move(days.rows);
   }
   if (request.command->name == "review list") {
-    answer.message = answer.rows.empty() ? "no submission waits"
-                                         : JoinText(NumberToText(static_cast<std::int64_t>(answer.rows.size())),
-                                                    answer.rows.size() == 1 ? " submission waits" : " submissions wait");
+    answer.message = answer.rows.empty()
+                         ? "no submission waits"
+                         : JoinText(NumberToText(static_cast<std::int64_t>(answer.rows.size())),
+                                    answer.rows.size() == 1 ? " submission waits" : " submissions wait");
   }
   return answer;
 }

@@ -95,8 +95,8 @@ Checked CheckCoinChange(std::string_view text) {
   const bool signedNumber = text.size() >= 2 && (text[0] == '+' || text[0] == '-') && IsWholeNumber(text.substr(1), 10);
   if (signedNumber) std::from_chars(text.data() + 1, text.data() + text.size(), amount);
   if (!signedNumber || amount > kLargestBalance) {
-    return Wrong(JoinText("the change is +N or -N, N a whole number from 1 to 2147483647 with its sign, not '", text,
-                          "'"));
+    return Wrong(
+        JoinText("the change is +N or -N, N a whole number from 1 to 2147483647 with its sign, not '", text, "'"));
   }
   return {std::string(text), {}};
 }
@@ -118,8 +118,8 @@ Checked CheckAnnouncement(std::string_view text) {
 
 Checked CheckVersion(std::string_view text) {
   const std::size_t dot = text.find('.');
-  if (dot == std::string_view::npos || dot == 0 || dot > 8 || text.size() - dot - 1 == 0 ||
-      text.size() - dot - 1 > 8 || !std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(dot), IsDigit) ||
+  if (dot == std::string_view::npos || dot == 0 || dot > 8 || text.size() - dot - 1 == 0 || text.size() - dot - 1 > 8 ||
+      !std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(dot), IsDigit) ||
       !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(dot) + 1, text.end(), IsDigit)) {
     return Wrong(JoinText("the version is X.Y in digits, such as 1.6, not '", text, "'"));
   }

@@ -17,10 +17,10 @@ struct Checked {
 Checked CheckSubmissionNumber(std::string_view text);
 Checked CheckAccount(std::string_view text);
 Checked CheckReason(std::string_view text);
-Checked CheckCoinChange(std::string_view text);  // "+N" or "-N"
-Checked CheckCategory(std::string_view text);    // one of the three categories
+Checked CheckCoinChange(std::string_view text);    // "+N" or "-N"
+Checked CheckCategory(std::string_view text);      // one of the three categories
 Checked CheckAnnouncement(std::string_view text);  // may be empty
-Checked CheckVersion(std::string_view text);  // "X.Y"
+Checked CheckVersion(std::string_view text);       // "X.Y"
 Checked CheckNotes(std::string_view text);
 Checked CheckDay(std::string_view text);  // "YYYY-MM-DD", a day of the calendar
 

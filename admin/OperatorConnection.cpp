@@ -4,12 +4,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
 
 #include "common/Text.h"
 
@@ -85,8 +85,8 @@ OperatorParams ResolveParams(const ConnectionOptions& options) {
     unsigned port = 0;
     const auto [end, error] = std::from_chars(options.port.data(), options.port.data() + options.port.size(), port);
     if (error != std::errc() || end != options.port.data() + options.port.size() || port == 0 || port > 65535) {
-      resolved.refusal = Refusal("bad_input", JoinText("--port is a port number from 1 to 65535, not '",
-                                                       options.port, "'"));
+      resolved.refusal =
+          Refusal("bad_input", JoinText("--port is a port number from 1 to 65535, not '", options.port, "'"));
       return resolved;
     }
     params.port = port;
@@ -112,14 +112,13 @@ OperatorConnection ConnectOperator(const DbParams& params) {
   if (made.connection) return made;
   const unsigned error = DbConnectErrorNumber(made.connection);
   if (DbInsecure(made.connection)) {
-    made.refusal = Refusal("insecure",
-                           JoinText("no secure connection to ", Where(params),
-                                    ": the server offers no TLS, or its certificate does not verify against ",
-                                    params.tlsCa.empty() ? "the system's trust store" : params.tlsCa,
-                                    " or does not name ", params.host),
-                           kUnreachable);
-  } else if (std::find(std::begin(kAccountRefusals), std::end(kAccountRefusals), error) !=
-             std::end(kAccountRefusals)) {
+    made.refusal = Refusal(
+        "insecure",
+        JoinText("no secure connection to ", Where(params),
+                 ": the server offers no TLS, or its certificate does not verify against ",
+                 params.tlsCa.empty() ? "the system's trust store" : params.tlsCa, " or does not name ", params.host),
+        kUnreachable);
+  } else if (std::find(std::begin(kAccountRefusals), std::end(kAccountRefusals), error) != std::end(kAccountRefusals)) {
     made.refusal = Refusal(
         "account_refused",
         JoinText("the server at ", Where(params), " refused the account '", params.user,

@@ -92,11 +92,21 @@ std::string JsonString(std::string_view utf8) {
   for (const char ch : utf8) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': json += "\\\""; break;
-      case '\\': json += "\\\\"; break;
-      case '\n': json += "\\n"; break;
-      case '\r': json += "\\r"; break;
-      case '\t': json += "\\t"; break;
+      case '"':
+        json += "\\\"";
+        break;
+      case '\\':
+        json += "\\\\";
+        break;
+      case '\n':
+        json += "\\n";
+        break;
+      case '\r':
+        json += "\\r";
+        break;
+      case '\t':
+        json += "\\t";
+        break;
       default:
         if (c < 0x20 || c == 0x7F) {
           json += JoinText("\\u", Hex(c, 4));
@@ -140,10 +150,11 @@ std::string AsText(const Answer& answer) {
 }
 
 std::string AsJson(const Answer& answer) {
-  std::string json = JoinText("{\"ok\": ", answer.exitStatus == kDone ? "true" : "false",
-                              ", \"exit\": ", NumberToText(answer.exitStatus), ", \"outcome\": ",
-                              JsonString(answer.outcome), ", \"message\": ", JsonString(answer.message));
-  for (const auto& [name, value] : answer.fields) json += JoinText(", ", JsonString(name), ": ", JsonValue(name, value));
+  std::string json = JoinText(
+      "{\"ok\": ", answer.exitStatus == kDone ? "true" : "false", ", \"exit\": ", NumberToText(answer.exitStatus),
+      ", \"outcome\": ", JsonString(answer.outcome), ", \"message\": ", JsonString(answer.message));
+  for (const auto& [name, value] : answer.fields)
+    json += JoinText(", ", JsonString(name), ": ", JsonValue(name, value));
   if (!answer.rowsName.empty()) {
     json += JoinText(", ", JsonString(answer.rowsName), ": [");
     for (std::size_t i = 0; i < answer.rows.size(); ++i) {

@@ -90,8 +90,8 @@ TEST_F(AccessTest, AnOperatorsAccountWorksOverTlsAndCanDoNothingElse) {
   AddMember("t34_victim", 5);
   const std::string passwordFile = JoinText(::testing::TempDir(), "t34-operator-password");
   std::ofstream(passwordFile) << kOperatorPassword << "\n";
-  const testing::AdminRun coins = RunAdmin(
-      {"member", "coins", "t34_victim", "+2", "--reason", "补偿", "--user", kOperator, "--password-file", passwordFile});
+  const testing::AdminRun coins = RunAdmin({"member", "coins", "t34_victim", "+2", "--reason", "补偿", "--user",
+                                            kOperator, "--password-file", passwordFile});
   std::remove(passwordFile.c_str());
   ASSERT_EQ(coins.exit, 0) << Printed(coins);
   EXPECT_EQ(Coins("t34_victim"), "7");

@@ -3,8 +3,8 @@
 // again after each test.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,7 +90,9 @@ inline AdminRun RunAsAdministrator(std::vector<std::string> arguments) {
 }
 
 // What a test's run printed, for its failure message.
-inline std::string Printed(const AdminRun& run) { return JoinText("exit ", NumberToText(run.exit), "\nout: ", run.out, "\nerr: ", run.err); }
+inline std::string Printed(const AdminRun& run) {
+  return JoinText("exit ", NumberToText(run.exit), "\nout: ", run.out, "\nerr: ", run.err);
+}
 
 class AdminFixture : public MemberFixture {
  protected:
@@ -109,9 +111,10 @@ class AdminFixture : public MemberFixture {
 
   // A submission of `account` as the admin files it, its number.
   std::string File(const std::string& account, const std::string& title, const std::string& category) {
-    DbExecute(admin, JoinText("insert into ", Gbk("投稿审核"), " (ID, ", Gbk("标题, 说明, 地址, 分类"), ") values (",
-                              DbQuote(admin, account), ",", DbQuote(admin, title), ",", DbQuote(admin, Gbk("说明足够长")),
-                              ", 'https://t34.example/r',", DbQuote(admin, category), ")"));
+    DbExecute(admin,
+              JoinText("insert into ", Gbk("投稿审核"), " (ID, ", Gbk("标题, 说明, 地址, 分类"), ") values (",
+                       DbQuote(admin, account), ",", DbQuote(admin, title), ",", DbQuote(admin, Gbk("说明足够长")),
+                       ", 'https://t34.example/r',", DbQuote(admin, category), ")"));
     return QueryOne(admin, "select last_insert_id()");
   }
   std::string SubmissionState(const std::string& id) {

@@ -65,16 +65,20 @@ TEST_F(CommunityTest, StatsAreTheTablesFigures) {
   const testing::AdminRun stats = RunAsAdministrator({"stats", "--json"});
   ASSERT_EQ(stats.exit, 0) << Printed(stats);
   const QJsonObject figures = stats.Json();
-  EXPECT_EQ(figures.value("members").toInteger(), std::stoll(QueryOne(admin, Gbk("select count(*) from 青砾登录验证"))));
-  EXPECT_EQ(figures.value("coins").toInteger(), std::stoll(QueryOne(admin, Gbk("select sum(青砾币) from 青砾登录验证"))));
+  EXPECT_EQ(figures.value("members").toInteger(),
+            std::stoll(QueryOne(admin, Gbk("select count(*) from 青砾登录验证"))));
+  EXPECT_EQ(figures.value("coins").toInteger(),
+            std::stoll(QueryOne(admin, Gbk("select sum(青砾币) from 青砾登录验证"))));
   EXPECT_EQ(figures.value("banned").toInteger(),
             std::stoll(QueryOne(admin, Gbk("select count(*) from 青砾登录验证 where 帐号状态='封禁'"))));
-  EXPECT_EQ(figures.value("page_views").toInteger(), std::stoll(QueryOne(admin, Gbk("select sum(PV) from 柯澜账号数据"))));
+  EXPECT_EQ(figures.value("page_views").toInteger(),
+            std::stoll(QueryOne(admin, Gbk("select sum(PV) from 柯澜账号数据"))));
   const QJsonArray days = figures.value("days").toArray();
   ASSERT_EQ(days.size(), 30);
   EXPECT_EQ(days[0]["day"].toString().toStdString(), QueryOne(admin, "select date_format(curdate(), '%Y-%m-%d')"));
-  const std::string others = QueryOne(admin, "select count(distinct IP) from " + Gbk("柯澜IP数据库 where 日期='") + today +
-                                                 "' and SID<>'Kelan00000034' and IP not in ('9.9.9.1', '9.9.9.2')");
+  const std::string others =
+      QueryOne(admin, "select count(distinct IP) from " + Gbk("柯澜IP数据库 where 日期='") + today +
+                          "' and SID<>'Kelan00000034' and IP not in ('9.9.9.1', '9.9.9.2')");
   EXPECT_EQ(days[0]["addresses"].toInteger(), 2 + std::stoll(others));
   EXPECT_EQ(days[29]["day"].toString().toStdString(),
             QueryOne(admin, "select date_format(curdate() - interval 29 day, '%Y-%m-%d')"));
@@ -116,8 +120,8 @@ TEST_F(CommunityTest, TheAuditHoldsEveryActionWithItsOperatorAndReason) {
     operatorName = line["operator"].toString().toStdString();
   }
   const std::vector<std::string> expected = {
-      "review approve|" + id + "|",      "review reject|" + second + "|重复投稿", "member ban|t34_audited|刷币",
-      "member unban|t34_audited|误封",   "member coins|t34_audited|补偿",        "announce||",
+      "review approve|" + id + "|",    "review reject|" + second + "|重复投稿", "member ban|t34_audited|刷币",
+      "member unban|t34_audited|误封", "member coins|t34_audited|补偿",         "announce||",
       "publish-version|1.5|",
   };
   EXPECT_EQ(seen, expected);

@@ -48,7 +48,8 @@ TEST_F(MembersTest, ABanStopsTheMembersNextTransferAndAnUnbanLetsItThrough) {
 
 TEST_F(MembersTest, CoinsAreCorrectedNeverBelowZeroAndTheMemberIsTold) {
   AddMember(Gbk(kChinese), 10);
-  const testing::AdminRun add = RunAsAdministrator({"member", "coins", kChinese, "+5", "--reason", "活动奖励", "--json"});
+  const testing::AdminRun add =
+      RunAsAdministrator({"member", "coins", kChinese, "+5", "--reason", "活动奖励", "--json"});
   ASSERT_EQ(add.exit, 0) << Printed(add);
   EXPECT_EQ(add.Json().value("coins_before").toInteger(), 10);
   EXPECT_EQ(add.Json().value("coins").toInteger(), 15);

@@ -65,7 +65,8 @@ TEST_F(ReviewTest, AnApprovedSubmissionIsInTheClientsListOnceAndTheMemberIsTold)
   EXPECT_EQ(Field(kMember, "投稿量"), "1");
   EXPECT_EQ(Field(kMember, "正在审核的资源"), "0");
   EXPECT_EQ(Notice(kMember), Gbk("您投稿的《t34 批量改名工具》已通过审核，已发布到软件辅助"));
-  EXPECT_EQ(QueryOne(admin, Gbk("select count(*) from 审核回执 where ID='t34_alice' and 回执消息 like '%已通过%'")), "1");
+  EXPECT_EQ(QueryOne(admin, Gbk("select count(*) from 审核回执 where ID='t34_alice' and 回执消息 like '%已通过%'")),
+            "1");
   EXPECT_EQ(SubmissionState(id), Gbk("已通过"));
 
   // Approving again does nothing.
@@ -107,10 +108,11 @@ TEST_F(ReviewTest, RefusedReviewsChangeNothing) {
   const std::string orphan = File("t34_gone", Gbk("孤儿"), Gbk("编程源码"));
   DbExecute(admin, Gbk("delete from 青砾登录验证 where 账号='t34_gone'"));
   const auto snapshot = [&] {
-    return QueryOne(admin, Gbk("select concat_ws('|', (select count(*) from 编程源码), (select count(*) from 软件辅助), "
-                               "(select count(*) from 活动线报), (select group_concat(审核状态 order by 编号) from 投稿审核 "
-                               "where ID like 't34%'), (select group_concat(投稿量, 回执消息) from 青砾登录验证 where "
-                               "账号 like 't34%'))"));
+    return QueryOne(admin,
+                    Gbk("select concat_ws('|', (select count(*) from 编程源码), (select count(*) from 软件辅助), "
+                        "(select count(*) from 活动线报), (select group_concat(审核状态 order by 编号) from 投稿审核 "
+                        "where ID like 't34%'), (select group_concat(投稿量, 回执消息) from 青砾登录验证 where "
+                        "账号 like 't34%'))"));
   };
   const std::string before = snapshot();
   struct Case {

@@ -37,6 +37,7 @@ ui/display/List.cpp|#include "ui/input/Edit.h"|rule: ui/display may include ui/i
 ui/input/ScrollBar.cpp|#include "ui/display/Label.h"|rule: ui/input/ScrollBar may include ui/core
 common/Text.cpp|#include "db/Database.h"|rule: common may include nothing outside itself
 tests/support/LocalHttpServer.cpp|#include "app/AppState.h"|rule: tests/support may include
+admin/Commands.cpp|#include "app/Routines.h"|rule: admin may include db, common
 ui/display/List.cpp|#include "ui/input/ScrollBar.h"|ok
 app/ListPage.cpp|#include "ui/input/Edit.h"|ok
 ui/core/Element.cpp|#include <QWidget>|ok
