@@ -24,6 +24,16 @@ struct Meaning {
   std::string_view message;
 };
 
+// The answers several routines share.
+constexpr Meaning kAlreadyApproved{"already_approved", kRefused,
+                                   "submission {id} was approved before; nothing changed"};
+constexpr Meaning kAlreadyRejected{"already_rejected", kRefused,
+                                   "submission {id} was rejected before; nothing changed"};
+constexpr Meaning kNoSubmission{"no_submission", kRefused, "there is no submission {id}"};
+constexpr Meaning kBadId{"bad_id", kRefused, "'{id}' is no submission's number"};
+constexpr Meaning kNoMember{"no_member", kRefused, "there is no member {account}"};
+constexpr Meaning kBadReason{"bad_reason", kRefused, "the reason must be one line of 1 to 200 characters"};
+
 // A routine the console calls and the answer it reads.
 struct Routine {
   std::string_view command;
@@ -50,9 +60,7 @@ const std::vector<Routine>& Routines() {
        {"id", "account", "category", "title", "description", "address", "state", "submitted"},
        false,
        false,
-       {{"ok", kDone, ""},
-        {"bad_id", kRefused, "'{id}' is no submission's number"},
-        {"no_submission", kRefused, "there is no submission {id}"}}},
+       {{"ok", kDone, ""}, kBadId, kNoSubmission}},
       {"review approve",
        "qingli_op_review_approve",
        {"id"},
@@ -60,10 +68,10 @@ const std::vector<Routine>& Routines() {
        false,
        true,
        {{"approved", kDone, "submission {id} approved: {category} #{resource}, published by {account}"},
-        {"already_approved", kRefused, "submission {id} was approved before; nothing changed"},
-        {"already_rejected", kRefused, "submission {id} was rejected before; nothing changed"},
-        {"no_submission", kRefused, "there is no submission {id}"},
-        {"bad_id", kRefused, "'{id}' is no submission's number"},
+        kAlreadyApproved,
+        kAlreadyRejected,
+        kNoSubmission,
+        kBadId,
         {"no_category", kRefused,
          "submission {id} names no category: choose one with --category 编程源码, 软件辅助 or 活动线报"},
         {"bad_category", kRefused, "that is no category: 编程源码, 软件辅助 or 活动线报"},
@@ -76,18 +84,18 @@ const std::vector<Routine>& Routines() {
        false,
        true,
        {{"rejected", kDone, "submission {id} rejected; {account} is told why"},
-        {"already_approved", kRefused, "submission {id} was approved before; nothing changed"},
-        {"already_rejected", kRefused, "submission {id} was rejected before; nothing changed"},
-        {"no_submission", kRefused, "there is no submission {id}"},
-        {"bad_id", kRefused, "'{id}' is no submission's number"},
-        {"bad_reason", kRefused, "the reason must be one line of 1 to 200 characters"}}},
+        kAlreadyApproved,
+        kAlreadyRejected,
+        kNoSubmission,
+        kBadId,
+        kBadReason}},
       {"member show",
        "qingli_op_member_show",
        {"account"},
        {"account", "coins", "submissions", "state", "notice", "pending_mark", "waiting"},
        false,
        false,
-       {{"ok", kDone, ""}, {"no_member", kRefused, "there is no member {account}"}}},
+       {{"ok", kDone, ""}, kNoMember}},
       {"member ban",
        "qingli_op_member_ban",
        {"account"},
@@ -96,8 +104,8 @@ const std::vector<Routine>& Routines() {
        true,
        {{"done", kDone, "{account} is banned"},
         {"already", kRefused, "{account} is banned already; nothing changed"},
-        {"no_member", kRefused, "there is no member {account}"},
-        {"bad_reason", kRefused, "the reason must be one line of 1 to 200 characters"}}},
+        kNoMember,
+        kBadReason}},
       {"member unban",
        "qingli_op_member_unban",
        {"account"},
@@ -106,8 +114,8 @@ const std::vector<Routine>& Routines() {
        true,
        {{"done", kDone, "{account} is no longer banned"},
         {"already", kRefused, "{account} is not banned (state {state}); nothing changed"},
-        {"no_member", kRefused, "there is no member {account}"},
-        {"bad_reason", kRefused, "the reason must be one line of 1 to 200 characters"}}},
+        kNoMember,
+        kBadReason}},
       {"member coins",
        "qingli_op_member_coins",
        {"account", "change"},
@@ -118,9 +126,9 @@ const std::vector<Routine>& Routines() {
         {"negative", kRefused,
          "{account} holds {coins_before} coins: {change} would leave fewer than 0; nothing changed"},
         {"too_rich", kRefused, "{account} holds {coins_before} coins: {change} would pass 2147483647; nothing changed"},
-        {"no_member", kRefused, "there is no member {account}"},
+        kNoMember,
         {"bad_change", kRefused, "the change is +N or -N, not '{change}'"},
-        {"bad_reason", kRefused, "the reason must be one line of 1 to 200 characters"}}},
+        kBadReason}},
       {"announce",
        "qingli_op_announce",
        {},
