@@ -1,5 +1,7 @@
 #include "app/Routines.h"
 
+#include <vector>
+
 #include "app/PasswordProof.h"
 #include "common/Text.h"
 
@@ -21,17 +23,9 @@ enum class Unanswered { kAsFailed, kAskAgain };
 
 std::string Statement(DbConnection& connection, std::string_view routine,
                       std::initializer_list<std::string_view> arguments, std::string_view request) {
-  std::string statement = JoinText("call ", routine, "(");
-  bool first = true;
-  const auto add = [&](std::string_view argument) {
-    if (!first) statement += ",";
-    statement += DbQuote(connection, argument);
-    first = false;
-  };
-  for (const std::string_view argument : arguments) add(argument);
-  if (!request.empty()) add(request);
-  statement += ")";
-  return statement;
+  std::vector<std::string_view> all(arguments);
+  if (!request.empty()) all.push_back(request);
+  return DbCallStatement(connection, routine, all);
 }
 
 RoutineAnswer Call(DbConnection& connection, const std::string& statement, Unanswered unanswered) {

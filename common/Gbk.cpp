@@ -113,6 +113,11 @@ std::optional<std::string> ToGbkExactly(std::u16string_view wide) {
 
 std::string Gbk(std::string_view utf8) { return *Convert(kGbk, kUtf8, utf8, "?", Utf8Unit); }
 
+std::optional<std::string> Utf8ToGbkExactly(std::string_view utf8) {
+  if (!IsUtf8(utf8)) return std::nullopt;
+  return Convert(kGbk, kUtf8, utf8, std::nullopt, Utf8Unit);
+}
+
 std::string GbkToUtf8(std::string_view gbk) { return *Convert(kUtf8, kGbk, gbk, "\xEF\xBF\xBD", OneByte); }
 
 bool IsUtf8(std::string_view text) {

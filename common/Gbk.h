@@ -20,6 +20,10 @@ std::optional<std::string> ToGbkExactly(std::u16string_view wide);
 // A UTF-8 text (a literal in a source file) as GBK: Gbk("公告：").
 std::string Gbk(std::string_view utf8);
 
+// UTF-8 text from outside (a command line) as GBK: empty when it is no well-formed UTF-8 or holds a character GBK
+// cannot, so that it is refused rather than stored with '?' in it.
+std::optional<std::string> Utf8ToGbkExactly(std::string_view utf8);
+
 // A GBK text as UTF-8, for logs, tests and tools that speak UTF-8.
 std::string GbkToUtf8(std::string_view gbk);
 

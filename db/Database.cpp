@@ -164,6 +164,7 @@ class DbConnectionAccess {
                          CLIENT_FOUND_ROWS | CLIENT_MULTI_RESULTS) == nullptr) {
       DbConnection failed;
       failed.insecure_ = api->errorNumber(mysql) == CR_SSL_CONNECTION_ERROR;
+      failed.connectErrorNumber_ = api->errorNumber(mysql);
       return failed;
     }
     return connection;
@@ -213,6 +214,7 @@ class DbConnectionAccess {
 
   static bool FailedWithoutNumber(const DbConnection& connection) { return connection.failedWithoutNumber_; }
   static bool Insecure(const DbConnection& connection) { return connection.insecure_; }
+  static unsigned ConnectErrorNumber(const DbConnection& connection) { return connection.connectErrorNumber_; }
   static void SetInTransaction(DbConnection& connection, bool open) { connection.inTransaction_ = open; }
   static void SetResume(DbConnection& connection, std::function<bool(DbConnection&)> resume) {
     connection.resume_ = std::move(resume);
@@ -307,6 +309,10 @@ bool DbUnreachable(const DbConnection& connection) {
 }
 
 bool DbInsecure(const DbConnection& connection) { return DbConnectionAccess::Insecure(connection); }
+
+unsigned DbConnectErrorNumber(const DbConnection& connection) {
+  return DbConnectionAccess::ConnectErrorNumber(connection);
+}
 
 bool DbAnswerLost(const DbConnection& connection) {
   if (DbConnectionAccess::FailedWithoutNumber(connection)) return true;
@@ -418,6 +424,17 @@ std::string DbQuote(const DbConnection& connection, std::string_view value) {
 
 std::string DbField(const DbConnection& connection, std::string_view name, std::string_view value) {
   return JoinText(name, "=", DbQuote(connection, value));
+}
+
+std::string DbCallStatement(const DbConnection& connection, std::string_view routine,
+                            std::span<const std::string_view> arguments) {
+  std::string statement = JoinText("call ", routine, "(");
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) statement += ",";
+    statement += DbQuote(connection, arguments[i]);
+  }
+  statement += ")";
+  return statement;
 }
 
 }  // namespace qingli

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,7 @@ class DbConnection {
   unsigned lastErrorNumber_ = 0;
   std::uint64_t lockConflicts_ = 0;
   bool insecure_ = false;
+  unsigned connectErrorNumber_ = 0;
 };
 
 // A buffered result with its row cursor. The rows are indexed when the result is stored, so reading a field and
@@ -114,6 +116,11 @@ class DbResult {
 DbConnection DbConnect(std::string_view host, std::string_view user, std::string_view password,
                        std::string_view database, unsigned port = 0);
 DbConnection DbConnect(const DbParams& params);
+
+// The client library's or the server's error number of the connect that failed (2003: nobody listens; 1045: the
+// account or its password was refused ...); 0 for a connection that was made. Kept apart from LastErrorNumber,
+// which speaks of statements only.
+unsigned DbConnectErrorNumber(const DbConnection& connection);
 
 // What a connection does right after the layer connected it afresh (the state the server kept for the old session
 // went with it): for example, log the member in again. It runs before the statement that needed the new connection;
@@ -167,6 +174,10 @@ DbResult DbSelectForUpdate(DbConnection& connection, std::string_view statement)
 // next statement. Empty when the call or its first result failed; LastError says why. A first result that came
 // stands even when the rest of the answer fails (LastError says how): a routine answers after its own commit.
 DbResult DbCall(DbConnection& connection, std::string_view statement);
+
+// "call routine('arg',...)": each argument quoted for the connection (DbQuote).
+std::string DbCallStatement(const DbConnection& connection, std::string_view routine,
+                            std::span<const std::string_view> arguments);
 
 // DbExecute then DbStoreResult: the result of a select, empty when the statement failed.
 DbResult DbSelect(DbConnection& connection, std::string_view statement);

@@ -4,7 +4,9 @@ SET NAMES utf8mb4;
 -- the balances' locks and writes the notices; passwords are kept as salted, slow hashes nobody the client logs in
 -- as can read; the client's account may read the public tables and call the routines, nothing more. Clients
 -- find the routines when they connect and use them; older clients no longer work against a sealed server (raise
--- the published version, so that they ask for the update).
+-- the published version, so that they ask for the update). The operators get routines of their own
+-- (db/sealed/operator-*.sql: review, members, the settings, figures), each action written to an audit no client
+-- account can read, and the role qingli_operators for their accounts.
 --
 -- Run it as the server's administrator, in the community's database, from the folder that holds db/ (the
 -- community's tables from db/schema.sql must exist; MariaDB 10.11 or later):
@@ -30,6 +32,11 @@ source db/sealed/page-view.sql
 source db/sealed/log-address.sql
 source db/sealed/profile.sql
 source db/sealed/watchdog.sql
+source db/sealed/operator-tables.sql
+source db/sealed/operator-review.sql
+source db/sealed/operator-members.sql
+source db/sealed/operator-community.sql
+source db/sealed/operator-grants.sql
 source db/sealed/grants.sql
 
 -- Passwords still in plain text, hashed in place (about 20 ms each).

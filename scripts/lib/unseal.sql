@@ -11,6 +11,7 @@ END //
 DELIMITER ;
 DROP EVENT IF EXISTS qingli_watchdog;
 DROP EVENT IF EXISTS qingli_forget;
-DROP TABLE IF EXISTS 青砾会话, 青砾登录失败, 青砾访问记录, 青砾请求;
+DROP TABLE IF EXISTS 青砾会话, 青砾登录失败, 青砾访问记录, 青砾请求, 青砾操作审计;
 DROP USER IF EXISTS ''@'%';
 DROP USER IF EXISTS 'qingli_rules'@'localhost';
+DROP ROLE IF EXISTS qingli_operators;

@@ -39,6 +39,7 @@ ui/elements/scrollbar/ScrollBar.cpp|#include "../label/Label.h"|ok
 ui/elements/label/Label.cpp|#include "../scrollbar/ScrollBar.h"|rule: ui/elements/label may include ui/elements/text
 common/Text.cpp|#include "db/Database.h"|rule: common may include nothing outside itself
 tests/support/LocalHttpServer.cpp|#include "app/AppState.h"|rule: tests/support may include
+admin/Commands.cpp|#include "app/Routines.h"|rule: admin may include db, common
 ui/elements/list/List.cpp|#include "ui/elements/scrollbar/ScrollBar.h"|ok
 app/ListPage.cpp|#include "ui/elements/edit/Edit.h"|ok
 ui/core/Element.cpp|#include <QWidget>|ok
