@@ -167,18 +167,8 @@ void ExElement::Destroy() {
   }
   Handles().Remove(handle_.Value());
   Reset();
-  // Freed last: the adopted elements are destroyed already when they were children; others destroy themselves.
-  const std::vector<std::unique_ptr<ExElement>> adopted = std::exchange(owned_, {});
-}
-
-bool ExElement::DestroyChild(ElementHandle child) {
-  const auto found = std::find_if(owned_.begin(), owned_.end(),
-                                  [&](const std::unique_ptr<ExElement>& owned) { return owned->Handle() == child; });
-  if (found == owned_.end() || child == 0) return false;
-  std::unique_ptr<ExElement> element = std::move(*found);
-  owned_.erase(found);
-  element.reset();
-  return true;
+  // Freed last: the adopted elements are destroyed already when they were children.
+  owned_.Clear();
 }
 
 void ExElement::Reset() {

@@ -4,11 +4,14 @@
 // animated transitions. The host composes the bitmaps (ExHostWindow).
 //
 // An element is known by its handle, a number that stays valid while the element is live and is never reused;
-// the tree holds handles. The object itself belongs to whoever declared it (the application, the host for its
-// caption elements, or a parent element that adopted it) and must not move while live.
+// the tree holds handles. Who owns the object, in one rule: an element made with its owner is a member of the
+// object that declares it (the application record, a page, an element class for its fixed parts such as the
+// list's scroll bars); an element made at run time is adopted by the element or host it lives in (Adopt), which
+// destroys it before freeing it (OwnedElements). Either way it must not move while live.
 //
-// Destroying a live element must reach its class: every concrete class calls Destroy() in its own destructor, while
-// all of it still exists, so its WM_DESTROY clean-up runs (timers, access keys). The base checks that this happened.
+// Destroying a live element must reach its class, so that its WM_DESTROY clean-up runs (timers, access keys): an
+// owner that adopted it destroys it first, and every concrete class calls Destroy() in its own destructor, while
+// all of it still exists. The base checks that this happened.
 // Elements are used on the UI thread only; another thread hands its work over with platform::OnUiThread.
 #pragma once
 
@@ -26,6 +29,7 @@
 #include "ui/core/ElementHandle.h"
 #include "ui/core/Events.h"
 #include "ui/core/InputEvents.h"
+#include "ui/core/OwnedElements.h"
 #include "ui/platform/Types.h"
 
 namespace qingli::ui {
@@ -68,17 +72,16 @@ class ExElement {
   // frees the elements it adopted.
   void Destroy();
 
-  // Takes ownership of an element made at run time (a menu item, a drop-down list): it is destroyed and freed
-  // with this element, or earlier by DestroyChild. Others keep its handle to check that it is still live.
+  // Takes ownership of a child made at run time (an editable combo box's edit): it is destroyed and freed with
+  // this element, or earlier by DestroyChild. Others keep its handle to check that it is still live. A host adopts
+  // the top-level elements it makes at run time the same way (ExHostWindow::Adopt).
   template <typename T>
   T& Adopt(std::unique_ptr<T> child) {
-    T& adopted = *child;
-    owned_.push_back(std::move(child));
-    return adopted;
+    return owned_.Adopt(std::move(child));
   }
   // Destroys and frees the adopted element with this handle; false when this element does not own it.
-  bool DestroyChild(ElementHandle child);
-  std::size_t AdoptedCount() const { return owned_.size(); }
+  bool DestroyChild(ElementHandle child) { return owned_.Free(child); }
+  std::size_t AdoptedCount() const { return owned_.Count(); }
 
   ElementHandle Handle() const { return handle_; }
   Hwnd Window() const { return window_; }
@@ -224,7 +227,7 @@ class ExElement {
   QRectF oldBounds_;
   int transitionFrames_ = 0;
   int transitionStyle_ = 0;
-  std::vector<std::unique_ptr<ExElement>> owned_;
+  OwnedElements owned_;
 };
 
 // The live element with this handle, or nullptr.

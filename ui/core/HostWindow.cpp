@@ -331,6 +331,7 @@ void ExHostWindow::Detach() {
   SetWindowProc(window_, previousProc_);
   previousProc_ = {};
   while (ExElement* top = FindElementByHandle(top_.first)) top->Destroy();
+  owned_.Clear();
   composition_->Clear();
   input_->Clear();
   top_ = {};

@@ -66,6 +66,12 @@ class ExHostWindow {
 
   Hwnd Window() const { return window_; }
   std::uintptr_t Handle() const { return handle_; }
+  // Takes ownership of a top-level element made at run time (a menu's rows, a drop-down's list, a message box's
+  // buttons): destroyed and freed when the window goes or the host ends.
+  template <typename T>
+  T& Adopt(std::unique_ptr<T> element) {
+    return owned_.Adopt(std::move(element));
+  }
   LResult WindowProc(std::uint32_t message, WParam wParam, LParam lParam);
 
   // Recomposes a rectangle, queued last or first, or at once.
@@ -196,6 +202,8 @@ class ExHostWindow {
 
   LParam nextParked_ = 1;
   std::map<LParam, Parked> parked_;
+  // Last: freed before the parts the elements reach while they are destroyed.
+  OwnedElements owned_;
 };
 
 // The host attached to a window, nullptr when none.

@@ -255,6 +255,39 @@ TEST_F(ElementTest, AParentOwnsTheChildrenItAdoptsAtRunTime) {
   EXPECT_EQ(parent.AdoptedCount(), 0u);
 }
 
+// An element whose class does not destroy itself in its destructor: only an owner that destroys it first may free
+// it without skipping its clean-up.
+class ForgetfulElement final : public ExElement {
+ public:
+  explicit ForgetfulElement(int& destroyed) : destroyed_(destroyed) {}
+
+ protected:
+  LResult HandleMessage(std::uint32_t code, WParam, LParam) override {
+    if (code == platform::WM_DESTROY) ++destroyed_;
+    return -1;
+  }
+
+ private:
+  int& destroyed_;
+};
+
+TEST_F(ElementTest, OwnersDestroyWhatTheyAdoptedBeforeFreeingIt) {
+  int destroyed = 0;
+  testing::ProbeElement parent;
+  parent.Create(window, QRectF(0, 0, 100, 100), kKindLabel);
+  const ElementHandle child =
+      parent.Adopt(std::make_unique<ForgetfulElement>(destroyed)).Create(parent.Handle(), QRectF(0, 0, 10, 10), 0);
+  EXPECT_TRUE(parent.DestroyChild(child));
+  EXPECT_EQ(destroyed, 1) << "its class heard WM_DESTROY before it was freed";
+
+  // A host owns the top-level elements it adopts until its window goes.
+  const ElementHandle top = host.Adopt(std::make_unique<ForgetfulElement>(destroyed)).Create(window, QRectF(), 0);
+  ASSERT_NE(FindElementByHandle(top), nullptr);
+  platform::DestroyWindow(window);
+  EXPECT_EQ(destroyed, 2);
+  EXPECT_EQ(FindElementByHandle(top), nullptr);
+}
+
 TEST_F(ElementTest, FindElementWalksOneChain) {
   testing::ProbeElement a, b, child;
   a.Create(window, QRectF(0, 0, 10, 10), kKindLabel);

@@ -100,7 +100,7 @@ void ComboBox::Setup(const ComboBoxOptions& options) {
 }
 
 void ComboBox::CreateEdit(int x, int y, int width, int height, bool visible) {
-  edit_ = std::make_unique<Edit>();
+  edit_ = &Adopt(std::make_unique<Edit>());
   EditOptions options;
   options.textColor = textColor_;
   options.backColor = ToArgb(kBlack, 0);
@@ -121,7 +121,7 @@ LResult ComboBox::HandleMessage(std::uint32_t code, WParam, LParam lParam) {
       itemData_.clear();
       text_.clear();
       format_ = StringFormat();
-      edit_.reset();  // its element went with the box's children
+      edit_ = nullptr;  // its element went with the box's children, and the box frees it next
       dropped_ = false;
       break;
     case WM_PAINT:

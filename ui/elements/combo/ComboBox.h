@@ -105,7 +105,7 @@ class ComboBox final : public ExElement {
   std::int32_t reserved_ = 0;
   int selected_ = 1;
   bool editable_ = false;
-  std::unique_ptr<Edit> edit_;
+  Edit* edit_ = nullptr;  // adopted: the box owns it
   bool dropped_ = false;
   std::string text_;
   int state_ = kComboRest;

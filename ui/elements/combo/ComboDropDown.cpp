@@ -6,6 +6,7 @@
 
 #include "ui/core/FrameworkWindow.h"
 #include "ui/core/HostWindow.h"
+#include "ui/core/PopupWindow.h"
 #include "ui/elements/combo/ComboBox.h"
 #include "ui/elements/list/List.h"
 #include "ui/gfx/Graphics.h"
@@ -23,8 +24,6 @@ namespace {
 constexpr int kRowHeight = 19;
 constexpr int kMaxHeight = 130;
 constexpr int kLayeredAlpha = 111;
-// Style bits a drop-down never has.
-constexpr std::uint32_t kClearedStyle = 0x804B0;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kBlack = 0x000000;
 const QRectF kSkinCentre(5, 5, 10, 16);
@@ -65,26 +64,18 @@ int DropDown(Hwnd owner, const QRectF& bounds, const std::vector<std::string>& i
   int y = ownerRect.y + static_cast<int>(bounds.y() + bounds.height());
   if (y + height > workArea.y + workArea.height) y = ownerRect.y + static_cast<int>(bounds.y()) - height;
 
-  const Hwnd popup = CreateFrameworkWindow({.parent = owner,
-                                            .title = kComboTitle,
-                                            .x = x,
-                                            .y = y,
-                                            .width = width,
-                                            .height = height,
-                                            .style = WS_POPUP,
-                                            .exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW});
-  if (popup == 0) return 0;
-  SetProp(popup, kPropFlags, kRoleDropDown);
-  int result = 0;
-  ExHostWindow host;
-  host.SetOnSkinPainted(DropDownBackground);
-  if (host.Create(popup, DropDownLook()) == 0) {
-    DestroyWindow(popup);
-    return 0;
-  }
-  host.SetMessageHook(PopupHook);
+  PopupWindow popup({.owner = owner,
+                     .title = kComboTitle,
+                     .bounds = QRect(x, y, width, height),
+                     .role = kRoleDropDown,
+                     .look = DropDownLook(),
+                     .paintSkin = DropDownBackground,
+                     .prepare = {}});
+  if (!popup.Opened()) return 0;
+  ExHostWindow& host = popup.Host();
 
-  auto list = std::make_unique<List>();
+  int result = 0;
+  List& list = host.Adopt(std::make_unique<List>());
   ListOptions options;
   options.viewMode = 0;
   options.hideHeader = true;
@@ -96,29 +87,23 @@ int DropDown(Hwnd owner, const QRectF& bounds, const std::vector<std::string>& i
   options.selectedFill = ToArgb(0xC06000, 190);
   options.backColor = ToArgb(kWhite, 0);
   options.border = ToArgb(kBlack, 0);
-  list->Create(popup, 1, 1, width - 2, height - 2, options);
-  list->HotTracking(true);
-  list->OnRowClick([&result, popup](ElementHandle, ElementHandle, int row) {
+  list.Create(popup.Window(), 1, 1, width - 2, height - 2, options);
+  list.HotTracking(true);
+  list.OnRowClick([&result, window = popup.Window()](ElementHandle, ElementHandle, int row) {
     result = row;
-    PostMessage(popup, WM_CLOSE, 0, 0);
+    PostMessage(window, WM_CLOSE, 0, 0);
   });
-  list->AddColumn(1, std::string(), width - 10);
-  for (const std::string& item : items) list->AddRow({.text = item});
+  list.AddColumn(1, std::string(), width - 10);
+  for (const std::string& item : items) list.AddRow({.text = item});
   if (!text.empty()) {
-    if (const int row = list->FindRow(text); row != 0) {
-      list->CurrentRow(row);
-      list->EnsureVisible(row);
+    if (const int row = list.FindRow(text); row != 0) {
+      list.CurrentRow(row);
+      list.EnsureVisible(row);
     }
   }
 
-  SetWindowStyle(popup, GetWindowStyle(popup) & ~kClearedStyle);
   host.Show();
-  platform::SetFocus(popup);
-  host.SetFocus(list->Handle(), false);
-  RunPopupLoop(popup);
-  // A quit request ends the loop with the popup still open.
-  if (IsWindow(popup)) DestroyWindow(popup);
-  list.reset();
+  popup.Run(list.Handle());
   return result;
 }
 

@@ -10,6 +10,7 @@
 #include "ui/core/Framework.h"
 #include "ui/core/FrameworkWindow.h"
 #include "ui/core/HostWindow.h"
+#include "ui/core/PopupWindow.h"
 #include "ui/elements/menu/MenuLayout.h"
 #include "ui/gfx/Graphics.h"
 #include "ui/gfx/Primitives.h"
@@ -26,8 +27,6 @@ namespace {
 
 constexpr int kLayeredAlpha = 240;
 constexpr int kSubMenuShowMs = 100;
-// Style bits a menu popup never has.
-constexpr std::uint32_t kClearedStyle = 0x804B0;
 
 // The element under the pointer in the owner window, which the menu's commands are about; 0 without a host.
 ElementHandle ElementUnderPointer(Hwnd owner) {
@@ -82,57 +81,46 @@ void PopupMenu::Show(Hwnd owner, int x, int y, int minimumWidth, bool first) {
     closeEffect = place.toTheLeft ? CloseEffect::kWipeToRight : CloseEffect::kWipeToLeft;
   }
 
-  const Hwnd popup = CreateFrameworkWindow({.parent = owner,
-                                            .title = kMenuTitle,
-                                            .x = x,
-                                            .y = y,
-                                            .width = size.width(),
-                                            .height = size.height(),
-                                            .style = WS_POPUP,
-                                            .exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW});
-  if (popup == 0) return;
-  SetProp(popup, kPropFlags, kRolePopupMenu);
-  if (first) {
-    SetProp(popup, kPropMenuHost, static_cast<std::intptr_t>(popup));
-    if (IsWindow(owner)) {
-      const ElementHandle under = ElementUnderPointer(owner);
-      SetProp(popup, kPropMenuEvent, static_cast<std::intptr_t>(under.Value()));
-      SendMessage(owner, EXM_SETFOCUS, 0, static_cast<LParam>(under.Value()));
+  // The menu chain's properties: the first menu is the chain's host and remembers the element under the pointer;
+  // a submenu joins its parent's chain.
+  const auto joinChain = [owner, first](Hwnd popup) {
+    if (first) {
+      SetProp(popup, kPropMenuHost, static_cast<std::intptr_t>(popup));
+      if (IsWindow(owner)) {
+        const ElementHandle under = ElementUnderPointer(owner);
+        SetProp(popup, kPropMenuEvent, static_cast<std::intptr_t>(under.Value()));
+        SendMessage(owner, EXM_SETFOCUS, 0, static_cast<LParam>(under.Value()));
+      }
+    } else {
+      SetProp(popup, kPropMenuHost, GetProp(owner, kPropMenuHost));
+      SetProp(owner, kPropMenuSub, static_cast<std::intptr_t>(popup));
     }
-  } else {
-    SetProp(popup, kPropMenuHost, GetProp(owner, kPropMenuHost));
-    SetProp(owner, kPropMenuSub, static_cast<std::intptr_t>(popup));
-  }
-
-  ExHostWindow host;
-  host.SetOnSkinPainted(onPaint_ ? onPaint_ : PaintRoutine(MenuBackground));
-  if (host.Create(popup, MenuLook()) == 0) {
-    DestroyWindow(popup);
-    return;
-  }
+  };
+  PopupWindow popup({.owner = owner,
+                     .title = kMenuTitle,
+                     .bounds = QRect(x, y, size.width(), size.height()),
+                     .role = kRolePopupMenu,
+                     .look = MenuLook(),
+                     .paintSkin = onPaint_ ? onPaint_ : PaintRoutine(MenuBackground),
+                     .prepare = joinChain});
+  if (!popup.Opened()) return;
+  ExHostWindow& host = popup.Host();
   host.CloseAnimation(closeEffect);
-  host.SetMessageHook(PopupHook);
-  SetWindowStyle(popup, GetWindowStyle(popup) & ~kClearedStyle);
 
-  std::vector<std::unique_ptr<MenuItem>> rows;
   for (const MenuRow& row : MenuRows(items_, size.width())) {
     const MenuItemRecord& item = items_[static_cast<std::size_t>(row.index)];
-    auto menuItem = std::make_unique<MenuItem>();
-    menuItem->Create(popup, row.bounds, item);
-    if (item.state == kMenuItemDisabled) menuItem->Disabled(true);
-    rows.push_back(std::move(menuItem));
+    MenuItem& menuItem = host.Adopt(std::make_unique<MenuItem>());
+    menuItem.Create(popup.Window(), row.bounds, item);
+    if (item.state == kMenuItemDisabled) menuItem.Disabled(true);
   }
 
-  if (onShow_) onShow_(popup, first);
+  if (onShow_) onShow_(popup.Window(), first);
   if (first) {
     host.Show();
   } else {
     host.Show(showEffect, kSubMenuShowMs);
   }
-  platform::SetFocus(popup);
-  RunPopupLoop(popup);
-  // A quit request ends the loop with the popup still open.
-  if (IsWindow(popup)) DestroyWindow(popup);
+  popup.Run();
 }
 
 void PopupMenu::AddItem(const std::string& text, const MenuItemOptions& options) {

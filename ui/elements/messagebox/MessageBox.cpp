@@ -11,6 +11,7 @@
 #include "ui/core/Framework.h"
 #include "ui/core/FrameworkWindow.h"
 #include "ui/core/HostWindow.h"
+#include "ui/core/PopupWindow.h"
 #include "ui/elements/button/GlintButton.h"
 #include "ui/elements/button/TextButton.h"
 #include "ui/elements/label/Label.h"
@@ -191,9 +192,9 @@ QSize MeasureMessage(const std::u16string& text) {
   return QSize(static_cast<int>(bounds.width()), static_cast<int>(bounds.height()));
 }
 
-// The buttons from position 1 (the rightmost) on, each tagged "box|code|position".
-std::vector<std::unique_ptr<TextElement>> CreateButtons(Hwnd box, int width, int height,
-                                                        const MessageBoxOptions& options) {
+// The buttons from position 1 (the rightmost) on, each tagged "box|code|position", adopted by the box's host.
+std::vector<ElementHandle> CreateButtons(ExHostWindow& host, int width, int height, const MessageBoxOptions& options) {
+  const Hwnd box = host.Window();
   const std::vector<int>& codes = SetCodes(options.buttons);
   std::vector<std::string> captions;
   if (options.captions) {
@@ -201,13 +202,13 @@ std::vector<std::unique_ptr<TextElement>> CreateButtons(Hwnd box, int width, int
   } else {
     for (const int code : codes) captions.push_back(Gbk(kCaptions[code]));
   }
-  std::vector<std::unique_ptr<TextElement>> buttons;
+  std::vector<ElementHandle> buttons;
   for (int position = 1; position <= static_cast<int>(captions.size()); ++position) {
-    std::unique_ptr<TextElement> button;
+    TextElement* button = nullptr;
     if (options.glintButtons) {
-      button = std::make_unique<GlintButton>();
+      button = &host.Adopt(std::make_unique<GlintButton>());
     } else {
-      button = std::make_unique<TextButton>();
+      button = &host.Adopt(std::make_unique<TextButton>());
     }
     TextElementOptions hidden;
     hidden.visible = false;
@@ -218,7 +219,7 @@ std::vector<std::unique_ptr<TextElement>> CreateButtons(Hwnd box, int width, int
     button->Tag(JoinText(BoxReference(box), "|", code, "|", NumberToText(position)));
     if (!options.glintButtons) button->OffsetY(-1);
     button->Visible(true);
-    buttons.push_back(std::move(button));
+    buttons.push_back(button->Handle());
   }
   return buttons;
 }
@@ -239,23 +240,17 @@ int ShowMessageBox(Hwnd owner, const std::string& text, const MessageBoxOptions&
   const int marginX = width - textRect.width();
   const int marginY = height - textRect.height();
 
-  const Hwnd box = CreateFrameworkWindow({.parent = owner,
-                                          .title = options.title.value_or(Gbk("提示：")),
-                                          .x = left,
-                                          .y = top,
-                                          .width = width,
-                                          .height = height});
-  if (box == 0) return result;
-  SetProp(box, kPropFlags, kRoleMessageBox);
-  SetProp(box, kPropMessageBox, options.icon);
-
-  ExHostWindow host;
-  host.SetOnSkinPainted(PaintBoxSkin);
-  if (host.Create(box, LookOf(options, owner)) == 0) {
-    DestroyWindow(box);
-    return result;
-  }
-  host.SetMessageHook(PopupHook);
+  PopupWindow popup({.owner = owner,
+                     .title = options.title.value_or(Gbk("提示：")),
+                     .bounds = QRect(left, top, width, height),
+                     .transient = false,
+                     .role = kRoleMessageBox,
+                     .look = LookOf(options, owner),
+                     .paintSkin = PaintBoxSkin,
+                     .prepare = [&options](Hwnd window) { SetProp(window, kPropMessageBox, options.icon); }});
+  if (!popup.Opened()) return result;
+  const Hwnd box = popup.Window();
+  ExHostWindow& host = popup.Host();
   host.SetOnResize(PlaceButtons);
   host.SetOnClick(
       [&result, boxReference = BoxReference(box)](Hwnd window, ElementHandle element, WParam, LParam, int kind) {
@@ -284,26 +279,22 @@ int ShowMessageBox(Hwnd owner, const std::string& text, const MessageBoxOptions&
   }
   if (measured.height() < 30) textRect.translate(0, 4);
 
-  const std::vector<std::unique_ptr<TextElement>> buttons = CreateButtons(box, width, height, options);
+  const std::vector<ElementHandle> buttons = CreateButtons(host, width, height, options);
   if (options.defaultButton >= 1 && options.defaultButton <= static_cast<int>(buttons.size())) {
-    host.SetFocus(buttons[options.defaultButton - 1]->Handle(), false);
+    host.SetFocus(buttons[options.defaultButton - 1], false);
   }
 
-  Label message;
   LabelOptions wrapped;
   wrapped.wordWrap = true;
   wrapped.alignment = kAlignNear;
-  message.Create(box, textRect.x(), textRect.y(), textRect.width(), textRect.height(), text, wrapped);
+  host.Adopt(std::make_unique<Label>())
+      .Create(box, textRect.x(), textRect.y(), textRect.width(), textRect.height(), text, wrapped);
 
   if (options.onCreated) options.onCreated(box, width, height);
   if (options.icon != kIconNone && options.beep) MessageBeep(static_cast<unsigned>(options.icon));
   if (options.closeAnimation) host.CloseAnimation(*options.closeAnimation);
   host.Show(options.showEffect);
-  platform::SetFocus(box);
-  MakeTopmost(box);
-  RunModalLoop(box);
-  // A quit request ends the loop with the box still open.
-  if (IsWindow(box)) DestroyWindow(box);
+  popup.Run();
   return result;
 }
 

@@ -1,0 +1,58 @@
+#include "ui/core/PopupWindow.h"
+
+#include "ui/core/FrameworkWindow.h"
+#include "ui/platform/Input.h"
+#include "ui/platform/MessageLoop.h"
+#include "ui/platform/Window.h"
+
+namespace qingli::ui {
+namespace {
+
+// Style bits a transient popup never has once its host is attached.
+constexpr std::uint32_t kTransientClearedStyle = 0x804B0;
+
+}  // namespace
+
+PopupWindow::PopupWindow(const Options& options) : transient_(options.transient) {
+  FrameworkWindowOptions window{.parent = options.owner,
+                                .title = options.title,
+                                .x = options.bounds.x(),
+                                .y = options.bounds.y(),
+                                .width = options.bounds.width(),
+                                .height = options.bounds.height()};
+  if (transient_) {
+    window.style = platform::WS_POPUP;
+    window.exStyle = platform::WS_EX_TOPMOST | platform::WS_EX_TOOLWINDOW;
+  }
+  const Hwnd made = CreateFrameworkWindow(window);
+  if (made == 0) return;
+  platform::SetProp(made, kPropFlags, options.role);
+  if (options.prepare) options.prepare(made);
+  if (options.paintSkin) host_.SetOnSkinPainted(options.paintSkin);
+  if (host_.Create(made, options.look) == 0) {
+    platform::DestroyWindow(made);
+    return;
+  }
+  host_.SetMessageHook(PopupHook);
+  if (transient_) platform::SetWindowStyle(made, platform::GetWindowStyle(made) & ~kTransientClearedStyle);
+  window_ = made;
+}
+
+PopupWindow::~PopupWindow() {
+  // A quit request ends the loop with the popup still open.
+  if (window_ != 0 && platform::IsWindow(window_)) platform::DestroyWindow(window_);
+}
+
+void PopupWindow::Run(ElementHandle focus) {
+  if (window_ == 0) return;
+  platform::SetFocus(window_);
+  if (focus != 0) host_.SetFocus(focus, false);
+  if (transient_) {
+    platform::RunPopupLoop(window_);
+  } else {
+    MakeTopmost(window_);
+    RunModalLoop(window_);
+  }
+}
+
+}  // namespace qingli::ui
