@@ -2,8 +2,8 @@
 
 # The programs under test reach no session bus, as in CI: the client would otherwise keep a remembered password in
 # the secret store of the session the tests run in (a developer's own keyring), and the scripts find it in
-# config.conf. tests/app/secret-store-session.sh tests the client with a store. An address where no bus listens
-# fails at once, where none at all would have a library look for one through the X display.
+# config.conf. tests/app/secrets/secret-store-session.sh tests the client with a store. An address where no bus
+# listens fails at once, where none at all would have a library look for one through the X display.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/qingli-e2e-no-session-bus
 
 fail() {

@@ -19,7 +19,7 @@
 #include "app/ResourceSubmission.h"
 #include "app/SavedCredentials.h"
 #include "app/StartupSequence.h"
-#include "tests/app/InjectionCorpus.h"
+#include "tests/app/injection/InjectionCorpus.h"
 #include "tests/app/MemberFixture.h"
 
 namespace qingli {
