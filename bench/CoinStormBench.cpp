@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tests/load/ClusterNodes.h"
+#include "tests/cluster/ClusterNodes.h"
 #include "tests/load/CoinStorm.h"
 
 namespace {

@@ -49,16 +49,17 @@ find_window() {
     if xdotool getwindowgeometry "$w" | grep -q "Geometry: $2"; then echo "$w"; return; fi
   done
 }
-# Waits for the window, then a moment more for it to settle (a window may be remade as it is set up).
+# Waits for the window to be on the screen (mapped: a window may be made and remade as it is set up, and the one
+# shown is the one that stays), then prints it.
 wait_for_window() {  # title geometry seconds
-  for _ in $(seq $(($3 * 10))); do
-    if [ -n "$(find_window "$1" "$2")" ]; then
-      sleep 0.5
-      find_window "$1" "$2"
-      return
-    fi
-    sleep 0.1
-  done
+  local shown=""
+  is_shown() {
+    for w in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+      if xdotool getwindowgeometry "$w" | grep -q "Geometry: $2"; then shown=$w; return 0; fi
+    done
+    return 1
+  }
+  eventually "$3" is_shown "$1" "$2" && echo "$shown"
 }
 # Presses Enter on the window until the client has ended (a window found while it is being set up may be gone
 # by the time the key is sent).
@@ -85,19 +86,16 @@ main=$(wait_for_window "青砾资源社区" 494x441 20)
 [ -n "$main" ] || fail "no main window"
 # The announcement's speed, from two screenshots 3 s apart timed by the clock (not by the sleep between them, which
 # a loaded machine stretches), taken once the text's right end is well inside the line so that it stays visible.
-right=""
-for _ in $(seq 150); do
+inside_the_line() {
   import -window root "$work/version-1.5-a.png"
   right=$(text_right_end "$work/version-1.5-a.png")
-  [ -n "$right" ] && [ "$right" -lt 420 ] && [ "$right" -gt 250 ] && break
-  right=""
-  sleep 0.1
-done
-[ -n "$right" ] || fail "the announcement did not show"
+  [ -n "$right" ] && [ "$right" -lt 420 ] && [ "$right" -gt 250 ]
+}
+eventually 15 inside_the_line || fail "the announcement did not show"
 first_at=$(date +%s%N)
 import -window root "$work/version-1.5-a.png"
 first_at=$(( ($(date +%s%N) + first_at) / 2 ))
-sleep 3
+sleep 3  # fixed: the span the speed is measured over (timed by the clock above)
 second_at=$(date +%s%N)
 import -window root "$work/version-1.5-b.png"
 second_at=$(( ($(date +%s%N) + second_at) / 2 ))

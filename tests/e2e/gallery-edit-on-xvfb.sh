@@ -22,7 +22,6 @@ echo "window at $wx,$wy"
 
 shot() { import -window root -crop "$1" "$2"; }
 blue_pixels() { convert "$1" -fx 'r<0.3 && g>0.5 && g<0.7 && b>0.9 ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:; }
-dark_pixels() { convert "$1" -colorspace gray -fx 'r<0.45 ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:; }
 # The multi-line edit's text area (the edit is at (20, 115), 360 x 195).
 multi_area="330x170+$((wx + 24))+$((wy + 120))"
 drawn() {
@@ -34,7 +33,8 @@ eventually 20 drawn || fail "the multi-line edit never showed its text"
 [ "$(blue_pixels "$work/multi-rest.png")" -lt 5 ] || fail "a selection shows before any input"
 echo "ok: the edits show their texts"
 
-# Typing at the end of the single line.
+# Typing at the end of the single line. After each click the script pauses (fixed) before the keys: which edit took
+# the focus shows nowhere outside the program.
 xdotool mousemove $((wx + 300)) $((wy + 57)) click 1
 sleep 0.2
 xdotool key End
@@ -45,7 +45,7 @@ echo "ok: typing reached the single line"
 
 # The integer edit takes digits and refuses letters.
 xdotool mousemove $((wx + 300)) $((wy + 92)) click 1
-sleep 0.2
+sleep 0.2  # fixed, as above
 xdotool key End
 xdotool type --delay 30 '7x8'
 number() { grep -q '^integer: 10078$' "$work/gallery.out"; }
@@ -55,7 +55,7 @@ echo "ok: the integer edit took the digits only"
 
 # Ctrl+A in the multi-line edit: its lines turn white on blue.
 xdotool mousemove $((wx + 200)) $((wy + 200)) click 1
-sleep 0.2
+sleep 0.2  # fixed, as above
 xdotool key ctrl+a
 selected() {
   shot "$multi_area" "$work/multi-selected.png"
@@ -66,8 +66,11 @@ echo "ok: select all paints the lines white on blue"
 
 # The wheel scrolls the multi-line text: select all left it at its last page, so a notch up changes the picture.
 xdotool key Home
-sleep 0.3
-shot "$multi_area" "$work/multi-before-wheel.png"
+unselected() {
+  shot "$multi_area" "$work/multi-before-wheel.png"
+  [ "$(blue_pixels "$work/multi-before-wheel.png")" -lt 5 ]
+}
+wait_for 10 "Home to end the selection" unselected
 xdotool click 4
 scrolled() {
   shot "$multi_area" "$work/multi-after-wheel.png"
@@ -79,7 +82,7 @@ echo "ok: the wheel scrolls the multi-line text"
 # The right button opens the edit menu over the single line; its access key A selects the line's text.
 single_area="356x19+$((wx + 22))+$((wy + 48))"
 xdotool mousemove $((wx + 100)) $((wy + 57)) click 1
-sleep 0.2
+sleep 0.2  # fixed, as above
 xdotool click 3
 menu_open() { xdotool search --name '.' getwindowgeometry %@ 2>/dev/null | grep -q 'Geometry: 1[0-9][0-9]x10[0-9]'; }
 eventually 10 menu_open || fail "no menu opened"

@@ -18,22 +18,21 @@ near() { # near R,G,B expected R,G,B tolerance
   [ $(((r - er) * (r - er) + (g - eg) * (g - eg) + (b - eb) * (b - eb))) -le $(($3 * $3)) ]
 }
 
-# shoot <screen> <scale> <shot> <x> <y>: runs the gallery until the brown rounded fill shows at (x, y) of the
-# screen, then keeps the screenshot.
+# shoot <screen> <scale> <shot> <x> <y> <heading>: runs the gallery until the brown rounded fill shows at (x, y) of
+# the screen and the heading's area (a crop geometry) has come to rest, its show animation over; then keeps the
+# screenshot.
 shoot() {
   start_xvfb_for_app "$1"
   start_app env QT_SCALE_FACTOR=$2 "$gallery" --quit-after 60000
-  local settled=""
-  for _ in $(seq 100); do
-    kill -0 $app 2>/dev/null || break
-    if import -window root "$3" 2>/dev/null && near "$(pixel "$3" "$4" "$5")" 181,131,62 30; then
-      sleep 1 # the show animation's last frames
-      import -window root "$3"
-      settled=1
-      break
-    fi
-    sleep 0.2
-  done
+  local settled="" shot=$3 x=$4 y=$5
+  shows_fill() {
+    kill -0 $app 2>/dev/null || return 0
+    import -window root "$shot" 2>/dev/null && near "$(pixel "$shot" "$x" "$y")" 181,131,62 30
+  }
+  if eventually 20 shows_fill && kill -0 $app 2>/dev/null && eventually 10 settled "$6"; then
+    import -window root "$3"
+    settled=1
+  fi
   kill $app 2>/dev/null || true
   wait $app 2>/dev/null || true
   app=""
@@ -42,8 +41,8 @@ shoot() {
 }
 
 # The window (494x441) is centred: at (153,29) on the 800x500 screen; its heading label at (20,44), 454x40.
-shoot 800x500 1 "$out/ratio1.png" 200 140
-shoot 1600x1000 2 "$out/ratio2.png" 400 280
+shoot 800x500 1 "$out/ratio1.png" 200 140 454x40+173+73
+shoot 1600x1000 2 "$out/ratio2.png" 400 280 908x80+346+146
 convert "$out/ratio1.png" -crop 454x40+173+73 +repage -colorspace Gray "$out/heading1.png"
 convert "$out/ratio2.png" -crop 908x80+346+146 +repage -colorspace Gray "$out/heading2.png"
 convert "$out/heading1.png" -resize 200% "$out/heading1-scaled.png"

@@ -27,9 +27,7 @@ differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true; }
 button_settled() {
   button_shot "$work/button-rest.png"
   [ "$(convert "$work/button-rest.png" -format '%[fx:int(100*mean)]' info:)" -gt 30 ] || return 1
-  sleep 0.2
-  button_shot "$work/button-rest-again.png"
-  [ "$(differing "$work/button-rest.png" "$work/button-rest-again.png")" = 0 ]
+  settled 100x28+$((wx + 141))+$((wy + 292))
 }
 xdotool mousemove $((wx + 250)) $((wy + 380))
 eventually 20 button_settled || fail "the button never came to rest"
@@ -47,7 +45,8 @@ clicked() { grep -q 'click: 取消(&C)' "$work/gallery.out"; }
 eventually 10 clicked || fail "the click handler did not run: $(cat "$work/gallery.out")"
 echo "ok: the click ran the button's handler"
 
-# Drag by the background (250, 360 in the window, where no element is) 60 right and 30 down.
+# Drag by the background (250, 360 in the window, where no element is) 60 right and 30 down, paced as a hand
+# drags (fixed pauses: the pointer rests before the press, and the steps come apart).
 xdotool mousemove $((wx + 250)) $((wy + 360))
 sleep 0.2
 xdotool mousedown 1

@@ -24,15 +24,11 @@ echo "window at $wx,$wy"
 px=$((wx + 60)); py=$((wy + 160))
 row_shot() { import -window root -crop 440x12+$((wx + 18))+$((py - 6)) "$1"; }
 red_pixels() { convert "$1" -fx 'r>0.7 && g<0.35 && b<0.35 ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:; }
-dark_pixels() { convert "$1" -colorspace gray -fx 'r<0.45 ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:; }
 # Drawn, and still drawn a moment later (both windows' show animations over).
 drawn() {
   xdotool windowraise "$wid"
   row_shot "$work/row-rest.png"
-  [ "$(dark_pixels "$work/row-rest.png")" -gt 40 ] || return 1
-  sleep 0.3
-  row_shot "$work/row-rest.png"
-  [ "$(dark_pixels "$work/row-rest.png")" -gt 40 ]
+  [ "$(dark_pixels "$work/row-rest.png")" -gt 40 ] && settled 440x12+$((wx + 18))+$((py - 6))
 }
 xdotool mousemove $((wx + 250)) $((wy + 310))
 eventually 20 drawn || fail "the rows never showed their texts"
@@ -40,7 +36,7 @@ eventually 20 drawn || fail "the rows never showed their texts"
 echo "ok: the rows show dark text"
 
 xdotool mousemove $px $py
-sleep 0.2
+sleep 0.2  # fixed: the pointer rests on the row before the double-click, as a hand's would
 xdotool click --repeat 2 --delay 80 1
 opened() { grep -q '^open: row ' "$work/gallery.out"; }
 eventually 10 opened || fail "the double-click opened nothing: $(cat "$work/gallery.out")"
@@ -56,7 +52,12 @@ eventually 10 red || fail "the selected row is not drawn red"
 echo "ok: the selected row's text is red"
 
 xdotool click 5
-sleep 0.3
+# The notch moved the rows: the red row has left the place, and the rows have come to rest.
+moved_on() {
+  row_shot "$work/row-scrolled.png"
+  [ "$(red_pixels "$work/row-scrolled.png")" -lt 5 ] && settled 440x12+$((wx + 18))+$((py - 6))
+}
+wait_for 10 "the rows to move by a wheel notch" moved_on
 xdotool click --repeat 2 --delay 80 1
 scrolled() { [ "$(grep -c '^open: row ' "$work/gallery.out")" -ge 2 ]; }
 eventually 10 scrolled || fail "the second double-click opened nothing: $(cat "$work/gallery.out")"

@@ -25,14 +25,21 @@ menus() {
   done | sed '/^$/d' | sort -n -k1
 }
 menu_count() { menus | wc -l; }
+# The first menu has come to rest: its show animation is over.
+settled_menu() {
+  local x y w h
+  read -r x y w h < <(menus | head -n 1) || true
+  [ -n "$h" ] && settled "${w}x${h}+$x+$y"
+}
 menus_are() { [ "$(menu_count)" -eq "$1" ]; }
 
 eventually 20 has_window || fail "no gallery window"
 echo "window at $wx,$wy"
-sleep 1  # the show animation
 
-# A right click on the background, where no element is.
+# A right click on the background, where no element is, once the window's show animation is over (on the
+# background to its left: the animated picture on its right never rests).
 px=$((wx + 250)); py=$((wy + 385))
+wait_for 20 "the gallery at rest" settled 150x40+$((wx + 60))+$((py - 20))
 xdotool mousemove $px $py click 3
 eventually 10 menus_are 1 || fail "no menu after a right click"
 read -r mx my mw mh < <(menus | head -n 1)
@@ -58,9 +65,11 @@ eventually 10 menus_are 2 || fail "no sub-menu after resting on its entry"
 read -r sx sy sw sh < <(menus | tail -n 1)
 echo "sub-menu at $sx,$sy, $sw x $sh"
 [ "$sx" -eq $((mx + mw - 10)) ] || fail "the sub-menu does not overlap its parent's right edge by 10"
-sleep 0.3  # its show animation
+sub_area="${sw}x${sh}+$sx+$sy"
+wait_for 10 "the sub-menu's show animation" settled "$sub_area"
+import -window root -crop "$sub_area" +repage "$work/sub-menu-rest.png"
 xdotool mousemove $((sx + 40)) $((sy + 19))
-sleep 0.2
+wait_for 10 "the sub-menu's first row under the pointer" changed_and_settled "$sub_area" "$work/sub-menu-rest.png"
 xdotool click 1
 chosen() { grep -q 'menu: 111' "$work/gallery.out"; }
 eventually 10 chosen || fail "the sub-menu's command did not reach the gallery: $(cat "$work/gallery.out")"
@@ -70,7 +79,7 @@ echo "ok: a sub-menu's command reached the gallery and closed the menus"
 # A click outside the menu closes it.
 xdotool mousemove $px $py click 3
 eventually 10 menus_are 1 || fail "no menu after a second right click"
-sleep 0.3
+wait_for 10 "the menu's show animation" settled_menu
 xdotool mousemove $((wx + 250)) $((wy + 60)) click 1
 eventually 10 menus_are 0 || fail "a click on the gallery left the menu open"
 echo "ok: a click outside closed the menu"
@@ -78,7 +87,7 @@ echo "ok: a click outside closed the menu"
 # Escape closes it.
 xdotool mousemove $px $py click 3
 eventually 10 menus_are 1 || fail "no menu after a third right click"
-sleep 0.3
+wait_for 10 "the menu's show animation" settled_menu
 xdotool key Escape
 eventually 10 menus_are 0 || fail "Escape left the menu open"
 grep -q 'menu: 1[0-9][0-9]' <(grep -v 'menu: 111' "$work/gallery.out") && fail "an unexpected command: $(cat "$work/gallery.out")"

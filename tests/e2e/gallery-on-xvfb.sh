@@ -45,10 +45,10 @@ check_all() {
 }
 
 # Screenshots until the window and its modal window are up and settled (their show animations done), for 30 s at
-# most; then the checks speak about the last one.
-for _ in $(seq 100); do
-  kill -0 $app 2>/dev/null || break
-  if import -window root "$shot" 2>/dev/null && quiet=1 check_all; then break; fi
-  sleep 0.2
-done
+# most, or until the gallery has ended; then the checks speak about the last one.
+shows_all() {
+  kill -0 $app 2>/dev/null || return 0
+  import -window root "$shot" 2>/dev/null && quiet=1 check_all
+}
+eventually 30 shows_all || true
 check_all || exit 1

@@ -2,8 +2,8 @@
 
 # The programs under test reach no session bus, as in CI: the client would otherwise keep a remembered password in
 # the secret store of the session the tests run in (a developer's own keyring), and the scripts find it in
-# config.conf. tests/app/secret-store-session.sh tests the client with a store. An address where no bus listens
-# fails at once, where none at all would have a library look for one through the X display.
+# config.conf. tests/app/secrets/secret-store-session.sh tests the client with a store. An address where no bus
+# listens fails at once, where none at all would have a library look for one through the X display.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/qingli-e2e-no-session-bus
 
 fail() {
@@ -21,6 +21,40 @@ eventually() {
     sleep 0.1
   done
   return 1
+}
+
+# As eventually, failing with a message that names what was waited for: `wait_for 10 "the sub-menu" menus_are 2`.
+wait_for() {
+  local seconds=$1 what=$2; shift 2
+  eventually "$seconds" "$@" || fail "waited $seconds s for $what"
+}
+
+# Whether the screen's area $1 (a crop geometry, "WxH+X+Y") shows the same in two screenshots 0.2 s apart: the
+# animations over it (a window's or a menu's showing) have ended. `wait_for 10 "the menu at rest" settled $area`.
+settled() {
+  local first second
+  first=$(mktemp --suffix=.png) second=$(mktemp --suffix=.png)
+  import -window root -crop "$1" +repage "$first"
+  sleep 0.2
+  import -window root -crop "$1" +repage "$second"
+  local differing
+  differing=$(compare -metric AE "$first" "$second" null: 2>&1 || true)
+  rm -f "$first" "$second"
+  [ "${differing%% *}" = 0 ]
+}
+
+# How many pixels of the picture $1 are dark (text).
+dark_pixels() { convert "$1" -colorspace gray -fx 'r<0.45 ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:; }
+
+# Whether the screen's area $1 differs from the picture $2 (taken of the same area before an action) and has come
+# to rest: the action's drawing is done.
+changed_and_settled() {
+  local now differing
+  now=$(mktemp --suffix=.png)
+  import -window root -crop "$1" +repage "$now"
+  differing=$(compare -metric AE "$2" "$now" null: 2>&1 || true)
+  rm -f "$now"
+  [ "${differing%% *}" != 0 ] && settled "$1"
 }
 
 # The first window whose name matches $1 and whose size is $2 ("494x441"), as "id x y"; nothing when there is none
@@ -57,20 +91,31 @@ press_key_in() {
   xdotool keyup "$2" 2>/dev/null || true
 }
 
-# Starts "$@" in the background as $app. Xvfb resets whenever its last client has gone (the scripts rely on that:
-# without the reset, what a killed client left behind on the server changes how the next one's windows behave),
-# and a program connecting at that moment cannot reach the display and ends at once; only such a start is tried
-# again.
+# Whether the list's row in the screen's area $1 shows its text, changed from the picture $2 of the area before and
+# come to rest, its picture kept in $3: the client's list shown again, its rows loaded.
+list_shown() {
+  import -window root -crop "$1" +repage "$3"
+  [ "$(dark_pixels "$3")" -gt 40 ] && changed_and_settled "$1" "$2"
+}
+
+# Starts "$@" in the background as $app, and waits until it has a window or has ended. Xvfb resets whenever its last
+# client has gone (the scripts rely on that: without the reset, what a killed client left behind on the server
+# changes how the next one's windows behave), and a program connecting at that moment cannot reach the display and
+# ends at once; only such a start is tried again.
 start_app() {
   local errors
   errors=$(mktemp)
   for _ in 1 2 3; do
     "$@" 2> >(tee "$errors" >&2) &
     app=$!
-    sleep 1
+    eventually 20 app_started || fail "waited 20 s for $1 to show a window or end"
     kill -0 "$app" 2>/dev/null && break
     wait "$app" 2>/dev/null || true
     grep -q "could not connect to display" "$errors" || break
   done
   rm -f "$errors"
+}
+# Whether $app has a window on the display (it reached it), or has ended.
+app_started() {
+  ! kill -0 "$app" 2>/dev/null || [ -n "$(xdotool search --pid "$app" 2>/dev/null | head -n 1)" ]
 }

@@ -58,8 +58,8 @@ start_session() {
   main=""
   has_main() { main=$(find_window "青砾资源社区" 494x441); [ -n "$main" ]; }
   eventually 20 has_main || fail "no main window"
-  sleep 4  # the show animation and the first composition
   read -r wx wy < <(xdotool getwindowgeometry "$main" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+  wait_for 20 "the main window's buttons at rest" settled 330x80+$((wx + 10))+$((wy + 30))
 
   # Log in: 个人中心 (213, 32) opens the login window, the account and the password are typed.
   login=""
@@ -77,8 +77,10 @@ start_session() {
   titled() { [ "$(xdotool getwindowname "$main")" = "青砾资源社区   1.5 beta  - 正式版 id xiaoming" ]; }
   eventually 10 titled || fail "the login did not go through: $(xdotool getwindowname "$main")"
   # 编程源码 (15, 32) shows the list again; its first row is 林间小溪's resource.
+  local first_row="440x12+$((wx + 18))+$((wy + 150 + 35 - 6))"
+  import -window root -crop "$first_row" +repage "$work/first-row-before.png"
   xdotool mousemove $((wx + 42)) $((wy + 70)) click 1
-  sleep 1
+  wait_for 10 "the list's first row" list_shown "$first_row" "$work/first-row-before.png" "$work/first-row.png"
 }
 open_first_row() { xdotool mousemove $((wx + 60)) $((wy + 150 + 35)) click --repeat 2 --delay 80 1; }
 opened() { [ -s "$work/opened.txt" ]; }
@@ -92,6 +94,7 @@ told_while_away() {  # what happened to the server
   if [ "$1" = paused ]; then
     # While the opening waits on the server the window goes on drawing: the announcement's band (0, 408, 494 x 25)
     # moves between two screenshots a second apart.
+    # Fixed pauses: the opening under way, then the second the band must move in.
     sleep 0.5
     import -window root "$work/waiting-1.png"
     sleep 1
@@ -116,7 +119,7 @@ told_while_away() {  # what happened to the server
   done
   [ -z "$(find_window "提示" "")" ] || fail "$1: Enter did not dismiss the message"
   alive
-  sleep 1
+  sleep 1  # fixed: a while in which nothing may open
   [ ! -s "$work/opened.txt" ] || fail "$1: opened $(cat "$work/opened.txt")"
 }
 # The next double-click once the server is back opens the address and charges one coin.

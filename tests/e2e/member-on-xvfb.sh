@@ -54,8 +54,8 @@ start_app "$client"
 main=""
 has_main() { main=$(find_window "青砾资源社区" 494x441); [ -n "$main" ]; }
 eventually 20 has_main || fail "no main window"
-sleep 4  # the show animation and the first composition
 read -r wx wy < <(xdotool getwindowgeometry "$main" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+wait_for 20 "the main window's buttons at rest" settled 330x80+$((wx + 10))+$((wy + 30))
 
 # 个人中心: (213, 32), 55 x 75 in the window.
 login=""
@@ -89,16 +89,21 @@ eventually 10 remembered || fail "config.conf: $(cat "$config" 2>/dev/null || ec
 echo "ok: config.conf holds both values, mode 600"
 
 # The personal page: the 转账 and 投稿 buttons at (25, 365) and (140, 365), 100 x 30, drawn where nothing was.
-sleep 1
-import -window root "$work/personal-page.png"
-ink=$(convert "$work/personal-page.png" -crop 215x30+$((wx + 25))+$((wy + 365)) +repage -colorspace gray \
-  -threshold 60% -negate -format "%[fx:int(mean*w*h)]" info:)
-[ "$ink" -gt 100 ] || fail "the personal page's buttons are not drawn ($ink dark pixels)"
+ink=""
+buttons_drawn() {
+  import -window root "$work/personal-page.png"
+  ink=$(convert "$work/personal-page.png" -crop 215x30+$((wx + 25))+$((wy + 365)) +repage -colorspace gray \
+    -threshold 60% -negate -format "%[fx:int(mean*w*h)]" info:)
+  [ "$ink" -gt 100 ]
+}
+eventually 10 buttons_drawn || fail "the personal page's buttons are not drawn ($ink dark pixels)"
 echo "ok: the personal page shows ($ink dark pixels on its buttons)"
 
 # 编程源码: (15, 32), 55 x 75. Its newest row is 林间小溪's GBK tool; the list is at (15, 150), rows below a header.
+first_row="440x12+$((wx + 18))+$((wy + 150 + 35 - 6))"
+import -window root -crop "$first_row" +repage "$work/first-row-before.png"
 xdotool mousemove $((wx + 42)) $((wy + 70)) click 1
-sleep 1
+wait_for 10 "the list's first row" list_shown "$first_row" "$work/first-row-before.png" "$work/first-row.png"
 import -window root "$work/list-page.png"
 coins() { sql "select 青砾币 from 青砾登录验证 where 账号='$1'"; }
 before=$(coins xiaoming); publisher=$(coins 林间小溪)
@@ -113,7 +118,7 @@ echo "ok: a double-click on the first row opened its address and moved one coin 
 
 rm -f "$work/opened.txt"
 xdotool mousemove $((wx + 60)) $((wy + 380)) click --repeat 2 --delay 80 1
-sleep 1
+sleep 1  # fixed: a while in which nothing may open
 [ ! -s "$work/opened.txt" ] || fail "a double-click below the rows opened $(cat "$work/opened.txt")"
 [ "$(coins xiaoming)" = $((before - 1)) ] || fail "a double-click below the rows charged: $(coins xiaoming)"
 echo "ok: a double-click below the rows opened and charged nothing"

@@ -1,11 +1,15 @@
 // A platform window for tests that records the messages its procedure receives.
 #pragma once
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
 #include <QThread>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "ui/platform/MessageLoop.h"
@@ -30,7 +34,37 @@ inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 2000
   return done();
 }
 
-// Pumps for a while, for checking that something does not happen.
+// Pumps until no posted message waits: every message posted so far has been handled, and those that their handling
+// posted in turn. Posts reach the UI thread through its one queue in the order posted (PostMessage, an element's
+// invalidation and dispatch), so a marker posted now arrives after them; a round in which the marker was the only
+// post handled leaves nothing behind. Timers and input are not waited for. False when posts still came after
+// `milliseconds`.
+inline bool PumpPosted(int milliseconds = 10000) {
+  class PostCounter : public QObject {
+   public:
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::MetaCall) ++posts;
+      return false;
+    }
+    int posts = 0;
+  } counter;
+  QCoreApplication::instance()->installEventFilter(&counter);
+  QElapsedTimer timer;
+  timer.start();
+  bool quiet = false;
+  while (!quiet && timer.elapsed() < milliseconds) {
+    const int before = counter.posts;
+    const auto arrived = std::make_shared<bool>(false);  // a marker that comes too late finds it still there
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [arrived] { *arrived = true; }, Qt::QueuedConnection);
+    if (!PumpUntil([&] { return *arrived; }, milliseconds)) break;
+    quiet = counter.posts - before == 1;
+  }
+  QCoreApplication::instance()->removeEventFilter(&counter);
+  return quiet;
+}
+
+// Pumps for a while, for checking that something does not happen within that time.
 inline void PumpFor(int milliseconds) {
   PumpUntil([] { return false; }, milliseconds);
 }

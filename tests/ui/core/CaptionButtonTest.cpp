@@ -50,7 +50,7 @@ TEST_F(CaptionButtonTest, MinimizeOfAnIconicWindowDoesNothing) {
   ShowWindow(window, SW_MINIMIZE);
   received.clear();
   SendEventTo(Button(CaptionRole::kMinimize).Handle(), EXM_CLICK, 0, 0);
-  testing::PumpFor(30);
+  testing::PumpPosted();  // a command would come posted
   EXPECT_EQ(CountReceived(WM_SYSCOMMAND), 0u);
   ShowWindow(window, SW_RESTORE);
   SendEventTo(Button(CaptionRole::kMinimize).Handle(), EXM_CLICK, 0, 0);
@@ -60,7 +60,7 @@ TEST_F(CaptionButtonTest, MinimizeOfAnIconicWindowDoesNothing) {
 TEST_F(CaptionButtonTest, ADisabledCloseButtonDoesNotClose) {
   Button(CaptionRole::kClose).Disabled(true);
   SendEventTo(Button(CaptionRole::kClose).Handle(), EXM_CLICK, 0, 0);
-  testing::PumpFor(30);
+  testing::PumpPosted();  // a close would come posted
   EXPECT_TRUE(IsWindow(window));
   Button(CaptionRole::kClose).Disabled(false);
   SendEventTo(Button(CaptionRole::kClose).Handle(), EXM_CLICK, 0, 0);

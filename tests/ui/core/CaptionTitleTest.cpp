@@ -17,7 +17,7 @@
 namespace qingli::ui {
 namespace {
 
-using testing::PumpFor;
+using testing::PumpPosted;
 
 class CaptionTitleTest : public testing::HostTest {
  protected:
@@ -30,7 +30,7 @@ class CaptionTitleTest : public testing::HostTest {
     platform::SetWindowText(window, Gbk("青砾资源社区 Qingli"));
     title = FindElementByHandle(FindElement(window, 0, 0, kKindLabel, true));
     ASSERT_NE(title, nullptr);
-    PumpFor(30);
+    PumpPosted();
   }
 
   // The label the host's caption title is meant to be: white at alpha 250, auto contrast, an ellipsis, a glow.
@@ -85,7 +85,7 @@ TEST_F(CaptionTitleTest, ANewDarkSkinTurnsTheTitleLight) {
   EXPECT_LT(darkest, 60) << "black over the light skin";
 
   host.SetBackground(std::nullopt, 0x202020, 0);
-  PumpFor(30);
+  PumpPosted();
   std::tie(darkest, brightest) = GreyRange();
   EXPECT_GT(brightest, 200) << "white over the dark skin";
   Label twin;
@@ -93,7 +93,7 @@ TEST_F(CaptionTitleTest, ANewDarkSkinTurnsTheTitleLight) {
   EXPECT_EQ(title->Bitmap(), twin.Bitmap());
 
   host.SetBackground(std::nullopt, 0xF0F0F0, 0);
-  PumpFor(30);
+  PumpPosted();
   std::tie(darkest, brightest) = GreyRange();
   EXPECT_LT(darkest, 60) << "and dark again over a light one";
 }

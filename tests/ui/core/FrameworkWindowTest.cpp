@@ -104,7 +104,7 @@ TEST_F(FrameworkWindowTest, EscapeClosesEveryPopup) {
 TEST_F(FrameworkWindowTest, ADropDownClosesWhenItLosesActivation) {
   const Hwnd dropDown = Popup(kRoleDropDown);
   SendMessage(dropDown, WM_ACTIVATE, WA_ACTIVE, 0);
-  testing::PumpFor(20);
+  testing::PumpPosted();  // a close would come posted
   EXPECT_TRUE(IsWindow(dropDown));
   SendMessage(dropDown, WM_ACTIVATE, WA_INACTIVE, 0);
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(dropDown); }));
@@ -120,7 +120,7 @@ TEST_F(FrameworkWindowTest, AMenuChainStaysOpenWhileActivationMovesWithinIt) {
   SetProp(first, kPropMenuEvent, 5);
 
   SendMessage(first, WM_ACTIVATE, WA_INACTIVE, static_cast<LParam>(sub));
-  testing::PumpFor(20);
+  testing::PumpPosted();  // a close would come posted
   EXPECT_TRUE(IsWindow(first) && IsWindow(sub));
 
   SendMessage(sub, WM_ACTIVATE, WA_INACTIVE, static_cast<LParam>(outside));

@@ -16,7 +16,7 @@
 namespace qingli::ui {
 namespace {
 
-using testing::PumpFor;
+using testing::PumpPosted;
 
 // Set before main creates the application, which reads it once, as a user's environment would.
 const bool kScaledByTwo = qputenv("QT_SCALE_FACTOR", "2");
@@ -96,7 +96,7 @@ TEST_F(HiDpiTest, TheCompositionAndTheBitmapsHoldTwoPixelsPerClientPixel) {
 
   testing::ProbeElement probe(Qt::red);
   probe.Create(window, QRectF(10, 20, 50, 30), 0);
-  PumpFor(30);
+  PumpPosted();
   EXPECT_EQ(probe.Bitmap().size(), QSize(100, 60));
   EXPECT_EQ(probe.Bitmap().devicePixelRatio(), 2.0);
   // The element covers client pixels 10..59 x 20..49: screen pixels 20..119 x 40..99.
@@ -118,7 +118,7 @@ TEST_F(HiDpiTest, TextShowsAtFullResolution) {
   const std::string caption = Gbk("青砾资源社区 公告 Hg");
   Label label;
   ASSERT_NE(label.Create(window, 10, 10, 280, 30, caption, {.fontSize = 14}), ElementHandle());
-  PumpFor(30);
+  PumpPosted();
   const QImage shown = host.Composition().copy(20, 20, 560, 60);
   ASSERT_GT(OffBlockPixels(shown), 100) << "not a ratio-1 picture doubled";
 

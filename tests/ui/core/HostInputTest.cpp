@@ -161,7 +161,7 @@ TEST_F(HostInputTest, ADoubleClickHighOnNoElementTogglesMaximize) {
   EXPECT_TRUE(PumpUntil([&] { return !IsZoomed(window); }));
   Mouse(WM_LBUTTONUP, 100, 15);
   Mouse(WM_LBUTTONDBLCLK, 100, 120, MK_LBUTTON);  // lower down: no toggle
-  testing::PumpFor(30);
+  testing::PumpPosted();                          // a toggle would come posted
   EXPECT_FALSE(IsZoomed(window));
 }
 
@@ -300,7 +300,7 @@ TEST_F(HostInputTest, DetachingTheHostTakesItsTooltipAway) {
   ASSERT_EQ(host.Create(other, {}), 1);  // the host leaves the first window
   EXPECT_TRUE(PumpUntil([] { return VisibleTooltip().empty(); }));
   QTest::mouseMove(qt, QPoint(32, 52));
-  PumpFor(800);
+  PumpFor(800);  // fixed: past the tooltip's delay (500 ms), in which none may show
   EXPECT_TRUE(VisibleTooltip().empty()) << "nothing comes back for the element that is gone";
   DestroyWindow(other);
 }

@@ -46,7 +46,7 @@ TEST_F(RatioChangeTest, AHostMovedToAHiDpiScreenDrawsAtItsRatio) {
   testing::ProbeElement probe(Qt::blue);
   probe.Create(window, QRectF(10, 20, 50, 30), 0);
   platform::ShowWindow(window, platform::SW_SHOWNORMAL);
-  testing::PumpFor(30);
+  testing::PumpPosted();
   ASSERT_EQ(platform::WindowDevicePixelRatio(window), 1.0);
   ASSERT_EQ(host.Composition().size(), QSize(300, 200));
   ASSERT_EQ(QColor(host.Composition().pixel(10, 20)), QColor(Qt::blue));

@@ -260,7 +260,8 @@ TEST_F(InputTest, ActivationTellsBothWindowsAboutTheOther) {
   ShowWindow(other.handle, SW_SHOW);
   SetFocus(probe.handle);
   ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == probe.handle; }));
-  testing::PumpFor(20);
+  // Both activations asked for handled: the other window's as it was shown, then this one's again.
+  PumpUntil([&] { return !other.Of(WM_ACTIVATE).empty() && GetActiveWindow() == probe.handle; }, 10000);
   probe.received.clear();
   SetFocus(other.handle);
   ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == other.handle; }));

@@ -61,7 +61,7 @@ TEST(SetTimer, FiresWithItsIdUntilKilled) {
   EXPECT_TRUE(KillTimer(probe.handle, 7));
   EXPECT_FALSE(KillTimer(probe.handle, 7));
   const std::size_t ticks = probe.Of(WM_TIMER).size();
-  PumpFor(60);
+  PumpFor(60);  // fixed: several periods of real time, in which the killed timer stays quiet
   EXPECT_EQ(probe.Of(WM_TIMER).size(), ticks);
 }
 
@@ -75,7 +75,7 @@ TEST(SetTimer, ARoutineRunsInsteadOfTheWindowsProcedure) {
     if (ids.size() == 2) KillTimer(window, id);  // a routine may stop its own timer
   });
   EXPECT_TRUE(PumpUntil([&] { return ids.size() >= 2; }));
-  PumpFor(60);  // several more periods: the stopped timer stays quiet
+  PumpFor(60);  // fixed: several more periods of real time, in which the stopped timer stays quiet
   EXPECT_EQ(ids, (std::vector<std::uintptr_t>{3, 3}));
   EXPECT_TRUE(probe.Of(WM_TIMER).empty());
 }
@@ -92,7 +92,7 @@ TEST(ManualClock, RunsTheTimersByItsOwnTimeInTheOrderTheyFallDue) {
       if (fired.size() == 3) SetTimer(window, id, 100);  // from its own time on, WM_TIMER every 100 ms
     });
     SetTimer(probe.handle, 3, 4);  // below the shortest period: 10
-    PumpFor(50);
+    PumpFor(50);                   // fixed: real time passes, and must not move the clock
     EXPECT_TRUE(fired.empty()) << "real time does not move it";
     EXPECT_TRUE(probe.Of(WM_TIMER).empty());
 
@@ -185,11 +185,11 @@ TEST(SetTimer, FollowsTheTestClock) {
   WindowProbe probe;
   SetTimer(probe.handle, 4, 100);
   now = 1099;
-  PumpFor(150);
+  PumpFor(150);  // fixed: real time passes while the test clock stands 1 ms short
   EXPECT_TRUE(probe.Of(WM_TIMER).empty()) << "not at 99 ms";
   now = 1100;
   EXPECT_TRUE(PumpUntil([&] { return probe.Of(WM_TIMER).size() == 1; }));
-  PumpFor(30);
+  PumpFor(30);  // fixed: real time passes, the next tick is not due by the test clock
   EXPECT_EQ(probe.Of(WM_TIMER).size(), 1u) << "the next one is due a period later";
   now = 1200;
   EXPECT_TRUE(PumpUntil([&] { return probe.Of(WM_TIMER).size() == 2; }));

@@ -70,7 +70,7 @@ TEST_F(ButtonTest, AtRestAnUncheckedButtonPaintsNoBackground) {
   for (const int rounded : {0, 1}) {
     Make(rounded);
     EXPECT_TRUE(Blank()) << "rounded " << rounded;
-    testing::PumpFor(50);
+    testing::PumpPosted();
     EXPECT_TRUE(Near(Composed(kX + kW / 2, kY + 1), QColor(0x30, 0x30, 0x30))) << "the window shows through";
     button.Destroy();
   }

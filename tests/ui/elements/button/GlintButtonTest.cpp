@@ -9,6 +9,7 @@
 #include "ui/elements/button/TextButton.h"
 #include "ui/gfx/Graphics.h"
 #include "ui/platform/Messages.h"
+#include "ui/platform/Testing.h"
 
 namespace qingli::ui {
 namespace {
@@ -110,7 +111,8 @@ TEST_F(GlintButtonTest, TheHostsTimerDrivesTheSpotWhileTheButtonHasTheFocus) {
   ASSERT_TRUE(testing::PumpUntil([&] { return button.GlintSpot().x() >= 18; }));
   DispatchEvent(button.Handle(), EXM_KILLFOCUS, 0, 0);
   const QPointF stopped = button.GlintSpot();
-  testing::PumpFor(350);
+  ManualClock clock;  // several of the timer's periods pass at once: a running timer would move the spot
+  clock.Advance(350);
   EXPECT_EQ(button.GlintSpot(), stopped) << "the timer stopped with the focus";
 }
 

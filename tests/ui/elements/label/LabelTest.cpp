@@ -14,11 +14,12 @@
 #include "tests/support/HostFixture.h"
 #include "ui/gfx/Graphics.h"
 #include "ui/gfx/Primitives.h"
+#include "ui/platform/Testing.h"
 
 namespace qingli::ui {
 namespace {
 
-using testing::PumpFor;
+using testing::PumpPosted;
 using testing::PumpUntil;
 
 // A label that counts its measuring and keeps the text rectangles it drew in.
@@ -98,7 +99,7 @@ TEST_F(LabelTest, TheAnnouncementLineWithDefaultsIsVisibleAndReadable) {
   Label label;
   const std::string caption = Gbk("公告：") + Gbk("欢迎来到青砾资源社区");
   ASSERT_NE(label.Create(window, 5, 108, 280, 25, caption, {.fontName = Gbk("微软雅黑")}), ElementHandle());
-  PumpFor(30);
+  PumpPosted();
   EXPECT_TRUE(label.IsVisible());
   EXPECT_EQ(label.Text(), caption);
   EXPECT_EQ(label.FontName(), Gbk("微软雅黑"));
@@ -252,7 +253,7 @@ TEST_F(LabelTest, BackgroundAndBorderPixels) {
   // What the window shows.
   Label label;
   label.Create(window, 20, 20, 40, 20, {}, boxed);
-  PumpFor(30);
+  PumpPosted();
   EXPECT_TRUE(Near(Composed(40, 30), QColor(0, 0, 255), 4));
   EXPECT_TRUE(Near(Composed(20, 30), QColor(0, 127, 127), 24)) << "half border, half background";
 }
@@ -261,14 +262,14 @@ TEST_F(LabelTest, AutoContrastDrawsWhiteOverADarkBackgroundAndKeepsTheAlpha) {
   Label label;
   const LabelOptions options{.textColor = ToArgb(0xFFFFFF, 210), .autoContrast = true, .fontSize = 20};
   label.Create(window, 20, 20, 120, 30, Gbk("青砾"), options);
-  PumpFor(30);
+  PumpPosted();
   QColor ink = StrongestInk(label.Bitmap());
   EXPECT_LT(ink.value(), 30) << "black over the white window";
   EXPECT_NEAR(ink.alpha(), 210, 1);
 
   // The host paints every element again on a new background; the label looks at it afresh.
   host.SetBackground(std::nullopt, 0x000000, 0);
-  PumpFor(30);
+  PumpPosted();
   ink = StrongestInk(label.Bitmap());
   EXPECT_GT(ink.value(), 225) << "white over the black window";
   EXPECT_NEAR(ink.alpha(), 210, 1);
@@ -305,7 +306,7 @@ TEST_F(LabelTest, AutoContrastJudgesATranslucentSkinByItsColour) {
 
     Label label;
     label.Create(window, 20, 20, 120, 30, Gbk("青砾"), {.autoContrast = true, .fontSize = 20});
-    PumpFor(30);
+    PumpPosted();
     const QColor ink = StrongestInk(label.Bitmap());
     EXPECT_EQ(ink.value() > 200, c.whiteInk) << c.name << ": " << ink.name().toStdString();
     EXPECT_EQ(ink.value() < 30, !c.whiteInk) << c.name << ": " << ink.name().toStdString();
@@ -349,7 +350,9 @@ TEST_F(LabelTest, ACaptionTransitionRunsItsFramesThenLaterChangesPaintAtOnce) {
     EXPECT_EQ(label.Text(), "bad");
     EXPECT_EQ(label.TransitionFrames(), 0);
   }
-  PumpFor(60);
+  PumpPosted();
+  platform::ManualClock clock;  // a few periods pass at once: a transition's timer would run its frames
+  clock.Advance(60);
   EXPECT_EQ(Count(EXM_TRANSITIONSTART), 1);
   EXPECT_EQ(Count(EXM_TRANSITIONDONE), 1);
 }
@@ -358,12 +361,12 @@ TEST_F(LabelTest, MovingByLeftKeepsTheBitmapAndShowsItAtTheNewPlace) {
   ProbeLabel label;
   const std::uint32_t red = ToArgb(0x0000FF);
   label.Create(window, 10, 50, 100, 25, "marquee", {.gradientStart = red, .gradientEnd = red});
-  PumpFor(30);
+  PumpPosted();
   ASSERT_TRUE(Near(Composed(12, 60), QColor(Qt::red), 4));
   const int measures = label.measures;
   const qint64 look = label.Bitmap().cacheKey();
   for (int i = 0; i < 5; ++i) label.Left(label.Left() + 1);
-  PumpFor(30);
+  PumpPosted();
   EXPECT_EQ(label.Left(), 15);
   EXPECT_EQ(label.measures, measures);
   EXPECT_EQ(label.Bitmap().cacheKey(), look);

@@ -58,7 +58,7 @@ class ListTest : public ::testing::Test {
       list.SetCellText(row, 4, "about " + std::to_string(i));
       list.SetCellText(row, 5, "http://example.org/" + std::to_string(i));
     }
-    testing::PumpFor(10);  // the posted scroll-bar update
+    testing::PumpPosted();  // the posted scroll-bar update
   }
 
   void Mouse(std::uint32_t message, int x, int y, platform::WParam keys = 0) {

@@ -16,6 +16,7 @@ namespace {
 
 using namespace platform;
 using testing::PumpFor;
+using testing::PumpPosted;
 using testing::PumpUntil;
 
 using ListViewTest = ListTest;
@@ -115,7 +116,7 @@ TEST_F(ListViewTest, ARowRepaintedAloneLooksLikeAFullPresent) {
   const QImage strips = list.Bitmap().copy();
   list.Refresh();
   EXPECT_EQ(list.Bitmap(), strips);
-  PumpFor(20);
+  PumpPosted();
   // And the window shows the list's pixels over the skin.
   const QPoint at = RowPoint(6);
   EXPECT_NE(host.Composition().pixelColor(at.x(), at.y()), host.Composition().pixelColor(kX + kW + 10, at.y()));
@@ -347,7 +348,7 @@ TEST_F(ListViewTest, TheBarsHideMoveAndFadeWithTheList) {
   EXPECT_EQ(host.HitTest(inBar.x(), inBar.y()), list.VerticalBar().Handle());
 
   list.Visible(false);
-  PumpFor(20);
+  PumpPosted();
   EXPECT_EQ(host.HitTest(inBar.x(), inBar.y()), ElementHandle());
   EXPECT_EQ(host.Composition().pixelColor(inBar), host.Composition().pixelColor(kX + kW + 10, inBar.y()))
       << "only the skin there";
@@ -363,7 +364,7 @@ TEST_F(ListViewTest, ALoopOfAdditionsUpdatesTheBarsOnce) {
   list.AddEventHandler(kListUpdateBars, EventHandler([&](ElementHandle, std::uint32_t, WParam, LParam) { ++updates; }));
   for (int i = 0; i < 500; ++i) list.AddRow({.text = "row"});
   EXPECT_FALSE(list.VerticalBar().IsVisible()) << "not before the loop has ended";
-  PumpFor(20);
+  PumpPosted();
   EXPECT_EQ(updates, 1);
   EXPECT_TRUE(list.VerticalBar().IsVisible());
 }
@@ -383,12 +384,12 @@ TEST_F(ListViewTest, NewRowsAfterAClearStartAtTheTopWithTheirBar) {
 TEST_F(ListViewTest, ARefillWhileRedrawingIsSuspendedIsDrawnOnceByTheRefresh) {
   MakeClientList(60);
   Wheel(-2);
-  PumpFor(20);
+  PumpPosted();
   const QImage before = host.Composition().copy();
   list.DisableRedraw();
   list.Clear();
   for (int i = 0; i < 30; ++i) list.AddRow({.text = "other " + std::to_string(i), .textColor = 0xFE333333u});
-  PumpFor(20);  // the additions' posted bar update waits for the refresh
+  PumpPosted();  // the additions' posted bar update, which waits for the refresh
   EXPECT_EQ(host.Composition(), before);
   EXPECT_TRUE(list.VerticalBar().IsVisible());
 
@@ -400,7 +401,7 @@ TEST_F(ListViewTest, ARefillWhileRedrawingIsSuspendedIsDrawnOnceByTheRefresh) {
   EXPECT_EQ(list.VerticalBar().Position(), 0);
   const QImage refreshed = host.Composition().copy();
   EXPECT_NE(refreshed, before);
-  PumpFor(20);
+  PumpPosted();
   EXPECT_EQ(host.Composition(), refreshed) << "nothing left to draw after the refresh";
 }
 

@@ -4,7 +4,7 @@
 #include <mysql.h>
 
 #include "common/Text.h"
-#include "tests/load/ClusterNodes.h"
+#include "tests/cluster/ClusterNodes.h"
 
 namespace qingli {
 namespace {

@@ -1,7 +1,7 @@
 // The remembered login against a real secret store: GNOME Keyring's Secret Service on a private session bus, which
-// tests/app/secret-store-session.sh starts, and the same logins where no store runs (a bus without one, or no bus).
-// The logins go through the login form against the private server; what the store holds is read with secret-tool,
-// outside the client.
+// tests/app/secrets/secret-store-session.sh starts, and the same logins where no store runs (a bus without one, or no
+// bus). The logins go through the login form against the private server; what the store holds is read with
+// secret-tool, outside the client.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -40,7 +40,7 @@ class SecretStoreTest : public testing::MemberFixture {
   void ExpectSession(const char* expected) {
     const char* session = std::getenv("QINGLI_SECRET_STORE");
     ASSERT_STREQ(session != nullptr ? session : "(unset)", expected)
-        << "run by tests/app/secret-store-session.sh, which makes the session";
+        << "run by tests/app/secrets/secret-store-session.sh, which makes the session";
   }
   void SetUp() override {
     MemberFixture::SetUp();

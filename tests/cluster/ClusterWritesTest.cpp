@@ -18,7 +18,7 @@
 #include "app/UsageReport.h"
 #include "common/Gbk.h"
 #include "common/Text.h"
-#include "tests/load/ClusterNodes.h"
+#include "tests/cluster/ClusterNodes.h"
 
 namespace qingli {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "tests/load/ClusterNodes.h"
+#include "tests/cluster/ClusterNodes.h"
 #include "tests/load/CoinStorm.h"
 
 namespace qingli::load {

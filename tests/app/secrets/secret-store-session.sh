@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the secret store's tests (tests/app/SecretStoreTest.cpp) in the desktop session each needs, made here and
-# gone with the run; nothing of the user's own session is reached:
+# Runs the secret store's tests (tests/app/secrets/SecretStoreTest.cpp) in the desktop session each needs, made
+# here and gone with the run; nothing of the user's own session is reached:
 #   keyring   a private session bus with GNOME Keyring's Secret Service, its login keyring made and unlocked with a
 #             known password, all of it under the work folder's home
 #   no-store  a private session bus on which nothing provides the Secret Service

@@ -19,8 +19,8 @@
 #include "app/ResourceSubmission.h"
 #include "app/SavedCredentials.h"
 #include "app/StartupSequence.h"
-#include "tests/app/InjectionCorpus.h"
 #include "tests/app/MemberFixture.h"
+#include "tests/app/injection/InjectionCorpus.h"
 
 namespace qingli {
 namespace {

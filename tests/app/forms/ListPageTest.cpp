@@ -112,7 +112,7 @@ class ListPageTest : public testing::MemberFixture {
     ASSERT_TRUE(DbExecute(admin, JoinText("insert into ", Gbk("编程源码"), Gbk(" (ID, 标题, 更新时间) values "), "('",
                                           kPublisher, "', 't', '2026-01-01')")));
     ASSERT_EQ(Load(kTable), 3);
-    testing::PumpFor(10);
+    testing::PumpPosted();
   }
   bool PersonalPageShown() {
     return state.Button(6).IsVisible() || state.Button(7).IsVisible() || state.Label(2).IsVisible() ||
@@ -231,11 +231,11 @@ TEST_F(ListPageTest, AnOpeningThatWaitsShowsTheBusyCursorAndASecondDoubleClickSt
     // The opening waits for the connection, as it would for a slow server.
     const GuardedConnection::Hold held = state.mainConnection.Take();
     SendDoubleClick(RowPoint(2));
-    testing::PumpFor(20);
+    testing::PumpUntil([] { return QGuiApplication::overrideCursor() != nullptr; }, 10000);
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
     SendDoubleClick(RowPoint(3));
-    testing::PumpFor(20);
+    testing::PumpPosted();
   }
   page->Wait();
   EXPECT_EQ(opened, std::vector<std::string>{"https://a.example/2"}) << "the second double-click opened nothing";

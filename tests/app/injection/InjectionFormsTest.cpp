@@ -22,8 +22,8 @@
 #include "app/SubmissionForm.h"
 #include "app/TransferForm.h"
 #include "tests/app/FormClick.h"
-#include "tests/app/InjectionCorpus.h"
 #include "tests/app/MemberFixture.h"
+#include "tests/app/injection/InjectionCorpus.h"
 #include "tests/support/HostFixture.h"
 
 namespace qingli {

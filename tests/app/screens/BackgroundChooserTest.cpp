@@ -86,8 +86,8 @@ class BackgroundChooserTest : public ::testing::Test {
       state.host.SetFocus(state.ComboBox(1).Handle(), true);
       SendMessage(state.mainWindow, WM_KEYDOWN, static_cast<WParam>(*key), 1);
     } else {
-      // Two presses close together would make a double click.
-      testing::PumpFor(600);
+      // The last choice's drop-down gone and its cross-fade over: a press of the chooser applies the choice again.
+      testing::PumpUntil([&] { return OpenDropDowns().empty() && !state.host.Frozen(); }, 10000);
       const LParam at = MakeLParam(405, 82);
       SendMessage(state.mainWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
       SendMessage(state.mainWindow, WM_LBUTTONUP, 0, at);
@@ -122,7 +122,7 @@ TEST_F(BackgroundChooserTest, GreenChangesTheBackgroundAndWhiteRestoresIt) {
   // Closing without a choice keeps the selection, and the same picture comes again.
   Choose(0);
   EXPECT_EQ(state.ComboBox(1).Selected(), 3);
-  testing::PumpFor(400);
+  testing::PumpFor(400);  // fixed: longer than a cross-fade, after which the picture must still be the same
   EXPECT_TRUE(IsGreen(Probe()));
 
   Choose(1);
@@ -145,7 +145,8 @@ TEST_F(BackgroundChooserTest, TheTitleStaysReadableOnEveryBackground) {
   const Picture pictures[] = {assets::BackgroundWhite, assets::BackgroundBrown, assets::BackgroundGreen};
   for (const int row : {3, 2, 1}) {
     Choose(row);
-    testing::PumpFor(600);  // the cross-fade's five steps of 50 ms
+    // The cross-fade's five steps of 50 ms: the host stays frozen until it has presented the new skin.
+    testing::PumpUntil([&] { return !state.host.Frozen(); }, 10000);
     const std::span<const std::uint8_t> bytes = pictures[row - 1]();
     const QImage picture = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
     int widest = 0;
