@@ -7,6 +7,7 @@
 #include "ui/core/Framework.h"
 #include "ui/core/HostWindow.h"
 #include "ui/gfx/Graphics.h"
+#include "ui/gfx/PainterState.h"
 #include "ui/gfx/PictureLook.h"
 #include "ui/gfx/Primitives.h"
 #include "ui/platform/Messages.h"
@@ -85,11 +86,10 @@ void CaptionTitle::PaintContent(ElementPaintContext& context) {
     const qreal w = context.rect.width();
     const qreal h = context.rect.height();
     QPainter& painter = *context.painter;
-    painter.save();
+    const PainterState saved(painter);
     painter.setClipRect(CaptionInset(w, h));
     style_.DrawCaption(painter, CaptionLineRect(w, h, textHeight_, kLineCentre), ToWide(caption_), format_,
                        CaptionColour(style_, Window(), Bounds()));
-    painter.restore();
   }
 }
 

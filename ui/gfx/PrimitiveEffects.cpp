@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ui/gfx/Graphics.h"
+#include "ui/gfx/PainterState.h"
 #include "ui/gfx/Primitives.h"
 
 namespace qingli::ui {
@@ -57,10 +58,9 @@ void DrawTextHalo(QPainter& painter, const QRectF& rect, const std::u16string& t
   const QImage shrunk = smallWidth == stamps.width() && smallHeight == stamps.height()
                             ? stamps
                             : stamps.scaled(smallWidth, smallHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  painter.save();
+  const PainterState saved(painter);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
   painter.drawImage(QRectF(rect.x() - 4, rect.y() - 4, rect.width() + 7, rect.height() + 7), shrunk);
-  painter.restore();
 }
 
 void DrawNineGrid(QPainter& painter, const Image& image, const QRectF& destination, const QRectF& centre,
@@ -89,7 +89,7 @@ void DrawNineGrid(QPainter& painter, const Image& image, const QRectF& destinati
       {{dx + cx, dy + dh - b, dw - cx - r, b}, {cx, h - b, cw, b}},
       {{dx + dw - r, dy + dh - b, r, b}, {w - r, h - b, r, b}},
   };
-  painter.save();
+  const PainterState saved(painter);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
   if (opacity && *opacity < 255) painter.setOpacity(painter.opacity() * std::max(*opacity, 0) / 255.0);
   for (const Part& part : parts) {
@@ -98,7 +98,6 @@ void DrawNineGrid(QPainter& painter, const Image& image, const QRectF& destinati
     if (part.source.width() <= 0 || part.source.height() <= 0) continue;
     painter.drawImage(part.destination, bitmap, part.source);
   }
-  painter.restore();
 }
 
 void DrawGlintSpot(QPainter& painter, float x, float y) {
@@ -107,7 +106,7 @@ void DrawGlintSpot(QPainter& painter, float x, float y) {
   gradient.setColorAt(1, ColorFromArgb(ToArgb(0xFFFFFF, 50)));
   QPainterPath spot;
   spot.addEllipse(QRectF(x - 18, y - 18, 36, 36));
-  ShapeScope scope(painter);
+  const ShapeScope scope(painter);
   painter.fillPath(spot, gradient);  // the spot's brush paints only inside its circle
 }
 

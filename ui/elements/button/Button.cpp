@@ -2,6 +2,7 @@
 
 #include "ui/core/ElementPaint.h"
 #include "ui/gfx/Graphics.h"
+#include "ui/gfx/PainterState.h"
 #include "ui/gfx/Primitives.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/Messages.h"
@@ -63,11 +64,12 @@ bool Button::DrawBackground(ElementPaintContext& context, int state) {
   const bool rounded = Rounded() != 0;
 
   QRectF r = context.rect;
-  painter.save();
-  if (rounded) painter.setClipPath(OnPixelCentres(RoundRectPath(r, kFillArc)), Qt::ReplaceClip);
-  AdjustRect(r, 1, 1, -2, -2);
-  FillGradientRect(painter, r, ToArgb(glass.fill, glass.fillTopAlpha), ToArgb(glass.fill, glass.fillBottomAlpha));
-  painter.restore();
+  {
+    const PainterState saved(painter);
+    if (rounded) painter.setClipPath(OnPixelCentres(RoundRectPath(r, kFillArc)), Qt::ReplaceClip);
+    AdjustRect(r, 1, 1, -2, -2);
+    FillGradientRect(painter, r, ToArgb(glass.fill, glass.fillTopAlpha), ToArgb(glass.fill, glass.fillBottomAlpha));
+  }
 
   // The clear look's lines have alpha 0 (the outer one is even kBorderNone): nothing shows.
   const std::uint32_t outer = ToArgb(glass.outer, glass.outerAlpha);

@@ -41,10 +41,7 @@ HostOptions DropDownLook() {
 }
 
 void DropDownBackground(Hwnd, QPainter& painter, int width, int height) {
-  painter.save();
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(QRect(0, 0, width, height), ColorFromArgb(ToArgb(kBlack, 0)));
-  painter.restore();
+  FillReplacing(painter, QRectF(0, 0, width, height), ToArgb(kBlack, 0));
   if (const Image& skin = ComboSkinLook(kComboHighlighted)) {
     DrawNineGrid(painter, skin, QRectF(0, 0, width, height), kSkinCentre);
   }

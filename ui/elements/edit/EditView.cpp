@@ -15,6 +15,7 @@
 #include "ui/core/HostWindow.h"
 #include "ui/elements/edit/Edit.h"
 #include "ui/gfx/Graphics.h"
+#include "ui/gfx/PainterState.h"
 #include "ui/gfx/Primitives.h"
 #include "ui/platform/Input.h"
 
@@ -30,18 +31,6 @@ constexpr std::uint32_t kSelectedText = 0xFEFFFFFFu;
 constexpr std::uint32_t kCaretColour = 0xE6000000u;  // black at alpha 230
 
 QRectF ToRect(const EditBox& box) { return QRectF(box.x, box.y, box.width, box.height); }
-
-// Keeps the painter's clip for its lifetime.
-class ClipScope {
- public:
-  explicit ClipScope(QPainter& painter) : painter_(painter) { painter_.save(); }
-  ~ClipScope() { painter_.restore(); }
-  ClipScope(const ClipScope&) = delete;
-  ClipScope& operator=(const ClipScope&) = delete;
-
- private:
-  QPainter& painter_;
-};
 
 }  // namespace
 
@@ -179,7 +168,7 @@ void Edit::DrawComposition(QPainter& painter) {
   oneLine.flags |= kFormatNoWrap;
   const QRectF size = MeasureFormattedText(composing, font_, QRectF(), oneLine);
   const QRectF box(caretBox_.x(), caretBox_.y() + 2, size.width() + 1, model_.LineHeight());
-  const ClipScope scope(painter);
+  const PainterState saved(painter);
   painter.setClipRect(textBox_, Qt::IntersectClip);
   painter.fillRect(box, ColorFromArgb(ToArgb(0xFFFFFF)));
   DrawFormattedText(painter, composing, font_, box, oneLine, ColorFromArgb(textColor_));
@@ -208,7 +197,7 @@ void Edit::DrawLine(int line, QPainter& painter) {
   const QRectF r = LineRect(line);
   std::u16string t = Display(line);
   if (t.empty()) t.push_back(u' ');
-  const ClipScope scope(painter);
+  const PainterState saved(painter);
   painter.setClipRect(textBox_, Qt::IntersectClip);
   DrawFormattedText(painter, t, font_, r, format_, ColorFromArgb(textColor_));
 

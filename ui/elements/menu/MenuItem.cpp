@@ -9,6 +9,7 @@
 #include "ui/core/HostWindow.h"
 #include "ui/elements/menu/PopupMenu.h"
 #include "ui/gfx/Graphics.h"
+#include "ui/gfx/PainterState.h"
 #include "ui/gfx/Primitives.h"
 #include "ui/gfx/TextStyle.h"
 #include "ui/platform/Input.h"
@@ -222,10 +223,9 @@ void MenuItem::PaintEntry(ElementPaintContext& context, bool highlighted) {
   const Image icon = record_.state == kMenuItemChecked ? LoadImageFromMemory(assets::MenuCheckMark(), true, false)
                                                        : LoadImageFromMemory(record_.icon, false, false);
   if (icon) {
-    painter.save();
+    const PainterState saved(painter);
     painter.setClipRect(kIconBox);
     DrawImagePart(painter, icon, kIconBox);
-    painter.restore();
   }
 }
 

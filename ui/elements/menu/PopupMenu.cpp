@@ -191,10 +191,7 @@ std::vector<std::uint8_t> PopupMenu::ItemIcon(int index, std::optional<std::span
 void MenuBackground(Hwnd, QPainter& painter, int width, int height) {
   constexpr std::uint32_t kWhite = 0xFFFFFF;
   constexpr std::uint32_t kBlack = 0x000000;
-  painter.save();
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(QRect(0, 0, width, height), ColorFromArgb(ToArgb(kWhite, 0)));
-  painter.restore();
+  FillReplacing(painter, QRectF(0, 0, width, height), ToArgb(kWhite, 0));
 
   QRectF panel(6, 6, width - 12, height - 12);
   FillRoundRect(painter, panel, 4, ToArgb(kWhite, 234));

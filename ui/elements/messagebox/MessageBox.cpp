@@ -15,6 +15,7 @@
 #include "ui/elements/button/TextButton.h"
 #include "ui/elements/label/Label.h"
 #include "ui/gfx/Images.h"
+#include "ui/gfx/PainterState.h"
 #include "ui/gfx/Primitives.h"
 #include "ui/platform/Input.h"
 #include "ui/platform/MessageLoop.h"
@@ -116,11 +117,10 @@ std::string BoxReference(Hwnd box) { return NumberToText(static_cast<std::int64_
 void DrawSkinBand(QPainter& painter, const Image& skin, const QRect& destination, int y, int height) {
   if (destination.width() <= 0 || destination.height() <= 0) return;
   if (height >= 0) return DrawImagePart(painter, skin, destination, QRect(0, y, 1, height));
-  painter.save();
+  const PainterState saved(painter);
   painter.translate(0, 2 * destination.y() + destination.height());
   painter.scale(1, -1);
   DrawImagePart(painter, skin, destination, QRect(0, y + height, 1, -height));
-  painter.restore();
 }
 
 // The box's skin-painted routine: the frame's three bands over the owner's background, then the icon.
