@@ -6,6 +6,7 @@
 #include "ui/core/ElementPaint.h"
 #include "ui/core/Framework.h"
 #include "ui/core/HostWindow.h"
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
 #include "ui/gfx/PainterState.h"
 #include "ui/gfx/PictureLook.h"
@@ -37,7 +38,7 @@ void CaptionIcon::PaintContent(ElementPaintContext& context) {
 ElementHandle CaptionTitle::Create(Hwnd window, const QRectF& bounds, std::string caption) {
   caption_ = std::move(caption);
   style_ = TextStyle{.font = Framework::DefaultFont(),
-                     .textColor = ToArgb(0xFFFFFF, 250),
+                     .textColor = ToArgb(kWhite, 250),
                      .effect = kTextEffectGlow,
                      .effectColor = 0,
                      .autoContrast = true};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
 #include "ui/gfx/PainterState.h"
 #include "ui/gfx/Primitives.h"
@@ -26,7 +27,7 @@ bool Finite(const QRectF& rect) {
 void DrawTextWithEffect(QPainter& painter, const QRectF& rect, const std::u16string& text, const QFont& font,
                         std::uint32_t textArgb, const StringFormat& format, int effect, std::uint32_t effectArgb) {
   if (!Finite(rect)) return;
-  if (effectArgb == 0) effectArgb = IsDarkColor(textArgb) ? ToArgb(0xFFFFFF, 85) : ToArgb(0x000000, 75);
+  if (effectArgb == 0) effectArgb = IsDarkColor(textArgb) ? ToArgb(kWhite, 85) : ToArgb(kBlack, 75);
   const QRectF whole(std::trunc(rect.x()), std::trunc(rect.y()), std::trunc(rect.width()), std::trunc(rect.height()));
   if (effect == kTextEffectGlow) DrawTextHalo(painter, whole, text, font, format, effectArgb, 3.0f);
   if (effect == kTextEffectOutline) DrawTextHalo(painter, whole, text, font, format, effectArgb, 1.0f);
@@ -102,8 +103,8 @@ void DrawNineGrid(QPainter& painter, const Image& image, const QRectF& destinati
 
 void DrawGlintSpot(QPainter& painter, float x, float y) {
   QRadialGradient gradient(QPointF(x, y), 18);
-  gradient.setColorAt(0, ColorFromArgb(ToArgb(0xFFFFFF, 254)));
-  gradient.setColorAt(1, ColorFromArgb(ToArgb(0xFFFFFF, 50)));
+  gradient.setColorAt(0, ColorFromArgb(ToArgb(kWhite, 254)));
+  gradient.setColorAt(1, ColorFromArgb(ToArgb(kWhite, 50)));
   QPainterPath spot;
   spot.addEllipse(QRectF(x - 18, y - 18, 36, 36));
   const ShapeScope scope(painter);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
 #include "ui/gfx/PainterState.h"
 #include "ui/gfx/Primitives.h"
@@ -15,7 +16,6 @@ namespace qingli::ui {
 namespace {
 
 constexpr std::uint32_t kBorderDark = 0x606060;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 // How far each row of an ellipseW x ellipseH box is cut in from the box's sides, by row (0 = top), found with
 // the integer error walk of one quadrant (Zingl's midpoint ellipse), so the corners come out pixel for pixel as

@@ -1,6 +1,7 @@
 #include "ui/elements/button/Button.h"
 
 #include "ui/core/ElementPaint.h"
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
 #include "ui/gfx/PainterState.h"
 #include "ui/gfx/Primitives.h"
@@ -25,9 +26,9 @@ struct Glass {
   int fillBottomAlpha = 0;
 };
 
-constexpr Glass kLit{0x000000, 80, 0xFFFFFF, 81, 0xFFFFFF, 102, 10};
-constexpr Glass kClear{0x000000, 0, 0xFFFFFF, 0, 0xFFFFFF, 0, 0};
-constexpr Glass kPressed{0x000000, 80, 0xFFFFFF, 81, 0xFFFFFF, 10, 120};
+constexpr Glass kLit{kBlack, 80, kWhite, 81, kWhite, 102, 10};
+constexpr Glass kClear{kBlack, 0, kWhite, 0, kWhite, 0, 0};
+constexpr Glass kPressed{kBlack, 80, kWhite, 81, kWhite, 10, 120};
 
 // Arc sizes of the rounded look: the fill's clip, the outer and the inner line.
 constexpr int kFillArc = 11;

@@ -9,6 +9,7 @@
 #include "ui/core/ElementPaint.h"
 #include "ui/core/Framework.h"
 #include "ui/core/HostWindow.h"
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
 #include "ui/gfx/Images.h"
 #include "ui/gfx/Primitives.h"
@@ -22,7 +23,6 @@ using namespace platform;
 
 namespace {
 
-constexpr std::uint32_t kBlack = 0x000000;
 constexpr int kSkinOpacity = 244;
 const QRectF kSkinCentre(5, 5, 10, 16);
 constexpr int kSkinLookWidth = 20;

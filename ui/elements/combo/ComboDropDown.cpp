@@ -8,6 +8,7 @@
 #include "ui/core/HostWindow.h"
 #include "ui/elements/combo/ComboBox.h"
 #include "ui/elements/list/List.h"
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
 #include "ui/gfx/Primitives.h"
 #include "ui/platform/Input.h"
@@ -25,8 +26,6 @@ constexpr int kMaxHeight = 130;
 constexpr int kLayeredAlpha = 111;
 // Style bits a drop-down never has.
 constexpr std::uint32_t kClearedStyle = 0x804B0;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kBlack = 0x000000;
 const QRectF kSkinCentre(5, 5, 10, 16);
 
 HostOptions DropDownLook() {

@@ -10,6 +10,7 @@
 #include "ui/core/HostWindow.h"
 #include "ui/elements/menu/PopupMenu.h"
 #include "ui/elements/messagebox/MessageBox.h"
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
 #include "ui/gfx/TextStyle.h"
 #include "ui/platform/Input.h"
@@ -23,8 +24,6 @@ using namespace platform;
 
 namespace {
 
-constexpr std::uint32_t kBlack = 0x000000;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr unsigned kBlinkPeriod = 500;           // ms
 constexpr std::uint64_t kTripleClickTime = 500;  // ms after a double click
 

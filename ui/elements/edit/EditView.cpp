@@ -14,6 +14,7 @@
 #include "ui/core/ElementPaint.h"
 #include "ui/core/HostWindow.h"
 #include "ui/elements/edit/Edit.h"
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
 #include "ui/gfx/PainterState.h"
 #include "ui/gfx/Primitives.h"
@@ -170,7 +171,7 @@ void Edit::DrawComposition(QPainter& painter) {
   const QRectF box(caretBox_.x(), caretBox_.y() + 2, size.width() + 1, model_.LineHeight());
   const PainterState saved(painter);
   painter.setClipRect(textBox_, Qt::IntersectClip);
-  painter.fillRect(box, ColorFromArgb(ToArgb(0xFFFFFF)));
+  painter.fillRect(box, ColorFromArgb(ToArgb(kWhite)));
   DrawFormattedText(painter, composing, font_, box, oneLine, ColorFromArgb(textColor_));
   DrawLineColored(painter, textColor_, static_cast<float>(box.x()), static_cast<float>(box.bottom() - 1),
                   static_cast<float>(box.right()), static_cast<float>(box.bottom() - 1));

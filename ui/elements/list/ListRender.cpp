@@ -11,6 +11,7 @@
 #include "ui/core/ElementPaint.h"
 #include "ui/core/HostWindow.h"
 #include "ui/elements/list/List.h"
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
 #include "ui/gfx/Primitives.h"
 
@@ -252,7 +253,7 @@ void List::RenderRow(int row, bool immediate) {
       const ListRow& data = At(row);
       std::uint32_t text = data.textColor;
       std::uint32_t fill = 0;
-      const std::uint32_t background = Host() != nullptr ? Host()->BackgroundColour() : 0xFFFFFFu;
+      const std::uint32_t background = Host() != nullptr ? Host()->BackgroundColour() : kWhite;
       if (data.state == kRowHovered) {
         fill = hoverFill_ != 0 ? hoverFill_ : ToArgb(background, 51);
         if (hoverTextColor_ != 0) text = hoverTextColor_;

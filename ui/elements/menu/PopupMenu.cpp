@@ -11,6 +11,7 @@
 #include "ui/core/FrameworkWindow.h"
 #include "ui/core/HostWindow.h"
 #include "ui/elements/menu/MenuLayout.h"
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
 #include "ui/gfx/Primitives.h"
 #include "ui/platform/Input.h"
@@ -189,8 +190,6 @@ std::vector<std::uint8_t> PopupMenu::ItemIcon(int index, std::optional<std::span
 }
 
 void MenuBackground(Hwnd, QPainter& painter, int width, int height) {
-  constexpr std::uint32_t kWhite = 0xFFFFFF;
-  constexpr std::uint32_t kBlack = 0x000000;
   FillReplacing(painter, QRectF(0, 0, width, height), ToArgb(kWhite, 0));
 
   QRectF panel(6, 6, width - 12, height - 12);

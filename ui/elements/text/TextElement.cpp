@@ -6,6 +6,7 @@
 #include "ui/core/ElementPaint.h"
 #include "ui/core/Framework.h"
 #include "ui/core/HostWindow.h"
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
 #include "ui/gfx/PainterState.h"
 #include "ui/gfx/Primitives.h"
@@ -33,8 +34,6 @@ struct Palette {
 };
 
 constexpr std::uint32_t kPanel = 0xECECEC;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kBlack = 0x000000;
 
 Palette PaletteOf(int state) {
   switch (state) {
