@@ -46,8 +46,8 @@ QImage& Scratch(QSize size, qreal ratio) {
 void DrawTransition(ExElement& element, const TransitionFrame& frame, int alpha) {
   QPainter& painter = *frame.composition;
   const QRectF& bounds = frame.bounds;
-  const int style = element.TransitionStyle();
-  if (style == 0) {
+  const Transition style = element.TransitionStyle();
+  if (style == Transition::kCrossFade) {
     // The old look at full strength underneath, the new one (over the same background) blended in by step.
     const QRect area = frame.clipBounds.toAlignedRect();
     QImage& scratch = *frame.scratch;
@@ -64,24 +64,24 @@ void DrawTransition(ExElement& element, const TransitionFrame& frame, int alpha)
     painter.drawImage(QRectF(area), scratch, PhysicalRect(area, scratch.devicePixelRatio()));
     return;
   }
-  const bool vertical = style == 1 || style == 2;
+  const bool vertical = style == Transition::kSlideDown || style == Transition::kSlideUp;
   const double distance = frame.step * std::trunc((vertical ? bounds.height() : bounds.width()) / frame.frames);
   // The old look moves away by `distance`; the new one follows it in from the other side.
   QPointF oldOffset, newOffset;
   switch (style) {
-    case 1:
+    case Transition::kSlideDown:
       oldOffset = {0, distance};
       newOffset = {0, distance - bounds.height()};
       break;
-    case 2:
+    case Transition::kSlideUp:
       oldOffset = {0, -distance};
       newOffset = {0, bounds.height() - distance};
       break;
-    case 3:
+    case Transition::kSlideRight:
       oldOffset = {distance, 0};
       newOffset = {distance - bounds.width(), 0};
       break;
-    default:
+    default:  // Transition::kSlideLeft and any other number
       oldOffset = {-distance, 0};
       newOffset = {bounds.width() - distance, 0};
       break;
