@@ -378,10 +378,10 @@ void Edit::ShowContextMenu() {
   // The framework's entries: cut, copy, paste, a separator, select all. A chosen one comes back as WM_COMMAND
   // through the host to the focused element, this edit. The edit may be gone when Popup returns.
   PopupMenu menu = EditContextMenu();
-  menu.ItemState(1, states.cut);
-  menu.ItemState(2, states.copy);
-  menu.ItemState(3, states.paste);
-  menu.ItemState(5, states.selectAll);
+  menu.ItemState(kEditMenuCut, states.cut);
+  menu.ItemState(kEditMenuCopy, states.copy);
+  menu.ItemState(kEditMenuPaste, states.paste);
+  menu.ItemState(kEditMenuSelectAll, states.selectAll);
   menu.Popup(Window());
 }
 

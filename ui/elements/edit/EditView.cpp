@@ -31,6 +31,13 @@ constexpr std::uint32_t kSelectionColour = 0xFE3399FFu;  // ToArgb(0xFF9933): re
 constexpr std::uint32_t kSelectedText = 0xFEFFFFFFu;
 constexpr std::uint32_t kCaretColour = 0xE6000000u;  // black at alpha 230
 
+// The edit's boxes, in pixels: the inner box (the focus outline's) kInnerInset in from every side; in a single-line
+// edit only kLineRoom higher than the font, centred; the text box kTextDrop lower than the inner box (and in a
+// multi-line edit as much shorter, so that both end at the same place).
+constexpr int kInnerInset = 2;
+constexpr int kLineRoom = 3;
+constexpr int kTextDrop = 1;
+
 QRectF ToRect(const EditBox& box) { return QRectF(box.x, box.y, box.width, box.height); }
 
 }  // namespace
@@ -73,15 +80,15 @@ std::vector<QRectF> Edit::RangeRows(const std::u16string& text, int first, int c
 }
 
 void Edit::ComputeBoxes() {
-  QRectF inner(2, 2, Width() - 4, Height() - 4);
+  QRectF inner(kInnerInset, kInnerInset, Width() - 2 * kInnerInset, Height() - 2 * kInnerInset);
   if (!multiLine_) {
-    const int h = static_cast<int>(FontHeight() + 3);
+    const int h = static_cast<int>(FontHeight() + kLineRoom);
     inner.moveTop(inner.y() + std::trunc((inner.height() - h) / 2));
     inner.setHeight(h);
   }
   innerBox_ = inner;
-  innerBox_.moveTop(inner.y() + 1);
-  if (multiLine_) innerBox_.setHeight(inner.height() - 1);
+  innerBox_.moveTop(inner.y() + kTextDrop);
+  if (multiLine_) innerBox_.setHeight(inner.height() - kTextDrop);
   textBox_ = innerBox_;
 }
 
@@ -152,8 +159,8 @@ void Edit::PaintContent(ElementPaintContext& context) {
   const ExHostWindow* host = Host();
   if (host != nullptr && host->KeyboardFocus() == Handle()) {
     QRectF inner = innerBox_;
-    inner.moveTop(innerBox_.y() - 1);
-    if (multiLine_) inner.setHeight(innerBox_.height() + 1);
+    inner.moveTop(innerBox_.y() - kTextDrop);
+    if (multiLine_) inner.setHeight(innerBox_.height() + kTextDrop);
     DrawBorder(painter, inner, kBorderDashed);
   }
 }

@@ -189,10 +189,20 @@ std::vector<std::uint8_t> PopupMenu::ItemIcon(int index, std::optional<std::span
   return item.icon;
 }
 
+namespace {
+
+// The popup's background, in pixels: the white panel kPanelInset in from the window's sides (the shadow's rings
+// around it), and the icon column kIconColumnInset in from its left, top and bottom, kIconColumnWidth wide.
+constexpr int kPanelInset = 6;
+constexpr int kIconColumnInset = 8;
+constexpr int kIconColumnWidth = 24;
+
+}  // namespace
+
 void MenuBackground(Hwnd, QPainter& painter, int width, int height) {
   FillReplacing(painter, QRectF(0, 0, width, height), ToArgb(kWhite, 0));
 
-  QRectF panel(6, 6, width - 12, height - 12);
+  QRectF panel(kPanelInset, kPanelInset, width - 2 * kPanelInset, height - 2 * kPanelInset);
   FillRoundRect(painter, panel, 4, ToArgb(kWhite, 234));
   // The shadow: rings one pixel further out each, rounder and fainter.
   struct Ring {
@@ -204,7 +214,8 @@ void MenuBackground(Hwnd, QPainter& painter, int width, int height) {
     panel.adjust(-1, -1, 1, 1);
   }
 
-  const QPainterPath column = RoundRectPath(QRectF(8, 8, 24, height - 16), 3);
+  const QPainterPath column =
+      RoundRectPath(QRectF(kIconColumnInset, kIconColumnInset, kIconColumnWidth, height - 2 * kIconColumnInset), 3);
   const QColor columnColour = ColorFromArgb(ToArgb(0xECE4D1));
   const ShapeScope shapes(painter);
   painter.fillPath(column, columnColour);
