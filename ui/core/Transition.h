@@ -13,4 +13,13 @@ enum class Transition : int {
   kSlideLeft = 4,   // the old look moves left, the new one follows from the right; any other number plays this
 };
 
+// A change of an element's look to be played: how, in how many frames, how far apart.
+struct TransitionRequest {
+  int style = static_cast<int>(Transition::kCrossFade);  // a Transition's number
+  int frames = 5;
+  int interval = 60;  // ms between frames
+
+  Transition Style() const { return static_cast<Transition>(style); }
+};
+
 }  // namespace qingli::ui

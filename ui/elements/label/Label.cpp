@@ -105,7 +105,7 @@ void Label::SetCaption(std::u16string caption, const std::optional<LabelTransiti
   // A transition needs frames and time between them (a negative interval would never tick); without them the
   // caption changes at once.
   if (transition && transition->frames > 0 && transition->interval > 0) {
-    TransitionStyle(static_cast<Transition>(transition->style));
+    TransitionStyle(transition->Style());
     transitionPending_ = true;
     pendingFrames_ = transition->frames;
     pendingInterval_ = transition->interval;

@@ -51,11 +51,7 @@ struct LabelOptions {
 };
 
 // A caption change played by the host.
-struct LabelTransition {
-  int style = static_cast<int>(Transition::kCrossFade);  // a Transition's number
-  int frames = 5;
-  int interval = 60;  // ms between frames
-};
+using LabelTransition = TransitionRequest;
 
 class Label : public ExElement {
  public:

@@ -38,11 +38,7 @@ struct PictureOptions {
 };
 
 // An image change played by the host.
-struct PictureTransition {
-  int style = static_cast<int>(Transition::kCrossFade);  // a Transition's number
-  int frames = 5;
-  int interval = 60;  // ms between frames
-};
+using PictureTransition = TransitionRequest;
 
 class Picture : public ExElement {
  public:
