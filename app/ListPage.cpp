@@ -1,5 +1,10 @@
 #include "app/ListPage.h"
 
+#include <QRect>
+
+#include <iterator>
+
+#include "app/PageLook.h"
 #include "app/ResourceOpening.h"
 #include "common/Gbk.h"
 #include "ui/elements/list/List.h"
@@ -11,10 +16,11 @@ using namespace ui;
 
 namespace {
 
-const char* const kFont = "微软雅黑";
 constexpr std::uint32_t kSelectedTextColour = 0xFEFF0000;  // red: colour reference 255 with alpha 255
 constexpr std::uint32_t kRowTextColour = 0xFE333333;       // dark grey: red, green and blue 51, no alpha
 constexpr int kListAlpha = 230;
+// The list's place in the main window: left, top, width, height.
+constexpr QRect kListPlace(15, 150, 465, 255);
 
 struct Column {
   const char* header;
@@ -46,9 +52,9 @@ void ListPage::CreateList() {
   options.viewMode = 0;
   options.gridLines = kGridHorizontal;
   options.selectedTextColor = kSelectedTextColour;
-  options.fontName = Gbk(kFont);
+  options.fontName = Gbk(kPageFont);
   List& list = state_.list;
-  list.Create(state_.mainWindow, 15, 150, 465, 255, options);
+  list.Create(state_.mainWindow, kListPlace.x(), kListPlace.y(), kListPlace.width(), kListPlace.height(), options);
   list.Alpha(kListAlpha);
   for (const Column& column : kColumns) list.AddColumn(0, Gbk(column.header), column.width);
   list.OnRowDoubleClick([this](ElementHandle, ElementHandle, int row) { OpenRow(row); });
@@ -93,7 +99,7 @@ void ListPage::OpenRow(int row) {
   std::optional<ResourceCells> cells;
   if (list.IsValidIndex(row)) {
     cells.emplace();
-    for (int column = 1; column <= 5; ++column) {
+    for (int column = 1; column <= static_cast<int>(std::size(kColumns)); ++column) {
       (*cells)[static_cast<std::size_t>(column - 1)] = list.GetCellText(row, column);
     }
   }

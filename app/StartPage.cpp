@@ -2,6 +2,7 @@
 
 #include "app/BackgroundChooser.h"
 #include "app/Marquee.h"
+#include "app/PageLook.h"
 #include "assets/Assets.h"
 #include "common/Gbk.h"
 #include "common/Text.h"
@@ -15,7 +16,8 @@ using namespace platform;
 
 namespace {
 
-const char* const kFont = "微软雅黑";
+// Between a button's icon and its caption.
+constexpr int kIconGap = 5;
 
 struct NavigationButton {
   int slot;
@@ -26,7 +28,8 @@ struct NavigationButton {
   bool visible;
 };
 
-// The buttons in the order they are made: the navigation row, then the personal page's two actions.
+// The buttons in the order they are made, with their places (left, top, width, height) in the main window: the
+// navigation row, then the personal page's two actions.
 const NavigationButton kButtons[] = {
     {2, "编程源码", 15, 32, 55, 75, assets::IconProgramming, IconLayout::kIconAbove, true},
     {3, "软件工具", 81, 32, 55, 75, assets::IconTools, IconLayout::kIconAbove, true},
@@ -41,7 +44,9 @@ struct TextLine {
   int slot;
   int x, y, width, height;
 };
+// The personal page's lines, and the announcement line (where its marquee starts).
 const TextLine kTextLines[] = {{2, 20, 145, 150, 25}, {3, 20, 175, 150, 25}, {4, 32, 205, 512, 25}};
+constexpr TextLine kAnnouncement{1, kMarqueeStart, 408, 512, 25};
 
 // The community page is still to come: its button says so, over the main window.
 void ShowCommunityNotice(Hwnd owner) {
@@ -56,19 +61,19 @@ void ShowCommunityNotice(Hwnd owner) {
 void ComposeStartPage(AppState& state) {
   const Hwnd window = state.mainWindow;
   TextElementOptions font;
-  font.fontName = Gbk(kFont);
+  font.fontName = Gbk(kPageFont);
   for (const NavigationButton& b : kButtons) {
     Button& button = state.Button(b.slot);
     font.visible = b.visible;
     button.Create(window, b.x, b.y, b.width, b.height, Gbk(b.caption), font);
     button.Icon(WithPngSignature(b.icon()));  // the embedded icons are kept without their PNG signature
     button.IconLayout(b.iconLayout);
-    button.IconGap(5);
+    button.IconGap(kIconGap);
   }
   state.Button(1).OnClick([window] { ShowCommunityNotice(window); });
   CreateBackgroundChooser(state);
   LabelOptions hidden;
-  hidden.fontName = Gbk(kFont);
+  hidden.fontName = Gbk(kPageFont);
   hidden.visible = false;
   for (const TextLine& line : kTextLines) {
     state.Label(line.slot).Create(window, line.x, line.y, line.width, line.height, Gbk("获取失败"), hidden);
@@ -77,9 +82,10 @@ void ComposeStartPage(AppState& state) {
 
 void CreateAnnouncement(AppState& state) {
   LabelOptions options;
-  options.fontName = Gbk(kFont);
-  state.Label(1).Create(state.mainWindow, kMarqueeStart, 408, 512, 25, JoinText(Gbk("公告："), state.announcement),
-                        options);
+  options.fontName = Gbk(kPageFont);
+  const TextLine& line = kAnnouncement;
+  state.Label(line.slot).Create(state.mainWindow, line.x, line.y, line.width, line.height,
+                                JoinText(Gbk("公告："), state.announcement), options);
 }
 
 }  // namespace qingli

@@ -6,7 +6,9 @@
 #include "ui/core/ElementPaint.h"
 #include "ui/core/Framework.h"
 #include "ui/core/HostWindow.h"
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
+#include "ui/gfx/PainterState.h"
 #include "ui/gfx/PictureLook.h"
 #include "ui/gfx/Primitives.h"
 #include "ui/platform/Messages.h"
@@ -36,7 +38,7 @@ void CaptionIcon::PaintContent(ElementPaintContext& context) {
 ElementHandle CaptionTitle::Create(Hwnd window, const QRectF& bounds, std::string caption) {
   caption_ = std::move(caption);
   style_ = TextStyle{.font = Framework::DefaultFont(),
-                     .textColor = ToArgb(0xFFFFFF, 250),
+                     .textColor = ToArgb(kWhite, 250),
                      .effect = kTextEffectGlow,
                      .effectColor = 0,
                      .autoContrast = true};
@@ -85,11 +87,10 @@ void CaptionTitle::PaintContent(ElementPaintContext& context) {
     const qreal w = context.rect.width();
     const qreal h = context.rect.height();
     QPainter& painter = *context.painter;
-    painter.save();
+    const PainterState saved(painter);
     painter.setClipRect(CaptionInset(w, h));
     style_.DrawCaption(painter, CaptionLineRect(w, h, textHeight_, kLineCentre), ToWide(caption_), format_,
                        CaptionColour(style_, Window(), Bounds()));
-    painter.restore();
   }
 }
 

@@ -131,7 +131,7 @@ void ExElement::Attach(Hwnd window, std::uintptr_t host, ExElement* parentElemen
   MakeBitmap();
   transitionPeriod_ = options.transitionPeriod;
   transitionFrames_ = options.transitionFrames;
-  transitionStyle_ = options.transitionStyle;
+  transitionStyle_ = static_cast<int>(options.transitionStyle);
   transitionStep_ = 0;
   SendEvent(platform::WM_CREATE, reinterpret_cast<WParam>(&bitmap_), 0);
   SendEvent(platform::WM_PAINT, reinterpret_cast<WParam>(&bitmap_), 0);
@@ -391,9 +391,9 @@ int ExElement::TransitionPeriod(std::optional<int> value) {
   return transitionPeriod_;
 }
 
-int ExElement::TransitionStyle(std::optional<int> value) {
-  if (value) transitionStyle_ = *value;
-  return transitionStyle_;
+Transition ExElement::TransitionStyle(std::optional<Transition> value) {
+  if (value) transitionStyle_ = static_cast<int>(*value);
+  return static_cast<Transition>(transitionStyle_);
 }
 
 LResult ExElement::SendEvent(std::uint32_t code, WParam wParam, LParam lParam) {

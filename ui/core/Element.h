@@ -30,6 +30,7 @@
 #include "ui/core/Events.h"
 #include "ui/core/InputEvents.h"
 #include "ui/core/OwnedElements.h"
+#include "ui/core/Transition.h"
 #include "ui/platform/Types.h"
 
 namespace qingli::ui {
@@ -53,7 +54,7 @@ struct ElementOptions {
   std::optional<int> cursor{};  // an IDC_* id; none: the host's default
   int transitionPeriod = 0;     // ms between transition frames
   int transitionFrames = 0;
-  int transitionStyle = 0;  // 0 cross-fade, 1 slide down, 2 slide up, 3 slide right, 4 slide left
+  Transition transitionStyle = Transition::kCrossFade;
 };
 
 class ExElement {
@@ -119,7 +120,7 @@ class ExElement {
   int TransitionFrames(std::optional<int> frames = std::nullopt, std::optional<int> period = std::nullopt);
   int TransitionPeriod(std::optional<int> value = std::nullopt);
   int TransitionStep() const { return transitionStep_; }
-  int TransitionStyle(std::optional<int> value = std::nullopt);
+  Transition TransitionStyle(std::optional<Transition> value = std::nullopt);
   // Delivers an event through the host window (on its thread) and returns the class's answer.
   LResult SendEvent(std::uint32_t code, WParam wParam, LParam lParam);
   bool PostEvent(std::uint32_t code, WParam wParam, LParam lParam);

@@ -3,6 +3,7 @@
 #include "ui/core/Framework.h"
 #include "ui/core/HostWindow.h"
 #include "ui/gfx/Graphics.h"
+#include "ui/gfx/PainterState.h"
 #include "ui/platform/MessageLoop.h"
 
 namespace qingli::ui {
@@ -26,10 +27,9 @@ struct TransitionFrame {
 
 void DrawBitmap(QPainter& painter, const QImage& bitmap, const QRectF& bounds, int alpha) {
   if (bitmap.isNull() || alpha <= 0) return;
-  painter.save();
+  const PainterState saved(painter);
   painter.setOpacity(std::min(alpha, 255) / 255.0);
   painter.drawImage(QPointF(bounds.x(), bounds.y()), bitmap);
-  painter.restore();
 }
 
 // The framework's scratch surface, at least `size` (drawing coordinates) at a device pixel ratio.
@@ -46,8 +46,8 @@ QImage& Scratch(QSize size, qreal ratio) {
 void DrawTransition(ExElement& element, const TransitionFrame& frame, int alpha) {
   QPainter& painter = *frame.composition;
   const QRectF& bounds = frame.bounds;
-  const int style = element.TransitionStyle();
-  if (style == 0) {
+  const Transition style = element.TransitionStyle();
+  if (style == Transition::kCrossFade) {
     // The old look at full strength underneath, the new one (over the same background) blended in by step.
     const QRect area = frame.clipBounds.toAlignedRect();
     QImage& scratch = *frame.scratch;
@@ -59,30 +59,29 @@ void DrawTransition(ExElement& element, const TransitionFrame& frame, int alpha)
     DrawBitmap(painter, *frame.snapshot, bounds, alpha);
     DrawBitmap(scratchPainter, *frame.bitmap, bounds, alpha);
     scratchPainter.end();
-    painter.save();
+    const PainterState saved(painter);
     painter.setOpacity(alpha * frame.step / static_cast<double>(frame.frames) / 255.0);
     painter.drawImage(QRectF(area), scratch, PhysicalRect(area, scratch.devicePixelRatio()));
-    painter.restore();
     return;
   }
-  const bool vertical = style == 1 || style == 2;
+  const bool vertical = style == Transition::kSlideDown || style == Transition::kSlideUp;
   const double distance = frame.step * std::trunc((vertical ? bounds.height() : bounds.width()) / frame.frames);
   // The old look moves away by `distance`; the new one follows it in from the other side.
   QPointF oldOffset, newOffset;
   switch (style) {
-    case 1:
+    case Transition::kSlideDown:
       oldOffset = {0, distance};
       newOffset = {0, distance - bounds.height()};
       break;
-    case 2:
+    case Transition::kSlideUp:
       oldOffset = {0, -distance};
       newOffset = {0, bounds.height() - distance};
       break;
-    case 3:
+    case Transition::kSlideRight:
       oldOffset = {distance, 0};
       newOffset = {distance - bounds.width(), 0};
       break;
-    default:
+    default:  // Transition::kSlideLeft and any other number
       oldOffset = {-distance, 0};
       newOffset = {bounds.width() - distance, 0};
       break;
@@ -92,12 +91,11 @@ void DrawTransition(ExElement& element, const TransitionFrame& frame, int alpha)
     return QPointF(std::round(bounds.x() + offset.x() - (size.width() - bounds.width()) / 2),
                    std::round(bounds.y() + offset.y() - (size.height() - bounds.height()) / 2));
   };
-  painter.save();
+  const PainterState saved(painter);
   painter.setClipRect(bounds, Qt::IntersectClip);
   painter.setOpacity(alpha / 255.0);
   if (!frame.snapshot->isNull()) painter.drawImage(centred(*frame.snapshot, oldOffset), *frame.snapshot);
   painter.drawImage(centred(*frame.bitmap, newOffset), *frame.bitmap);
-  painter.restore();
 }
 
 // A disabled element shows at half its alpha unless its class draws its own disabled look.
@@ -133,10 +131,9 @@ void PaintTree(const QImage& composition, ElementHandle first, const QRectF& dir
       DrawBitmap(painter, element->Bitmap(), element->Bounds(), element->CurrentAlpha());
     }
     if (element->FirstChild() != 0) {
-      painter.save();
+      const PainterState saved(painter);
       painter.setClipRect(element->Bounds(), Qt::IntersectClip);
       PaintTree(composition, element->FirstChild(), dirty, painter);
-      painter.restore();
     }
   }
 }
@@ -150,10 +147,9 @@ void PaintAll(ElementHandle first, QPainter& painter, bool prepaint) {
     const int alpha = element->IsDisabled() ? DisabledAlpha(handle, *element) : element->CurrentAlpha();
     DrawBitmap(painter, element->Bitmap(), element->Bounds(), alpha);
     if (element->FirstChild() != 0) {
-      painter.save();
+      const PainterState saved(painter);
       painter.setClipRect(element->Bounds(), Qt::IntersectClip);
       PaintAll(element->FirstChild(), painter, prepaint);
-      painter.restore();
     }
   }
 }

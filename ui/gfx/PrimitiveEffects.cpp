@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
+#include "ui/gfx/PainterState.h"
 #include "ui/gfx/Primitives.h"
 
 namespace qingli::ui {
@@ -25,7 +27,7 @@ bool Finite(const QRectF& rect) {
 void DrawTextWithEffect(QPainter& painter, const QRectF& rect, const std::u16string& text, const QFont& font,
                         std::uint32_t textArgb, const StringFormat& format, int effect, std::uint32_t effectArgb) {
   if (!Finite(rect)) return;
-  if (effectArgb == 0) effectArgb = IsDarkColor(textArgb) ? ToArgb(0xFFFFFF, 85) : ToArgb(0x000000, 75);
+  if (effectArgb == 0) effectArgb = IsDarkColor(textArgb) ? ToArgb(kWhite, 85) : ToArgb(kBlack, 75);
   const QRectF whole(std::trunc(rect.x()), std::trunc(rect.y()), std::trunc(rect.width()), std::trunc(rect.height()));
   if (effect == kTextEffectGlow) DrawTextHalo(painter, whole, text, font, format, effectArgb, 3.0f);
   if (effect == kTextEffectOutline) DrawTextHalo(painter, whole, text, font, format, effectArgb, 1.0f);
@@ -57,10 +59,9 @@ void DrawTextHalo(QPainter& painter, const QRectF& rect, const std::u16string& t
   const QImage shrunk = smallWidth == stamps.width() && smallHeight == stamps.height()
                             ? stamps
                             : stamps.scaled(smallWidth, smallHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  painter.save();
+  const PainterState saved(painter);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
   painter.drawImage(QRectF(rect.x() - 4, rect.y() - 4, rect.width() + 7, rect.height() + 7), shrunk);
-  painter.restore();
 }
 
 void DrawNineGrid(QPainter& painter, const Image& image, const QRectF& destination, const QRectF& centre,
@@ -89,7 +90,7 @@ void DrawNineGrid(QPainter& painter, const Image& image, const QRectF& destinati
       {{dx + cx, dy + dh - b, dw - cx - r, b}, {cx, h - b, cw, b}},
       {{dx + dw - r, dy + dh - b, r, b}, {w - r, h - b, r, b}},
   };
-  painter.save();
+  const PainterState saved(painter);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
   if (opacity && *opacity < 255) painter.setOpacity(painter.opacity() * std::max(*opacity, 0) / 255.0);
   for (const Part& part : parts) {
@@ -98,16 +99,15 @@ void DrawNineGrid(QPainter& painter, const Image& image, const QRectF& destinati
     if (part.source.width() <= 0 || part.source.height() <= 0) continue;
     painter.drawImage(part.destination, bitmap, part.source);
   }
-  painter.restore();
 }
 
 void DrawGlintSpot(QPainter& painter, float x, float y) {
   QRadialGradient gradient(QPointF(x, y), 18);
-  gradient.setColorAt(0, ColorFromArgb(ToArgb(0xFFFFFF, 254)));
-  gradient.setColorAt(1, ColorFromArgb(ToArgb(0xFFFFFF, 50)));
+  gradient.setColorAt(0, ColorFromArgb(ToArgb(kWhite, 254)));
+  gradient.setColorAt(1, ColorFromArgb(ToArgb(kWhite, 50)));
   QPainterPath spot;
   spot.addEllipse(QRectF(x - 18, y - 18, 36, 36));
-  ShapeScope scope(painter);
+  const ShapeScope scope(painter);
   painter.fillPath(spot, gradient);  // the spot's brush paints only inside its circle
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "ui/gfx/Graphics.h"
+#include "ui/gfx/PainterState.h"
 
 namespace qingli::ui {
 
@@ -24,12 +25,11 @@ void AdjustRect(QRectF& rect, std::optional<int> dx, std::optional<int> dy, std:
 
 QPainterPath OnPixelCentres(const QPainterPath& path) { return path.translated(kPixelCentre, kPixelCentre); }
 
-ShapeScope::ShapeScope(QPainter& painter) : painter_(painter) {
-  painter_.save();
-  painter_.translate(kPixelCentre, kPixelCentre);
+void FillReplacing(QPainter& painter, const QRectF& rect, std::uint32_t argb) {
+  const PainterState saved(painter);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.fillRect(rect, ColorFromArgb(argb));
 }
-
-ShapeScope::~ShapeScope() { painter_.restore(); }
 
 namespace {
 
@@ -81,7 +81,7 @@ QPainterPath RoundRectPath(const QRectF& rect, int arcSize, Qt::FillRule fillRul
 }
 
 void FillRoundRect(QPainter& painter, const QRectF& rect, float arcSize, std::uint32_t argb) {
-  ShapeScope scope(painter);
+  const ShapeScope scope(painter);
   painter.fillPath(RoundRectPath(rect, static_cast<int>(arcSize)), ColorFromArgb(argb));
 }
 
@@ -111,7 +111,7 @@ void FillGradientRect(QPainter& painter, const QRectF& rect, std::uint32_t start
   gradient.setColorAt(0, ColorFromArgb(startArgb));
   gradient.setColorAt(1, ColorFromArgb(endArgb));
   gradient.setSpread(QGradient::ReflectSpread);
-  ShapeScope scope(painter);
+  const ShapeScope scope(painter);
   painter.fillRect(QRectF(rect.x(), rect.y(), w - 1, h - 1), gradient);
 }
 
@@ -122,7 +122,7 @@ void DrawBorder(QPainter& painter, const QRectF& rect, std::uint32_t styleOrArgb
   const qreal y = rect.y();
   const qreal r = x + rect.width() - 1;
   const qreal b = y + rect.height() - 1;
-  ShapeScope scope(painter);
+  const ShapeScope scope(painter);
   switch (styleOrArgb) {
     case kBorderSunken: {
       const QPen dark = MakePen(0xA0000000, penWidth);
@@ -179,20 +179,18 @@ bool DrawOutlineInParts(QPainter& painter, const QRectF& rect, int arcSize, cons
   for (const QRect& corner :
        {QRect(r.x(), r.y(), box, box), QRect(right - box + 1, r.y(), box, box),
         QRect(r.x(), bottom - box + 1, box, box), QRect(right - box + 1, bottom - box + 1, box, box)}) {
-    painter.save();
+    const PainterState saved(painter);
     painter.setClipRect(corner, Qt::IntersectClip);
-    ShapeScope scope(painter);
+    const ShapeScope scope(painter);
     painter.strokePath(path, pen);
-    painter.restore();
   }
-  painter.save();
+  const PainterState saved(painter);
   painter.setRenderHint(QPainter::Antialiasing, false);
   const QColor colour = pen.color();
   painter.fillRect(QRect(r.x() + box, r.y(), r.width() - 2 * box, 1), colour);
   painter.fillRect(QRect(r.x() + box, bottom, r.width() - 2 * box, 1), colour);
   painter.fillRect(QRect(r.x(), r.y() + box, 1, r.height() - 2 * box), colour);
   painter.fillRect(QRect(right, r.y() + box, 1, r.height() - 2 * box), colour);
-  painter.restore();
   return true;
 }
 
@@ -202,12 +200,12 @@ void DrawRoundRectOutline(QPainter& painter, const QRectF& rect, int arcSize, st
                           float penWidth) {
   const QPen pen = MakeDashedPen(argb, penWidth, dashStyle);
   if (dashStyle == 0 && penWidth == 1.0f && DrawOutlineInParts(painter, rect, arcSize, pen)) return;
-  ShapeScope scope(painter);
+  const ShapeScope scope(painter);
   painter.strokePath(RoundRectPath(rect, arcSize), pen);
 }
 
 void DrawLineColored(QPainter& painter, std::uint32_t argb, float x1, float y1, float x2, float y2, float penWidth) {
-  ShapeScope scope(painter);
+  const ShapeScope scope(painter);
   Line(painter, MakePen(argb, penWidth), x1, y1, x2, y2);
 }
 

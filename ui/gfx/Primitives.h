@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ui/gfx/Images.h"
+#include "ui/gfx/PainterState.h"
 #include "ui/gfx/StringFormat.h"
 
 namespace qingli::ui {
@@ -25,17 +26,19 @@ QColor ColorFromArgb(std::uint32_t argb);
 inline constexpr qreal kPixelCentre = 0.5;
 // A path made here (RoundRectPath) moved the way shapes are drawn, for callers that clip or fill with it.
 QPainterPath OnPixelCentres(const QPainterPath& path);
-// Puts a painter in shape coordinates for its lifetime (saves, shifts by kPixelCentre, restores).
+// Puts a painter in shape coordinates for its lifetime: its state saved, shifted by kPixelCentre, restored.
 class ShapeScope {
  public:
-  explicit ShapeScope(QPainter& painter);
-  ~ShapeScope();
-  ShapeScope(const ShapeScope&) = delete;
-  ShapeScope& operator=(const ShapeScope&) = delete;
+  [[nodiscard]] explicit ShapeScope(QPainter& painter) : state_(painter) {
+    painter.translate(kPixelCentre, kPixelCentre);
+  }
 
  private:
-  QPainter& painter_;
+  PainterState state_;
 };
+
+// Fills `rect` with a colour, replacing what is there (alpha included) rather than blending over it.
+void FillReplacing(QPainter& painter, const QRectF& rect, std::uint32_t argb);
 
 // Adds each given term to x, y, width and height.
 void AdjustRect(QRectF& rect, std::optional<int> dx, std::optional<int> dy = std::nullopt,

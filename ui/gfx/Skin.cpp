@@ -7,14 +7,15 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
+#include "ui/gfx/PainterState.h"
 #include "ui/gfx/Primitives.h"
 
 namespace qingli::ui {
 namespace {
 
 constexpr std::uint32_t kBorderDark = 0x606060;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 // How far each row of an ellipseW x ellipseH box is cut in from the box's sides, by row (0 = top), found with
 // the integer error walk of one quadrant (Zingl's midpoint ellipse), so the corners come out pixel for pixel as
@@ -54,10 +55,7 @@ std::vector<int> EllipseRowInsets(int ellipseW, int ellipseH) {
 
 // Fills the painter's clip with a colour, replacing what is there.
 void ClearTo(QPainter& painter, int width, int height, std::uint32_t argb) {
-  const QPainter::CompositionMode mode = painter.compositionMode();
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(QRect(0, 0, width, height), ColorFromArgb(argb));
-  painter.setCompositionMode(mode);
+  FillReplacing(painter, QRectF(0, 0, width, height), argb);
 }
 
 // The background image placed as imageMode says, its edges blended into the background colour with gloss.
@@ -282,9 +280,8 @@ Skin RenderSkin(const SkinOptions& options) {
   }
 
   if (options.onSkinPainted) {
-    painter.save();
+    const PainterState saved(painter);
     options.onSkinPainted(painter, width, height);
-    painter.restore();
   }
 
   if (framed) {

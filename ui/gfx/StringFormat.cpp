@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+#include "ui/gfx/PainterState.h"
+
 namespace qingli::ui {
 
 int StringFormatObject::Create(int flags, int /*language*/, bool /*owns*/) {
@@ -344,7 +346,7 @@ class LaidOutText {
 
   void Draw(QPainter& painter, const QColor& colour) const {
     if (lines_.empty() || !painter.isActive()) return;
-    painter.save();
+    const PainterState saved(painter);
     if (!(format_.flags & kFormatNoClip)) painter.setClipRect(ClipArea(), Qt::IntersectClip);
     painter.setPen(colour);
     for (const Line& line : lines_) line.layout->lineAt(line.index).draw(&painter, line.origin);
@@ -355,7 +357,6 @@ class LaidOutText {
         painter.fillRect(QRectF(left, y, right - left, metrics.lineWidth()), colour);
       });
     }
-    painter.restore();
   }
 
  private:

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Fonts.h"
 #include "ui/gfx/Primitives.h"
 
@@ -52,7 +53,7 @@ qreal TextStyle::LineHeight() const {
 
 std::uint32_t TextStyle::CaptionColour(bool darkBackground) const {
   if (!autoContrast) return textColor;
-  const std::uint32_t rgb = darkBackground ? 0xFFFFFFu : 0x000000u;
+  const std::uint32_t rgb = darkBackground ? kWhite : kBlack;
   return (textColor & 0xFF000000u) | rgb;
 }
 

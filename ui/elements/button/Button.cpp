@@ -1,7 +1,9 @@
 #include "ui/elements/button/Button.h"
 
 #include "ui/core/ElementPaint.h"
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
+#include "ui/gfx/PainterState.h"
 #include "ui/gfx/Primitives.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/Messages.h"
@@ -24,9 +26,9 @@ struct Glass {
   int fillBottomAlpha = 0;
 };
 
-constexpr Glass kLit{0x000000, 80, 0xFFFFFF, 81, 0xFFFFFF, 102, 10};
-constexpr Glass kClear{0x000000, 0, 0xFFFFFF, 0, 0xFFFFFF, 0, 0};
-constexpr Glass kPressed{0x000000, 80, 0xFFFFFF, 81, 0xFFFFFF, 10, 120};
+constexpr Glass kLit{kBlack, 80, kWhite, 81, kWhite, 102, 10};
+constexpr Glass kClear{kBlack, 0, kWhite, 0, kWhite, 0, 0};
+constexpr Glass kPressed{kBlack, 80, kWhite, 81, kWhite, 10, 120};
 
 // Arc sizes of the rounded look: the fill's clip, the outer and the inner line.
 constexpr int kFillArc = 11;
@@ -63,11 +65,12 @@ bool Button::DrawBackground(ElementPaintContext& context, int state) {
   const bool rounded = Rounded() != 0;
 
   QRectF r = context.rect;
-  painter.save();
-  if (rounded) painter.setClipPath(OnPixelCentres(RoundRectPath(r, kFillArc)), Qt::ReplaceClip);
-  AdjustRect(r, 1, 1, -2, -2);
-  FillGradientRect(painter, r, ToArgb(glass.fill, glass.fillTopAlpha), ToArgb(glass.fill, glass.fillBottomAlpha));
-  painter.restore();
+  {
+    const PainterState saved(painter);
+    if (rounded) painter.setClipPath(OnPixelCentres(RoundRectPath(r, kFillArc)), Qt::ReplaceClip);
+    AdjustRect(r, 1, 1, -2, -2);
+    FillGradientRect(painter, r, ToArgb(glass.fill, glass.fillTopAlpha), ToArgb(glass.fill, glass.fillBottomAlpha));
+  }
 
   // The clear look's lines have alpha 0 (the outer one is even kBorderNone): nothing shows.
   const std::uint32_t outer = ToArgb(glass.outer, glass.outerAlpha);

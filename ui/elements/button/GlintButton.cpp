@@ -7,6 +7,7 @@
 
 #include "assets/Assets.h"
 #include "ui/core/ElementPaint.h"
+#include "ui/gfx/PainterState.h"
 #include "ui/gfx/Primitives.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/Messages.h"
@@ -78,10 +79,9 @@ bool GlintButton::DrawBackground(ElementPaintContext& context, int state) {
   QPainter& painter = *context.painter;
   DrawNineGrid(painter, GlintSkin::Get().Frame(state), context.rect, kFrameCentre);
   if (glintOn_) {
-    painter.save();
+    const PainterState saved(painter);
     painter.setClipPath(GlintRing(context.rect.width(), context.rect.height()));
     DrawGlintSpot(painter, static_cast<float>(glintSpot_.x()), static_cast<float>(glintSpot_.y()));
-    painter.restore();
   }
   return true;
 }

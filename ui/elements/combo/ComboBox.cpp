@@ -9,6 +9,7 @@
 #include "ui/core/ElementPaint.h"
 #include "ui/core/Framework.h"
 #include "ui/core/HostWindow.h"
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
 #include "ui/gfx/Images.h"
 #include "ui/gfx/Primitives.h"
@@ -22,13 +23,31 @@ using namespace platform;
 
 namespace {
 
-constexpr std::uint32_t kBlack = 0x000000;
 constexpr int kSkinOpacity = 244;
 const QRectF kSkinCentre(5, 5, 10, 16);
 constexpr int kSkinLookWidth = 20;
 constexpr int kSkinLookHeight = 26;
 constexpr int kArrowWidth = 15;
 constexpr int kArrowHeight = 12;
+
+// A place inside the box, in pixels: this far in from its left and top edges, this much narrower and lower.
+struct Inset {
+  int left = 0;
+  int top = 0;
+  int narrower = 0;
+  int lower = 0;
+};
+// The editable box's edit: inside the frame, clear of the arrow.
+constexpr Inset kEditInset{2, 4, 24, 8};
+// A plain box's caption (its top is centred on the line; see PaintContent).
+constexpr Inset kCaptionInset{4, 0, 24, 8};
+// The arrow is drawn at its own size, centred in a place this big whose left edge is kArrowPlaceRight in from the
+// box's right edge, centred vertically.
+constexpr int kArrowPlaceWidth = 19;
+constexpr int kArrowPlaceHeight = 22;
+constexpr int kArrowPlaceRight = 22;
+// A plain box's caption sits this much below the line centred in the box (half of it, plus it again).
+constexpr int kCaptionDrop = 3;
 
 // The skin's and the arrow's two looks, cut from the embedded pictures once and kept for the whole run; empty when
 // a picture does not decode (the box then draws its text alone).
@@ -107,7 +126,8 @@ void ComboBox::CreateEdit(int x, int y, int width, int height, bool visible) {
   options.borderColor = ToArgb(kBlack, 0);
   options.multiLine = false;
   options.visible = visible;
-  edit_->Create(Handle(), x + 2, y + 4, width - 24, height - 8, text_, options);
+  edit_->Create(Handle(), x + kEditInset.left, y + kEditInset.top, width - kEditInset.narrower,
+                height - kEditInset.lower, text_, options);
   edit_->SetOnChange([this](ElementHandle, ElementHandle) { EditChanged(); });
   const ChildEventHandler left = [this](ElementHandle, ElementHandle, std::uint32_t, WParam, LParam) { EditLeft(); };
   edit_->AddEventHandler(EXM_MOUSELEAVE, left);
@@ -148,8 +168,8 @@ LResult ComboBox::HandleMessage(std::uint32_t code, WParam, LParam lParam) {
     case EXM_RESIZED:
       if (EditIsLive()) {
         const QRectF& b = Bounds();
-        edit_->Move(static_cast<int>(b.x()) + 2, static_cast<int>(b.y()) + 4, static_cast<int>(b.width()) - 24,
-                    static_cast<int>(b.height()) - 8);
+        edit_->Move(static_cast<int>(b.x()) + kEditInset.left, static_cast<int>(b.y()) + kEditInset.top,
+                    static_cast<int>(b.width()) - kEditInset.narrower, static_cast<int>(b.height()) - kEditInset.lower);
       }
       break;
     case EXM_DISABLEDLOOK:
@@ -223,16 +243,17 @@ void ComboBox::PaintContent(ElementPaintContext& context) {
   const ComboArt& art = ComboArt::Get();
   if (const Image& skin = art.Skin(look)) DrawNineGrid(painter, skin, r, kSkinCentre, kSkinOpacity);
   if (const Image& arrow = art.Arrow(dropped_)) {
-    // At its own size, centred in the 19 x 22 place at the box's right end.
-    const QRectF place(r.x() + r.width() - 22, r.y() + (r.height() - 22) / 2, 19, 22);
+    const QRectF place(r.x() + r.width() - kArrowPlaceRight, r.y() + (r.height() - kArrowPlaceHeight) / 2,
+                       kArrowPlaceWidth, kArrowPlaceHeight);
     const QPointF at(place.x() + (place.width() - kArrowWidth) / 2, place.y() + (place.height() - kArrowHeight) / 2);
     DrawImagePart(painter, arrow, QRect(static_cast<int>(at.x()), static_cast<int>(at.y()), kArrowWidth, kArrowHeight));
   }
   if (!editable_) {
     TextStyle style;
     style.font = Framework::DefaultFont();
-    const double top = r.y() + (r.height() - style.LineHeight() - 3) / 2 + 3;
-    const QRectF caption(r.x() + 4, top, r.width() - 24, r.height() - 8);
+    const double top = r.y() + (r.height() - style.LineHeight() - kCaptionDrop) / 2 + kCaptionDrop;
+    const QRectF caption(r.x() + kCaptionInset.left, top, r.width() - kCaptionInset.narrower,
+                         r.height() - kCaptionInset.lower);
     DrawTextWithEffect(painter, caption, ToWide(text_), style.font, textColor_, format_, 0);
   }
 }

@@ -9,6 +9,7 @@
 #include "ui/core/PopupWindow.h"
 #include "ui/elements/combo/ComboBox.h"
 #include "ui/elements/list/List.h"
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
 #include "ui/gfx/Primitives.h"
 #include "ui/platform/Input.h"
@@ -24,8 +25,6 @@ namespace {
 constexpr int kRowHeight = 19;
 constexpr int kMaxHeight = 130;
 constexpr int kLayeredAlpha = 111;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kBlack = 0x000000;
 const QRectF kSkinCentre(5, 5, 10, 16);
 
 HostOptions DropDownLook() {
@@ -40,10 +39,7 @@ HostOptions DropDownLook() {
 }
 
 void DropDownBackground(Hwnd, QPainter& painter, int width, int height) {
-  painter.save();
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(QRect(0, 0, width, height), ColorFromArgb(ToArgb(kBlack, 0)));
-  painter.restore();
+  FillReplacing(painter, QRectF(0, 0, width, height), ToArgb(kBlack, 0));
   if (const Image& skin = ComboSkinLook(kComboHighlighted)) {
     DrawNineGrid(painter, skin, QRectF(0, 0, width, height), kSkinCentre);
   }

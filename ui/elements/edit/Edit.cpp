@@ -10,6 +10,7 @@
 #include "ui/core/HostWindow.h"
 #include "ui/elements/menu/PopupMenu.h"
 #include "ui/elements/messagebox/MessageBox.h"
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
 #include "ui/gfx/TextStyle.h"
 #include "ui/platform/Input.h"
@@ -23,8 +24,6 @@ using namespace platform;
 
 namespace {
 
-constexpr std::uint32_t kBlack = 0x000000;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr unsigned kBlinkPeriod = 500;           // ms
 constexpr std::uint64_t kTripleClickTime = 500;  // ms after a double click
 
@@ -379,10 +378,10 @@ void Edit::ShowContextMenu() {
   // The framework's entries: cut, copy, paste, a separator, select all. A chosen one comes back as WM_COMMAND
   // through the host to the focused element, this edit. The edit may be gone when Popup returns.
   PopupMenu menu = EditContextMenu();
-  menu.ItemState(1, states.cut);
-  menu.ItemState(2, states.copy);
-  menu.ItemState(3, states.paste);
-  menu.ItemState(5, states.selectAll);
+  menu.ItemState(kEditMenuCut, states.cut);
+  menu.ItemState(kEditMenuCopy, states.copy);
+  menu.ItemState(kEditMenuPaste, states.paste);
+  menu.ItemState(kEditMenuSelectAll, states.selectAll);
   menu.Popup(Window());
 }
 

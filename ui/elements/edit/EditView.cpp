@@ -14,7 +14,9 @@
 #include "ui/core/ElementPaint.h"
 #include "ui/core/HostWindow.h"
 #include "ui/elements/edit/Edit.h"
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
+#include "ui/gfx/PainterState.h"
 #include "ui/gfx/Primitives.h"
 #include "ui/platform/Input.h"
 
@@ -29,19 +31,14 @@ constexpr std::uint32_t kSelectionColour = 0xFE3399FFu;  // ToArgb(0xFF9933): re
 constexpr std::uint32_t kSelectedText = 0xFEFFFFFFu;
 constexpr std::uint32_t kCaretColour = 0xE6000000u;  // black at alpha 230
 
+// The edit's boxes, in pixels: the inner box (the focus outline's) kInnerInset in from every side; in a single-line
+// edit only kLineRoom higher than the font, centred; the text box kTextDrop lower than the inner box (and in a
+// multi-line edit as much shorter, so that both end at the same place).
+constexpr int kInnerInset = 2;
+constexpr int kLineRoom = 3;
+constexpr int kTextDrop = 1;
+
 QRectF ToRect(const EditBox& box) { return QRectF(box.x, box.y, box.width, box.height); }
-
-// Keeps the painter's clip for its lifetime.
-class ClipScope {
- public:
-  explicit ClipScope(QPainter& painter) : painter_(painter) { painter_.save(); }
-  ~ClipScope() { painter_.restore(); }
-  ClipScope(const ClipScope&) = delete;
-  ClipScope& operator=(const ClipScope&) = delete;
-
- private:
-  QPainter& painter_;
-};
 
 }  // namespace
 
@@ -83,15 +80,15 @@ std::vector<QRectF> Edit::RangeRows(const std::u16string& text, int first, int c
 }
 
 void Edit::ComputeBoxes() {
-  QRectF inner(2, 2, Width() - 4, Height() - 4);
+  QRectF inner(kInnerInset, kInnerInset, Width() - 2 * kInnerInset, Height() - 2 * kInnerInset);
   if (!multiLine_) {
-    const int h = static_cast<int>(FontHeight() + 3);
+    const int h = static_cast<int>(FontHeight() + kLineRoom);
     inner.moveTop(inner.y() + std::trunc((inner.height() - h) / 2));
     inner.setHeight(h);
   }
   innerBox_ = inner;
-  innerBox_.moveTop(inner.y() + 1);
-  if (multiLine_) innerBox_.setHeight(inner.height() - 1);
+  innerBox_.moveTop(inner.y() + kTextDrop);
+  if (multiLine_) innerBox_.setHeight(inner.height() - kTextDrop);
   textBox_ = innerBox_;
 }
 
@@ -162,8 +159,8 @@ void Edit::PaintContent(ElementPaintContext& context) {
   const ExHostWindow* host = Host();
   if (host != nullptr && host->KeyboardFocus() == Handle()) {
     QRectF inner = innerBox_;
-    inner.moveTop(innerBox_.y() - 1);
-    if (multiLine_) inner.setHeight(innerBox_.height() + 1);
+    inner.moveTop(innerBox_.y() - kTextDrop);
+    if (multiLine_) inner.setHeight(innerBox_.height() + kTextDrop);
     DrawBorder(painter, inner, kBorderDashed);
   }
 }
@@ -179,9 +176,9 @@ void Edit::DrawComposition(QPainter& painter) {
   oneLine.flags |= kFormatNoWrap;
   const QRectF size = MeasureFormattedText(composing, font_, QRectF(), oneLine);
   const QRectF box(caretBox_.x(), caretBox_.y() + 2, size.width() + 1, model_.LineHeight());
-  const ClipScope scope(painter);
+  const PainterState saved(painter);
   painter.setClipRect(textBox_, Qt::IntersectClip);
-  painter.fillRect(box, ColorFromArgb(ToArgb(0xFFFFFF)));
+  painter.fillRect(box, ColorFromArgb(ToArgb(kWhite)));
   DrawFormattedText(painter, composing, font_, box, oneLine, ColorFromArgb(textColor_));
   DrawLineColored(painter, textColor_, static_cast<float>(box.x()), static_cast<float>(box.bottom() - 1),
                   static_cast<float>(box.right()), static_cast<float>(box.bottom() - 1));
@@ -208,7 +205,7 @@ void Edit::DrawLine(int line, QPainter& painter) {
   const QRectF r = LineRect(line);
   std::u16string t = Display(line);
   if (t.empty()) t.push_back(u' ');
-  const ClipScope scope(painter);
+  const PainterState saved(painter);
   painter.setClipRect(textBox_, Qt::IntersectClip);
   DrawFormattedText(painter, t, font_, r, format_, ColorFromArgb(textColor_));
 

@@ -7,6 +7,7 @@
 #include "ui/core/Framework.h"
 #include "ui/core/HostWindow.h"
 #include "ui/gfx/Graphics.h"
+#include "ui/gfx/PainterState.h"
 #include "ui/gfx/Primitives.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/Messages.h"
@@ -104,7 +105,7 @@ void Label::SetCaption(std::u16string caption, const std::optional<LabelTransiti
   // A transition needs frames and time between them (a negative interval would never tick); without them the
   // caption changes at once.
   if (transition && transition->frames > 0 && transition->interval > 0) {
-    TransitionStyle(transition->style);
+    TransitionStyle(transition->Style());
     transitionPending_ = true;
     pendingFrames_ = transition->frames;
     pendingInterval_ = transition->interval;
@@ -225,10 +226,11 @@ void Label::PaintContent(ElementPaintContext& context) {
     FillGradientRect(painter, local, gradientStart_, gradientEnd_, gradientMode_);
 
   if (!text_.empty()) {
-    painter.save();
-    painter.setClipRect(CaptionInset(w, h));
-    style_.DrawCaption(painter, TextRect(local), text_, format_, CaptionColour(style_, Window(), Bounds()));
-    painter.restore();
+    {
+      const PainterState saved(painter);
+      painter.setClipRect(CaptionInset(w, h));
+      style_.DrawCaption(painter, TextRect(local), text_, format_, CaptionColour(style_, Window(), Bounds()));
+    }
     if (context.host->KeyboardFocus() == Handle()) DrawBorder(painter, local, kBorderDashed);
   }
 }

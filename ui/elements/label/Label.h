@@ -17,6 +17,7 @@
 #include <string>
 
 #include "ui/core/Element.h"
+#include "ui/core/Transition.h"
 #include "ui/gfx/StringFormat.h"
 #include "ui/gfx/TextStyle.h"
 
@@ -49,12 +50,8 @@ struct LabelOptions {
   bool visible = true;
 };
 
-// A caption change played by the host: style 0 cross-fade, 1 slide down, 2 slide up, 3 slide right, 4 slide left.
-struct LabelTransition {
-  int style = 0;
-  int frames = 5;
-  int interval = 60;  // ms between frames
-};
+// A caption change played by the host.
+using LabelTransition = TransitionRequest;
 
 class Label : public ExElement {
  public:

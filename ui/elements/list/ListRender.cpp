@@ -11,6 +11,7 @@
 #include "ui/core/ElementPaint.h"
 #include "ui/core/HostWindow.h"
 #include "ui/elements/list/List.h"
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
 #include "ui/gfx/Primitives.h"
 
@@ -23,13 +24,6 @@ constexpr std::uint32_t kLineColour = 0x33000000u;    // black alpha 51
 constexpr std::uint32_t kHeaderTop = 0xCCFFFFFFu;     // white alpha 204
 constexpr std::uint32_t kHeaderBottom = 0x99FFFFFFu;  // white alpha 153
 constexpr std::uint32_t kInnerBorder = 0x33FFFFFFu;   // white alpha 51
-
-void ClearRect(QPainter& painter, const QRectF& rect, std::uint32_t argb) {
-  painter.save();
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(rect, ColorFromArgb(argb));
-  painter.restore();
-}
 
 QSizeF IconSizeOf(const Image* icon) {
   return icon != nullptr ? QSizeF(ImageWidth(*icon), ImageHeight(*icon)) : QSizeF(0, 0);
@@ -150,7 +144,7 @@ void List::RenderBackground() {
   QPainter painter;
   if (!BeginSurfacePainting(painter, backBuffer_)) return;
   const QRectF whole(LogicalRect(backBuffer_));
-  if (backColor_ != 0) ClearRect(painter, whole, backColor_);
+  if (backColor_ != 0) FillReplacing(painter, whole, backColor_);
   if (borderColor_ != 0) {
     DrawBorder(painter, whole, borderColor_);
     if (!IsBorderStyle(borderColor_)) DrawBorder(painter, whole.adjusted(1, 1, -1, -1), kInnerBorder);
@@ -183,7 +177,7 @@ void List::RenderHeader(bool rebuild) {
   QPainter painter;
   if (hideHeader_ || !BeginSurfacePainting(painter, headerBuffer_)) return;
   const QRectF whole(0, 0, width, height);
-  ClearRect(painter, whole, 0);
+  FillReplacing(painter, whole, 0);
   FillGradientRect(painter, whole, kHeaderTop, kHeaderBottom, 1);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   int x = 0;
@@ -254,12 +248,12 @@ void List::RenderRow(int row, bool immediate) {
     QPainter painter;
     if (!BeginSurfacePainting(painter, rowsBuffer_)) return;
     painter.setClipRect(rect);
-    ClearRect(painter, rect, 0);
+    FillReplacing(painter, rect, 0);
     if (ValidRow(row)) {
       const ListRow& data = At(row);
       std::uint32_t text = data.textColor;
       std::uint32_t fill = 0;
-      const std::uint32_t background = Host() != nullptr ? Host()->BackgroundColour() : 0xFFFFFFu;
+      const std::uint32_t background = Host() != nullptr ? Host()->BackgroundColour() : kWhite;
       if (data.state == kRowHovered) {
         fill = hoverFill_ != 0 ? hoverFill_ : ToArgb(background, 51);
         if (hoverTextColor_ != 0) text = hoverTextColor_;
@@ -285,7 +279,7 @@ void List::RenderRow(int row, bool immediate) {
       int columnsWidth = 0;
       for (const ListColumn& column : columns_) columnsWidth += column.width;
       if (viewMode_ == 0) {
-        ClearRect(painter, rect, fill);
+        FillReplacing(painter, rect, fill);
         int x = 0;
         for (int column = 1; column <= ColumnCount(); ++column) {
           const int width = columns_[static_cast<std::size_t>(column - 1)].width;
@@ -303,7 +297,7 @@ void List::RenderRow(int row, bool immediate) {
         }
       } else if (ValidColumn(1)) {
         const QRectF inner = viewMode_ == 1 ? rect.adjusted(1, 1, -1, -1) : rect;
-        ClearRect(painter, inner, fill);
+        FillReplacing(painter, inner, fill);
         drawCell(1, inner, static_cast<IconLayout>(itemArrangement_), viewMode_ == 2 ? 2.0f : 0.0f,
                  viewMode_ == 1 ? 3.0f : 0.0f, 2, true);
       }

@@ -8,7 +8,9 @@
 #include "ui/core/FrameworkWindow.h"
 #include "ui/core/HostWindow.h"
 #include "ui/elements/menu/PopupMenu.h"
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
+#include "ui/gfx/PainterState.h"
 #include "ui/gfx/Primitives.h"
 #include "ui/gfx/TextStyle.h"
 #include "ui/platform/Input.h"
@@ -26,9 +28,6 @@ constexpr unsigned kCloseDelay = 300;  // after closing a sub-menu, the entry un
 constexpr int kCaptionLeft = 30;
 constexpr int kArrowRoom = 12;
 const QRect kIconBox(2, 1, 20, 20);
-
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kBlack = 0x000000;
 
 // The colour at `share` of its alpha.
 std::uint32_t Fainter(std::uint32_t argb, double share) {
@@ -222,10 +221,9 @@ void MenuItem::PaintEntry(ElementPaintContext& context, bool highlighted) {
   const Image icon = record_.state == kMenuItemChecked ? LoadImageFromMemory(assets::MenuCheckMark(), true, false)
                                                        : LoadImageFromMemory(record_.icon, false, false);
   if (icon) {
-    painter.save();
+    const PainterState saved(painter);
     painter.setClipRect(kIconBox);
     DrawImagePart(painter, icon, kIconBox);
-    painter.restore();
   }
 }
 

@@ -12,6 +12,7 @@
 #include "ui/core/HostWindow.h"
 #include "ui/core/PopupWindow.h"
 #include "ui/elements/menu/MenuLayout.h"
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
 #include "ui/gfx/Primitives.h"
 #include "ui/platform/Input.h"
@@ -42,7 +43,7 @@ QFont ScreenFont() { return QFontDatabase::systemFont(QFontDatabase::GeneralFont
 
 HostOptions MenuLook() {
   HostOptions options;
-  options.backgroundColour = 0xFFFFFF;
+  options.backgroundColour = kWhite;
   options.styleFlags = HostStyle::kNone;
   options.layeredAlpha = kLayeredAlpha;
   options.frameStyle = FrameStyle::kNone;
@@ -176,15 +177,20 @@ std::vector<std::uint8_t> PopupMenu::ItemIcon(int index, std::optional<std::span
   return item.icon;
 }
 
-void MenuBackground(Hwnd, QPainter& painter, int width, int height) {
-  constexpr std::uint32_t kWhite = 0xFFFFFF;
-  constexpr std::uint32_t kBlack = 0x000000;
-  painter.save();
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(QRect(0, 0, width, height), ColorFromArgb(ToArgb(kWhite, 0)));
-  painter.restore();
+namespace {
 
-  QRectF panel(6, 6, width - 12, height - 12);
+// The popup's background, in pixels: the white panel kPanelInset in from the window's sides (the shadow's rings
+// around it), and the icon column kIconColumnInset in from its left, top and bottom, kIconColumnWidth wide.
+constexpr int kPanelInset = 6;
+constexpr int kIconColumnInset = 8;
+constexpr int kIconColumnWidth = 24;
+
+}  // namespace
+
+void MenuBackground(Hwnd, QPainter& painter, int width, int height) {
+  FillReplacing(painter, QRectF(0, 0, width, height), ToArgb(kWhite, 0));
+
+  QRectF panel(kPanelInset, kPanelInset, width - 2 * kPanelInset, height - 2 * kPanelInset);
   FillRoundRect(painter, panel, 4, ToArgb(kWhite, 234));
   // The shadow: rings one pixel further out each, rounder and fainter.
   struct Ring {
@@ -196,7 +202,8 @@ void MenuBackground(Hwnd, QPainter& painter, int width, int height) {
     panel.adjust(-1, -1, 1, 1);
   }
 
-  const QPainterPath column = RoundRectPath(QRectF(8, 8, 24, height - 16), 3);
+  const QPainterPath column =
+      RoundRectPath(QRectF(kIconColumnInset, kIconColumnInset, kIconColumnWidth, height - 2 * kIconColumnInset), 3);
   const QColor columnColour = ColorFromArgb(ToArgb(0xECE4D1));
   const ShapeScope shapes(painter);
   painter.fillPath(column, columnColour);

@@ -96,5 +96,10 @@ void MenuBackground(Hwnd window, QPainter& painter, int width, int height);
 // The edit's context menu, with the framework's entries (cut, copy, paste, a separator, select all; the command
 // ids are the keys of their shortcuts).
 PopupMenu EditContextMenu();
+// The entries' positions in it (the separator is 4).
+inline constexpr int kEditMenuCut = 1;
+inline constexpr int kEditMenuCopy = 2;
+inline constexpr int kEditMenuPaste = 3;
+inline constexpr int kEditMenuSelectAll = 5;
 
 }  // namespace qingli::ui

@@ -16,6 +16,7 @@
 #include "ui/elements/button/TextButton.h"
 #include "ui/elements/label/Label.h"
 #include "ui/gfx/Images.h"
+#include "ui/gfx/PainterState.h"
 #include "ui/gfx/Primitives.h"
 #include "ui/platform/Input.h"
 #include "ui/platform/MessageLoop.h"
@@ -32,7 +33,9 @@ constexpr int kBoxWidth = 320;
 constexpr int kBoxHeight = 150;
 constexpr int kButtonPitch = 75;  // from one button's left edge to the next
 constexpr int kButtonWidth = 70;
-constexpr int kButtonRise = 35;                         // from a button's top to the box's bottom edge
+constexpr int kButtonRise = 35;  // from a button's top to the box's bottom edge
+// Where a resized box puts the button at position p: its left edge at width - p * kButtonPitch - this.
+constexpr int kPlacedButtonRight = 10;
 constexpr std::uint32_t kDefaultLookColour = 0xFF8800;  // RGB(0, 136, 255)
 constexpr int kDefaultLookAlpha = 210;
 
@@ -117,23 +120,44 @@ std::string BoxReference(Hwnd box) { return NumberToText(static_cast<std::int64_
 void DrawSkinBand(QPainter& painter, const Image& skin, const QRect& destination, int y, int height) {
   if (destination.width() <= 0 || destination.height() <= 0) return;
   if (height >= 0) return DrawImagePart(painter, skin, destination, QRect(0, y, 1, height));
-  painter.save();
+  const PainterState saved(painter);
   painter.translate(0, 2 * destination.y() + destination.height());
   painter.scale(1, -1);
   DrawImagePart(painter, skin, destination, QRect(0, y + height, 1, -height));
-  painter.restore();
 }
+
+// The frame's skin, kFrameInset in from the box's sides, in three bands: the top one kTopBandHeight high, the
+// bottom one kBottomBandHeight high, the middle one stretched between them. Each draws rows of the skin picture:
+// the first and how many (a negative count: the rows above the first, upside down).
+constexpr int kFrameInset = 7;
+constexpr int kTopBandHeight = 96;
+constexpr int kBottomBandHeight = 35;
+struct SkinRows {
+  int first;
+  int count;
+};
+constexpr SkinRows kTopBandRows{0, 96};
+constexpr SkinRows kMiddleBandRows{97, -21};
+constexpr SkinRows kBottomBandRows{129, 31};
+// The icon's place in the box; the sprite holds the icons side by side in cells of its size.
+const QRect kIconPlace(30, 40, 40, 40);
 
 // The box's skin-painted routine: the frame's three bands over the owner's background, then the icon.
 void PaintBoxSkin(Hwnd window, QPainter& painter, int width, int height) {
   const Image frame = LoadImageFromMemory(assets::MessageBoxFrame(), true, false);
-  DrawSkinBand(painter, frame, QRect(7, 7, width - 14, 96), 0, 96);
-  DrawSkinBand(painter, frame, QRect(7, 103, width - 14, height - 145), 97, -21);
-  DrawSkinBand(painter, frame, QRect(7, height - 42, width - 14, 35), 129, 31);
+  const int bandWidth = width - 2 * kFrameInset;
+  const int middleTop = kFrameInset + kTopBandHeight;
+  const int bottomTop = height - kFrameInset - kBottomBandHeight;
+  for (const auto& [place, rows] :
+       {std::pair{QRect(kFrameInset, kFrameInset, bandWidth, kTopBandHeight), kTopBandRows},
+        std::pair{QRect(kFrameInset, middleTop, bandWidth, bottomTop - middleTop), kMiddleBandRows},
+        std::pair{QRect(kFrameInset, bottomTop, bandWidth, kBottomBandHeight), kBottomBandRows}}) {
+    DrawSkinBand(painter, frame, place, rows.first, rows.count);
+  }
   if (GetProp(window, kPropFlags) != kRoleMessageBox) return;
   if (const std::intptr_t icon = GetProp(window, kPropMessageBox); icon != 0) {
     const Image sprite = LoadImageFromMemory(assets::MessageBoxIcons(), true, false);
-    DrawImagePart(painter, sprite, QRect(30, 40, 40, 40), QRect(IconCellLeft(icon), 0, 40, 40));
+    DrawImagePart(painter, sprite, kIconPlace, QRect(IconCellLeft(icon), 0, kIconPlace.width(), kIconPlace.height()));
   }
 }
 
@@ -143,7 +167,7 @@ void PlaceButtons(Hwnd window, int width, int height) {
        handle = FindElement(window, 0, handle, kKindTextElement, true)) {
     ExElement* button = FindElementByHandle(handle);
     if (const std::optional<ButtonTag> tag = ParseTag(button->Tag())) {
-      button->Move(width - tag->position * kButtonPitch - 10, height - kButtonRise);
+      button->Move(width - tag->position * kButtonPitch - kPlacedButtonRight, height - kButtonRise);
     }
   }
 }

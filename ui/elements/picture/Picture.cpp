@@ -160,7 +160,7 @@ const std::vector<std::uint8_t>& Picture::Image(std::span<const std::uint8_t> by
   transitionStyle_ = transition ? transition->style : -1;
   if (transition) {
     // Set even when the paint comes later: that paint plays the transition, whose end lets the frames go on.
-    TransitionStyle(transition->style);
+    TransitionStyle(transition->Style());
     TransitionFrames(transition->frames, transition->interval);
   }
   // A copy first: `bytes` may be this picture's own.

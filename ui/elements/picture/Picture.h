@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ui/core/Element.h"
+#include "ui/core/Transition.h"
 #include "ui/gfx/Images.h"
 #include "ui/gfx/PictureLook.h"
 
@@ -36,12 +37,8 @@ struct PictureOptions {
   bool visible = true;
 };
 
-// An image change played by the host: style 0 cross-fade, 1 slide down, 2 slide up, 3 slide right, 4 slide left.
-struct PictureTransition {
-  int style = 0;
-  int frames = 5;
-  int interval = 60;  // ms between frames
-};
+// An image change played by the host.
+using PictureTransition = TransitionRequest;
 
 class Picture : public ExElement {
  public:

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ui/core/ElementPaint.h"
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
 #include "ui/gfx/Primitives.h"
 #include "ui/platform/MessageLoop.h"
@@ -24,7 +25,6 @@ constexpr int kFadeFrames = 5;
 constexpr int kMinimumThumb = 30;
 constexpr int kArcSize = 6;
 constexpr int kArrowArcSize = 4;
-constexpr std::uint32_t kBlack = 0x000000;
 
 // How much of the thumb shows: its fill and outline alphas.
 struct ThumbLook {

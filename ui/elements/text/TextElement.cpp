@@ -6,7 +6,9 @@
 #include "ui/core/ElementPaint.h"
 #include "ui/core/Framework.h"
 #include "ui/core/HostWindow.h"
+#include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
+#include "ui/gfx/PainterState.h"
 #include "ui/gfx/Primitives.h"
 #include "ui/platform/MessageLoop.h"
 #include "ui/platform/Messages.h"
@@ -32,8 +34,6 @@ struct Palette {
 };
 
 constexpr std::uint32_t kPanel = 0xECECEC;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kBlack = 0x000000;
 
 Palette PaletteOf(int state) {
   switch (state) {
@@ -213,27 +213,29 @@ void TextElement::PaintContent(ElementPaintContext& context) {
 
   if (!DrawBackground(context, state_)) DrawDefaultBackground(context, state_);
 
-  painter.save();
-  painter.setClipRect(local.adjusted(1, 1, -1, -1));
-  Image icon = icon_.empty() ? Image() : LoadImageFromMemory(icon_, false, false);
-  const QSizeF iconSize(ImageWidth(icon), ImageHeight(icon));
-  const QSizeF textSize =
-      MeasureTextBounds(text_, style_.font, format_, 0, static_cast<int>(text_.size()), local.adjusted(1, 1, -1, -1))
-          .value_or(QRectF())
-          .size();
-  IconTextLayout placed = LayoutIconText(iconSize, iconLayout_, local, textSize, static_cast<float>(offsetX_),
-                                         static_cast<float>(offsetY_), static_cast<float>(iconGap_));
-  if (state_ == kStatePressed) {
-    placed.text.translate(1, 1);
-    placed.icon.translate(1, 1);
+  bool noFocusRectangle = false;
+  {
+    const PainterState saved(painter);
+    painter.setClipRect(local.adjusted(1, 1, -1, -1));
+    Image icon = icon_.empty() ? Image() : LoadImageFromMemory(icon_, false, false);
+    const QSizeF iconSize(ImageWidth(icon), ImageHeight(icon));
+    const QSizeF textSize =
+        MeasureTextBounds(text_, style_.font, format_, 0, static_cast<int>(text_.size()), local.adjusted(1, 1, -1, -1))
+            .value_or(QRectF())
+            .size();
+    IconTextLayout placed = LayoutIconText(iconSize, iconLayout_, local, textSize, static_cast<float>(offsetX_),
+                                           static_cast<float>(offsetY_), static_cast<float>(iconGap_));
+    if (state_ == kStatePressed) {
+      placed.text.translate(1, 1);
+      placed.icon.translate(1, 1);
+    }
+    noFocusRectangle = AdjustLayout(placed.text, placed.icon);
+    DrawImageNatural(painter, icon, placed.icon, true);
+    ReleaseImage(icon);
+    if (!text_.empty()) {
+      style_.DrawCaption(painter, placed.text, text_, format_, CaptionColour(style_, Window(), Bounds()));
+    }
   }
-  const bool noFocusRectangle = AdjustLayout(placed.text, placed.icon);
-  DrawImageNatural(painter, icon, placed.icon, true);
-  ReleaseImage(icon);
-  if (!text_.empty()) {
-    style_.DrawCaption(painter, placed.text, text_, format_, CaptionColour(style_, Window(), Bounds()));
-  }
-  painter.restore();
 
   if (!noFocusRectangle && context.host->KeyboardFocus() == Handle()) {
     DrawBorder(painter, QRectF(2, 2, local.width() - 4, local.height() - 5), kBorderDashed);
@@ -247,12 +249,13 @@ void TextElement::DrawDefaultBackground(ElementPaintContext& context, int state)
   const bool rounded = rounded_ != 0;
   QRectF g(0, 0, local.width(), local.height() - 1);
 
-  painter.save();
-  if (rounded) painter.setClipPath(OnPixelCentres(RoundRectPath(local, 4)));
-  FillRoundRect(painter, g, 3, palette.fill);
-  const std::uint32_t background = context.host->BackgroundColour();
-  FillGradientRect(painter, g, ToArgb(background, palette.gradientTop), ToArgb(background, palette.gradientBottom));
-  painter.restore();
+  {
+    const PainterState saved(painter);
+    if (rounded) painter.setClipPath(OnPixelCentres(RoundRectPath(local, 4)));
+    FillRoundRect(painter, g, 3, palette.fill);
+    const std::uint32_t background = context.host->BackgroundColour();
+    FillGradientRect(painter, g, ToArgb(background, palette.gradientTop), ToArgb(background, palette.gradientBottom));
+  }
 
   if (rounded) {
     DrawRoundRectOutline(painter, g, 3, palette.outer);
