@@ -13,6 +13,17 @@ constexpr std::uint32_t kTransientClearedStyle = 0x804B0;
 
 }  // namespace
 
+HostOptions PopupWindow::TransientLook(int layeredAlpha) {
+  HostOptions options;
+  options.styleFlags = HostStyle::kNone;
+  options.layeredAlpha = layeredAlpha;
+  options.frameStyle = FrameStyle::kNone;
+  options.presentOption = 0;
+  options.resizable = false;
+  options.dragAnywhere = false;
+  return options;
+}
+
 PopupWindow::PopupWindow(const Options& options) : transient_(options.transient) {
   FrameworkWindowOptions window{.parent = options.owner,
                                 .title = options.title,

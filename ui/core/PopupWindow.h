@@ -31,6 +31,10 @@ class PopupWindow {
     std::function<void(Hwnd)> prepare;
   };
 
+  // The host look of a transient popup: no caption, no frame (its skin painting is the whole window), layered at
+  // `layeredAlpha`, neither resized nor dragged.
+  static HostOptions TransientLook(int layeredAlpha);
+
   explicit PopupWindow(const Options& options);
   ~PopupWindow();
   PopupWindow(const PopupWindow&) = delete;

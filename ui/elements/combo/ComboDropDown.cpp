@@ -27,17 +27,6 @@ constexpr int kMaxHeight = 130;
 constexpr int kLayeredAlpha = 111;
 const QRectF kSkinCentre(5, 5, 10, 16);
 
-HostOptions DropDownLook() {
-  HostOptions options;
-  options.styleFlags = HostStyle::kNone;
-  options.layeredAlpha = kLayeredAlpha;
-  options.frameStyle = FrameStyle::kNone;
-  options.presentOption = 0;
-  options.resizable = false;
-  options.dragAnywhere = false;
-  return options;
-}
-
 void DropDownBackground(Hwnd, QPainter& painter, int width, int height) {
   FillReplacing(painter, QRectF(0, 0, width, height), ToArgb(kBlack, 0));
   if (const Image& skin = ComboSkinLook(kComboHighlighted)) {
@@ -64,7 +53,7 @@ int DropDown(Hwnd owner, const QRectF& bounds, const std::vector<std::string>& i
                      .title = kComboTitle,
                      .bounds = QRect(x, y, width, height),
                      .role = kRoleDropDown,
-                     .look = DropDownLook(),
+                     .look = PopupWindow::TransientLook(kLayeredAlpha),
                      .paintSkin = DropDownBackground,
                      .prepare = {}});
   if (!popup.Opened()) return 0;

@@ -42,14 +42,8 @@ ElementHandle ElementUnderPointer(Hwnd owner) {
 QFont ScreenFont() { return QFontDatabase::systemFont(QFontDatabase::GeneralFont); }
 
 HostOptions MenuLook() {
-  HostOptions options;
+  HostOptions options = PopupWindow::TransientLook(kLayeredAlpha);
   options.backgroundColour = kWhite;
-  options.styleFlags = HostStyle::kNone;
-  options.layeredAlpha = kLayeredAlpha;
-  options.frameStyle = FrameStyle::kNone;
-  options.presentOption = 0;
-  options.resizable = false;
-  options.dragAnywhere = false;
   return options;
 }
 
