@@ -163,7 +163,6 @@ class DbConnectionAccess {
                          OrNull(params.database), params.port, OrNull(params.socket),
                          CLIENT_FOUND_ROWS | CLIENT_MULTI_RESULTS) == nullptr) {
       DbConnection failed;
-      failed.insecure_ = api->errorNumber(mysql) == CR_SSL_CONNECTION_ERROR;
       failed.connectErrorNumber_ = api->errorNumber(mysql);
       return failed;
     }
@@ -185,7 +184,7 @@ class DbConnectionAccess {
     if (!connection.lost_) return true;
     if (connection.inTransaction_) return false;
     DbConnection fresh = Open(connection.params_);
-    connection.insecure_ = fresh.insecure_;
+    connection.connectErrorNumber_ = fresh.connectErrorNumber_;
     if (!fresh) return false;
     connection.mysql_ = std::move(fresh.mysql_);
     connection.lost_ = false;
@@ -213,7 +212,9 @@ class DbConnectionAccess {
   }
 
   static bool FailedWithoutNumber(const DbConnection& connection) { return connection.failedWithoutNumber_; }
-  static bool Insecure(const DbConnection& connection) { return connection.insecure_; }
+  static bool Insecure(const DbConnection& connection) {
+    return connection.connectErrorNumber_ == CR_SSL_CONNECTION_ERROR;
+  }
   static unsigned ConnectErrorNumber(const DbConnection& connection) { return connection.connectErrorNumber_; }
   static void SetInTransaction(DbConnection& connection, bool open) { connection.inTransaction_ = open; }
   static void SetResume(DbConnection& connection, std::function<bool(DbConnection&)> resume) {

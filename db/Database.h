@@ -66,7 +66,6 @@ class DbConnection {
   DbError lastError_ = DbError::kNone;
   unsigned lastErrorNumber_ = 0;
   std::uint64_t lockConflicts_ = 0;
-  bool insecure_ = false;
   unsigned connectErrorNumber_ = 0;
 };
 

@@ -107,7 +107,7 @@ void Edit::Store(const std::string& text, const EditOptions& options) {
 LResult Edit::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) {
   // Keys and characters reached OnKey and OnChar first, which asked the hook.
   if (const std::optional<LResult> answer = std::exchange(hookAnswer_, std::nullopt)) return *answer;
-  if (hook_ && !InputEventOf(code, wParam, lParam).has_value()) {
+  if (hook_ && !IsKeyboardCode(code)) {
     const LResult answer = hook_(Handle(), code, wParam, lParam);
     if (answer != -1) return answer;
   }
@@ -383,6 +383,11 @@ void Edit::ShowContextMenu() {
   menu.ItemState(kEditMenuPaste, states.paste);
   menu.ItemState(kEditMenuSelectAll, states.selectAll);
   menu.Popup(Window());
+}
+
+bool Edit::IsKeyboardCode(std::uint32_t code) {
+  return code == WM_KEYDOWN || code == WM_KEYUP || code == WM_SYSKEYDOWN || code == WM_SYSKEYUP || code == WM_CHAR ||
+         code == WM_SYSCHAR;
 }
 
 bool Edit::Hooked(const KeyEvent& event) {

@@ -171,6 +171,8 @@ class Edit final : public ExElement {
   void OnSetFocus();
   void OnKillFocus();
   void ShowContextMenu();
+  // The codes OnKey and OnChar see (and ask the hook about) before HandleMessage.
+  static bool IsKeyboardCode(std::uint32_t code);
   // Whether the hook answered the key or character; its answer is kept for HandleMessage.
   bool Hooked(const KeyEvent& event);
   // A key pressed: true when the edit used it.

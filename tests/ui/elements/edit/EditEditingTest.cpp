@@ -121,6 +121,22 @@ TEST_F(EditTest, ASingleLineSwallowsEnterAndIgnoresUpAndDown) {
   EXPECT_EQ(edit.SendEvent(WM_KEYDOWN, VK_TAB, 1), -1) << "Tab is left to the host";
 }
 
+TEST_F(EditTest, TheHookSeesEveryEventOnceAndItsAnswerEndsIt) {
+  Make("abc");
+  std::vector<std::uint32_t> seen;
+  edit.SetHook([&](ElementHandle, std::uint32_t code, WParam wParam, LParam) -> LResult {
+    if (code == WM_KEYDOWN || code == WM_CHAR || code == WM_LBUTTONDOWN) seen.push_back(code);
+    return code == WM_CHAR && wParam == 'x' ? 7 : -1;
+  });
+  Key(VK_END);
+  EXPECT_EQ(edit.SendEvent(WM_CHAR, 'x', 1), 7) << "the hook's answer";
+  EXPECT_EQ(edit.Text(), "abc") << "a character the hook answered is not typed";
+  edit.SendEvent(WM_CHAR, 'y', 1);
+  EXPECT_EQ(edit.Text(), "abcy");
+  edit.SendEvent(WM_LBUTTONDOWN, 0, platform::MakeLParam(kX + 5, kY + 5));
+  EXPECT_EQ(seen, (std::vector<std::uint32_t>{WM_KEYDOWN, WM_CHAR, WM_CHAR, WM_LBUTTONDOWN}));
+}
+
 TEST_F(EditTest, ShiftExtendsTheSelectionAndTheClipboardKeysUseIt) {
   MakeMulti(Gbk("ab中\r\ncd"));
   QtKey(Qt::Key_Right, Qt::ShiftModifier);
