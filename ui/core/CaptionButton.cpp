@@ -1,5 +1,8 @@
 #include "ui/core/CaptionButton.h"
 
+#include <QAccessibleActionInterface>
+
+#include "ui/core/Accessible.h"
 #include "ui/core/ElementPaint.h"
 #include "ui/core/Framework.h"
 #include "ui/platform/MessageLoop.h"
@@ -97,6 +100,27 @@ void ExCaptionButton::OnMouseDown(const MouseEvent& event) {
 
 void ExCaptionButton::OnMouseUp(const MouseEvent& event) {
   if (event.Button() == MouseButton::kLeft) SetLook(1, false, 0);
+}
+
+AccessibleInfo ExCaptionButton::Describe() const {
+  AccessibleInfo info = ExElement::Describe();
+  info.role = QAccessible::Button;
+  info.actions = QStringList{QAccessibleActionInterface::pressAction()};
+  if (!info.description.isEmpty()) return info;
+  switch (role_) {
+    case CaptionRole::kClose:
+      info.name = QStringLiteral("关闭");
+      break;
+    case CaptionRole::kMaximize:
+      info.name = IsZoomed(Window()) ? QStringLiteral("还原") : QStringLiteral("最大化");
+      break;
+    case CaptionRole::kMinimize:
+      info.name = QStringLiteral("最小化");
+      break;
+    default:
+      break;
+  }
+  return info;
 }
 
 void ExCaptionButton::SetLook(int look, bool force, int frames) {

@@ -18,6 +18,8 @@ class ExCaptionButton final : public ExElement {
   // Draws the button in `look` (0 normal, 1 hover, 2 pressed), as a cross-fade of `frames` 60 ms frames when
   // frames is not 0. Nothing when the look is already shown and not forced.
   void SetLook(int look, bool force, int frames);
+  // A push button named by its window command (关闭, 最大化 or 还原, 最小化) unless it has a tooltip.
+  AccessibleInfo Describe() const override;
 
  protected:
   LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;

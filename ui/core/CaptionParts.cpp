@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "common/Gbk.h"
+#include "common/GbkQString.h"
+#include "ui/core/Accessible.h"
 #include "ui/core/ElementPaint.h"
 #include "ui/core/Framework.h"
 #include "ui/core/HostWindow.h"
@@ -16,6 +18,12 @@
 namespace qingli::ui {
 
 using namespace platform;
+
+AccessibleInfo CaptionIcon::Describe() const {
+  AccessibleInfo info = ExElement::Describe();
+  info.role = QAccessible::Graphic;
+  return info;
+}
 
 ElementHandle CaptionIcon::Create(Hwnd window, const QRectF& bounds, const QImage& icon) {
   icon_ = IconToBitmap(icon);
@@ -33,6 +41,13 @@ void CaptionIcon::PaintContent(ElementPaintContext& context) {
   const ExHostWindow* host = context.host;
   DrawPicture(*context.painter, context.rect, icon_, PictureLook{},
               host != nullptr && host->KeyboardFocus() == Handle());
+}
+
+AccessibleInfo CaptionTitle::Describe() const {
+  AccessibleInfo info = ExElement::Describe();
+  info.role = QAccessible::StaticText;
+  info.name = GbkToQString(caption_);
+  return info;
 }
 
 ElementHandle CaptionTitle::Create(Hwnd window, const QRectF& bounds, std::string caption) {

@@ -18,6 +18,7 @@ class CaptionIcon final : public ExElement {
  public:
   ~CaptionIcon() override { Destroy(); }
   ElementHandle Create(Hwnd window, const QRectF& bounds, const QImage& icon);
+  AccessibleInfo Describe() const override;
 
  protected:
   LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
@@ -37,6 +38,7 @@ class CaptionTitle final : public ExElement {
   // GBK; repaints when it changes.
   void SetCaption(const std::string& caption);
   const std::string& Caption() const { return caption_; }
+  AccessibleInfo Describe() const override;
 
  protected:
   LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;

@@ -4,6 +4,9 @@
 #include <cassert>
 #include <cmath>
 
+#include "common/GbkQString.h"
+#include "ui/core/Accessibility.h"
+#include "ui/core/Accessible.h"
 #include "ui/core/ElementPaint.h"
 #include "ui/core/Framework.h"
 #include "ui/core/FrameworkWindow.h"
@@ -163,6 +166,7 @@ void ExElement::Destroy() {
   platform::KillTimer(window_, handle_.Value() + 1);
   if (ExHostWindow* host = Host()) {
     host->Input().ElementGone(handle_);
+    host->ForgetAccessible(handle_);
     Unlink();
   }
   Handles().Remove(handle_.Value());
@@ -363,6 +367,28 @@ void ExElement::AddHandler(std::uint32_t code, HandlerRoutine routine) {
     }
   }
   handlers_.push_back({code, std::move(routine)});
+}
+
+bool ExElement::HasHandler(std::uint32_t code) const {
+  return std::any_of(handlers_.begin(), handlers_.end(), [code](const HandlerEntry& entry) { return entry.code == code; });
+}
+
+AccessibleInfo ExElement::Describe() const {
+  AccessibleInfo info;
+  info.role = firstChild_ != 0 ? QAccessible::Grouping : QAccessible::Client;
+  info.description = GbkToQString(tooltip_);
+  if (HasHandler(EXM_CLICK)) info.actions << QAccessibleActionInterface::pressAction();
+  return info;
+}
+
+bool ExElement::Act(const QString& action) {
+  if (action != QAccessibleActionInterface::pressAction()) return false;
+  ExHostWindow* host = Host();
+  return host != nullptr && host->Input().Click(handle_);
+}
+
+void ExElement::Announce(QAccessible::Event event) {
+  if (IsLive() && QAccessible::isActive()) AnnounceElement(*this, event);
 }
 
 void ExElement::OnClick(std::function<void()> handler) {

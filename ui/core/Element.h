@@ -15,6 +15,7 @@
 // Elements are used on the UI thread only; another thread hands its work over with platform::OnUiThread.
 #pragma once
 
+#include <QAccessible>
 #include <QImage>
 #include <QRectF>
 
@@ -42,6 +43,10 @@ using platform::WParam;
 
 class ExHostWindow;
 struct ElementPaintContext;
+struct AccessibleInfo;
+class AccessibleItems;
+class AccessibleText;
+class AccessibleValue;
 
 // Handlers receive (element, code, wparam, lparam), or (parent, element, code, wparam, lparam) for an element that
 // has a parent. Their result is ignored.
@@ -151,6 +156,20 @@ class ExElement {
   bool IsFocusable() const { return focusable_; }
   int CurrentAlpha() const { return alpha_; }
   int CurrentCursor() const { return cursor_; }
+  bool HasHandler(std::uint32_t code) const;
+
+  // For assistive technology (ui/core/Accessible.h), asked only while a tool listens. Describe: the role, name,
+  // value and the class's own states; by default a client area named by its tooltip, pressable when it has a click
+  // handler. Act: one of the actions Describe lists; the default press is a click, as the element's access key
+  // gives. The parts: what the element draws itself as items, its text, its value; none by default.
+  virtual AccessibleInfo Describe() const;
+  virtual bool Act(const QString& action);
+  virtual AccessibleItems* Items() { return nullptr; }
+  virtual AccessibleText* TextPart() { return nullptr; }
+  virtual AccessibleValue* ValuePart() { return nullptr; }
+  // Tells a listening tool about a change of the element (QAccessible::NameChanged, ValueChanged, ...); nothing
+  // when none listens.
+  void Announce(QAccessible::Event event);
 
  protected:
   // The class's reaction to a numbered event; -1 leaves it alone (and asks for the default where the caller asks).

@@ -1,10 +1,13 @@
 #include "ui/core/Framework.h"
 
+#include <QAccessible>
+
 #include <cassert>
 #include <cmath>
 
 #include "assets/Assets.h"
 #include "common/Gbk.h"
+#include "ui/core/Accessibility.h"
 #include "ui/core/FrameworkWindow.h"
 #include "ui/gfx/Fonts.h"
 #include "ui/gfx/TextStyle.h"
@@ -35,9 +38,14 @@ Framework::Framework() {
   globals_.captionImage = LoadImageFromMemory(assets::CaptionStrip(), true, false);
   RegisterFrameworkClass();
   globals_.editContextMenu = EditContextMenuEntries();
+  // Framework windows answer assistive technology with their element trees; Qt asks only when a tool listens.
+  QAccessible::installFactory(AccessibleWindowFactory);
 }
 
-Framework::~Framework() { current = nullptr; }
+Framework::~Framework() {
+  QAccessible::removeFactory(AccessibleWindowFactory);
+  current = nullptr;
+}
 
 FrameworkGlobals& Framework::Globals() {
   assert(current != nullptr && "the Framework must be started");

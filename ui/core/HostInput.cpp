@@ -177,6 +177,9 @@ void HostInput::SetFocus(ElementHandle element, bool byKeyboard) {
   SendEventTo(old, EXM_KILLFOCUS, 0, static_cast<LParam>(element.Value()));
   if (byKeyboard) keyboardFocus_ = element;
   SendEventTo(element, EXM_SETFOCUS, 0, static_cast<LParam>(old.Value()));
+  if (ExElement* focused = FindElementByHandle(focus_); focused != nullptr && focus_ == element) {
+    focused->Announce(QAccessible::Focus);
+  }
 }
 
 void HostInput::OnKeyDown(WParam key, LParam lParam) {
@@ -201,12 +204,15 @@ void HostInput::OnKeyDown(WParam key, LParam lParam) {
     }
     return;
   }
-  if (key == static_cast<WParam>(VK_RETURN) || key == static_cast<WParam>(VK_SPACE)) {
-    const ExElement* focused = FindElementByHandle(focus_);
-    if (!Usable(focused)) return;
-    DispatchEvent(focus_, EXM_CLICK, 0, 0);
-    CallRoutine(routines_.click, focus_, 0, 0, focused->Kind());
-  }
+  if (key == static_cast<WParam>(VK_RETURN) || key == static_cast<WParam>(VK_SPACE)) Click(focus_);
+}
+
+bool HostInput::Click(ElementHandle element, WParam wParam, LParam lParam) {
+  const ExElement* target = FindElementByHandle(element);
+  if (!Usable(target)) return false;
+  DispatchEvent(element, EXM_CLICK, 0, 0);
+  CallRoutine(routines_.click, element, wParam, lParam, target->Kind());
+  return true;
 }
 
 int HostInput::OnSysChar(WParam character, LParam lParam) {
@@ -215,8 +221,7 @@ int HostInput::OnSysChar(WParam character, LParam lParam) {
   for (const auto& [handle, mnemonic] : mnemonics_) {
     const ExElement* element = FindElementByHandle(handle);
     if (fold(static_cast<WParam>(mnemonic)) != fold(character) || !Usable(element)) continue;
-    DispatchEvent(handle, EXM_CLICK, 0, 0);
-    CallRoutine(routines_.click, handle, character, lParam, element->Kind());
+    Click(handle, character, lParam);
     return 1;
   }
   return 0;

@@ -44,6 +44,9 @@ class HostInput {
 
   ElementHandle HitTest(double x, double y) const;
   void SetFocus(ElementHandle element, bool byKeyboard);
+  // Clicks a usable element as its access key does: its EXM_CLICK, then the host's click routine. False when it is
+  // dead, hidden or disabled.
+  bool Click(ElementHandle element, WParam wParam = 0, LParam lParam = 0);
   // The focus goes without the host telling anyone (the element tells itself).
   void DropFocus() { focus_ = 0; }
   // The focus stays, but no longer counts as given by the keyboard (the list's cue shows once).

@@ -326,12 +326,18 @@ void ExHostWindow::OnClose() {
   if (window_ != 0) ShowWindow(window_, SW_HIDE);
 }
 
+HostAccessibility& ExHostWindow::Accessibility() {
+  if (!accessibility_) accessibility_ = std::make_unique<HostAccessibility>(window_);
+  return *accessibility_;
+}
+
 void ExHostWindow::Detach() {
   composition_->Freeze();
   SetWindowProc(window_, previousProc_);
   previousProc_ = {};
   while (ExElement* top = FindElementByHandle(top_.first)) top->Destroy();
   owned_.Clear();
+  accessibility_.reset();
   composition_->Clear();
   input_->Clear();
   top_ = {};

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/core/Accessibility.h"
 #include "ui/core/Element.h"
 #include "ui/core/HostAnimations.h"
 #include "ui/core/HostCaption.h"
@@ -125,6 +126,15 @@ class ExHostWindow {
   void SetOnFocus(HostElementRoutine routine) { input_->Routines().focus = std::move(routine); }
   void SetOnBlur(HostElementRoutine routine) { input_->Routines().blur = std::move(routine); }
 
+  // The accessible interfaces handed out for this host's elements, made when a tool first asks.
+  HostAccessibility& Accessibility();
+  void ForgetAccessible(ElementHandle element) {
+    if (accessibility_) accessibility_->Forget(element);
+  }
+  void ForgetAccessibleItems(ElementHandle element) {
+    if (accessibility_) accessibility_->ForgetItems(element);
+  }
+
   // State the elements and the input handling read.
   bool Frozen() const { return composition_->Frozen(); }
   HostStyle StyleFlags() const { return styleFlags_; }
@@ -202,6 +212,7 @@ class ExHostWindow {
 
   LParam nextParked_ = 1;
   std::map<LParam, Parked> parked_;
+  std::unique_ptr<HostAccessibility> accessibility_;
   // Last: freed before the parts the elements reach while they are destroyed.
   OwnedElements owned_;
 };

@@ -1,5 +1,6 @@
 #include "ui/core/PopupWindow.h"
 
+#include "ui/core/Accessibility.h"
 #include "ui/core/FrameworkWindow.h"
 #include "ui/platform/Input.h"
 #include "ui/platform/MessageLoop.h"
@@ -58,12 +59,19 @@ void PopupWindow::Run(ElementHandle focus) {
   if (window_ == 0) return;
   platform::SetFocus(window_);
   if (focus != 0) host_.SetFocus(focus, false);
+  // A listening tool hears a menu open and close, and a message box as an alert it reads out.
+  const std::intptr_t role = platform::GetProp(window_, kPropFlags);
+  AnnounceWindow(window_, role == kRolePopupMenu ? QAccessible::PopupMenuStart
+                          : role == kRoleMessageBox ? QAccessible::Alert
+                                                     : QAccessible::ObjectShow);
+  const Hwnd window = window_;
   if (transient_) {
     platform::RunPopupLoop(window_);
   } else {
     MakeTopmost(window_);
     RunModalLoop(window_);
   }
+  if (role == kRolePopupMenu && platform::IsWindow(window)) AnnounceWindow(window, QAccessible::PopupMenuEnd);
 }
 
 }  // namespace qingli::ui

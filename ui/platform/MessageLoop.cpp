@@ -1,6 +1,7 @@
 #include "ui/platform/MessageLoop.h"
 
 #include <QCoreApplication>
+#include <QAccessible>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -50,6 +51,9 @@ void EndInnermostLoop(int exitCode) {
 
 void Run(LoopRecord& loop) {
   State& state = S();
+  // As QGuiApplication::exec does: the application becomes the root that assistive technology reads, which also
+  // lets Qt join the desktop's accessibility bus when a tool listens there.
+  if (!std::exchange(state.accessibilityRooted, true)) QAccessible::setRootObject(&state.application);
   state.loops.push_back(&loop);
   loop.loop.exec();
   state.loops.erase(std::find(state.loops.begin(), state.loops.end(), &loop));

@@ -1,5 +1,6 @@
 #include "ui/platform/NativeWindow.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -394,6 +395,10 @@ void NativeWindow::OnKey(QKeyEvent* event) {
     return;
   }
   for (const char16_t unit : text) Send(WM_CHAR, unit, lParam);
+}
+
+QAccessibleInterface* NativeWindow::accessibleRoot() const {
+  return QAccessible::queryAccessibleInterface(const_cast<NativeWindow*>(this));
 }
 
 void NativeWindow::CaretMoved() {

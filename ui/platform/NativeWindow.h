@@ -36,6 +36,10 @@ class NativeWindow : public QWindow {
     if (id != 0) killTimer(id);
   }
 
+  // What assistive technology reads of the window: the interface Qt's factories make for it (the framework's
+  // host installs one), none when no factory knows the window.
+  QAccessibleInterface* accessibleRoot() const override;
+
   // Tells the input method that the caret moved, when this window has the keyboard.
   void CaretMoved();
 

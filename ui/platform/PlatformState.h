@@ -84,6 +84,7 @@ struct Platform::State {
   Hwnd nextHandle = 0x10010;
 
   std::vector<LoopRecord*> loops;  // innermost last
+  bool accessibilityRooted = false;
   std::optional<int> pendingQuit;
 
   Hwnd capture = 0;

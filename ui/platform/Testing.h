@@ -5,12 +5,9 @@
 
 #include "ui/platform/Types.h"
 
-class QWindow;
+#include "ui/platform/Window.h"
 
 namespace qingli::platform {
-
-// The Qt window behind a platform window, nullptr for a dead one.
-QWindow* QtWindowForTesting(Hwnd window);
 
 // A clock that moves only when the test moves it: the test clock of SetClockForTesting, which it sets while it
 // lives. TickCount reads it and every window timer runs by it instead of by real time: Advance fires each timer as it

@@ -616,15 +616,14 @@ std::vector<Hwnd> AllWindows() {
   });
 }
 
-}  // namespace qingli::platform
-
-#include "ui/platform/Testing.h"
-
-namespace qingli::platform {
-
-QWindow* QtWindowForTesting(Hwnd window) {
+QWindow* QtWindowOf(Hwnd window) {
   WindowRecord* record = S().Find(window);
   return record ? record->native : nullptr;
+}
+
+Hwnd WindowOfQtWindow(const QObject* object) {
+  const auto* native = dynamic_cast<const NativeWindow*>(object);
+  return native != nullptr && S().Find(native->Handle()) != nullptr ? native->Handle() : 0;
 }
 
 }  // namespace qingli::platform

@@ -13,6 +13,9 @@
 #include "ui/platform/Messages.h"
 #include "ui/platform/Types.h"
 
+class QObject;
+class QWindow;
+
 namespace qingli::platform {
 
 using WindowProc = std::function<LResult(Hwnd, std::uint32_t, WParam, LParam)>;
@@ -103,6 +106,10 @@ double WindowDevicePixelRatio(Hwnd window);
 void PresentImage(Hwnd window, const QImage& surface, const Rect& area);
 // The pixels last presented, at the window's device pixel ratio.
 QImage PresentedImage(Hwnd window);
+// The Qt window behind a platform window (nullptr for a dead one), and the platform window of a Qt window (0 for
+// any other object): where the framework meets Qt's own services (accessibility, input in tests).
+QWindow* QtWindowOf(Hwnd window);
+Hwnd WindowOfQtWindow(const QObject* object);
 // Clips the window to a region of client pixels; an empty region removes the clip.
 void SetWindowRegion(Hwnd window, const QRegion& region);
 // The whole window's opacity, 0..1.

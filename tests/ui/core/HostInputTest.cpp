@@ -291,7 +291,7 @@ TEST_F(HostInputTest, TheRoutinesHearElementZeroForEmptySpaceAndNoPreviousFocus)
 
 TEST_F(HostInputTest, DetachingTheHostTakesItsTooltipAway) {
   left.Tooltip(Gbk("红色的元素"));
-  QWindow* qt = QtWindowForTesting(window);
+  QWindow* qt = QtWindowOf(window);
   PumpUntil([&] { return qt->isExposed(); });
   QTest::mouseMove(qt, QPoint(30, 50));
   QTest::mouseMove(qt, QPoint(31, 51));
@@ -308,7 +308,7 @@ TEST_F(HostInputTest, DetachingTheHostTakesItsTooltipAway) {
 TEST_F(HostInputTest, TheTooltipFollowsTheElementUnderTheMouse) {
   left.Tooltip(Gbk("红色的元素"));
   right.Tooltip(Gbk("蓝色的元素"));
-  QWindow* qt = QtWindowForTesting(window);
+  QWindow* qt = QtWindowOf(window);
   PumpUntil([&] { return qt->isExposed(); });
   QTest::mouseMove(qt, QPoint(30, 50));
   QTest::mouseMove(qt, QPoint(31, 51));

@@ -24,7 +24,7 @@ class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ShowWindow(probe.handle, SW_SHOW);
-    window = QtWindowForTesting(probe.handle);
+    window = QtWindowOf(probe.handle);
     ASSERT_NE(window, nullptr);
     PumpUntil([&] { return window->isExposed(); });
     probe.received.clear();
@@ -221,7 +221,7 @@ TEST(Tooltip, StaysInsideAWorkAreaThatDoesNotStartAtTheOrigin) {
   };
   WindowProbe probe({0, 0, 800, 600});
   ShowWindow(probe.handle, SW_SHOW);
-  QWindow* window = QtWindowForTesting(probe.handle);
+  QWindow* window = QtWindowOf(probe.handle);
   ASSERT_TRUE(PumpUntil([&] { return window->isExposed(); }));
   for (const Case& c : cases) {
     SetWorkAreaForTesting(c.workArea);

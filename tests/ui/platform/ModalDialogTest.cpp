@@ -73,7 +73,7 @@ TEST_F(ModalDialogTest, IsOwnedByAndCentredOnItsOwnerAndReturnsItsResult) {
     });
     EXPECT_EQ(RunModalDialog(owner.handle, dialog), 7) << c.why;
     EXPECT_EQ(shownAt, QRect(c.expected, QSize(200, 100))) << c.why;
-    EXPECT_EQ(ownedBy, QtWindowForTesting(owner.handle)) << c.why;
+    EXPECT_EQ(ownedBy, QtWindowOf(owner.handle)) << c.why;
     EXPECT_FALSE(dialog.isVisible());
   }
 }
@@ -84,8 +84,8 @@ TEST_F(ModalDialogTest, PlatformWindowsGetNoInputWhileTimersAndPostedMessagesGoO
   SetTimer(owner.handle, 1, 10);
   Every10Ms(other.handle, [&](int tick) {
     if (tick == 1) {
-      QTest::mouseClick(QtWindowForTesting(owner.handle), Qt::LeftButton, {}, QPoint(10, 10));
-      QTest::mouseClick(QtWindowForTesting(other.handle), Qt::LeftButton, {}, QPoint(10, 10));
+      QTest::mouseClick(QtWindowOf(owner.handle), Qt::LeftButton, {}, QPoint(10, 10));
+      QTest::mouseClick(QtWindowOf(other.handle), Qt::LeftButton, {}, QPoint(10, 10));
       PostMessage(owner.handle, WM_KEYDOWN, VK_RETURN, 0);
       PostMessage(other.handle, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 5));
       PostMessage(owner.handle, kProbe, 0, 0);

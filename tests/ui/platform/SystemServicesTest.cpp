@@ -94,7 +94,7 @@ class SystemDragTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ShowWindow(probe.handle, SW_SHOW);
-    window = QtWindowForTesting(probe.handle);
+    window = QtWindowOf(probe.handle);
     testing::PumpUntil([&] { return window->isExposed(); });
   }
   WindowProbe probe{{300, 200, 200, 150}};

@@ -1,5 +1,7 @@
 #include "ui/elements/button/Button.h"
 
+#include "ui/core/Accessibility.h"
+#include "ui/core/Accessible.h"
 #include "ui/core/ElementPaint.h"
 #include "ui/gfx/Colours.h"
 #include "ui/gfx/Graphics.h"
@@ -55,8 +57,18 @@ bool Button::Checked(std::optional<bool> checked) {
   if (checked && *checked != checked_) {
     checked_ = *checked;
     Refresh();
+    QAccessible::State changed;
+    changed.checked = true;
+    AnnounceState(*this, changed);
   }
   return checked_;
+}
+
+AccessibleInfo Button::Describe() const {
+  AccessibleInfo info = TextElement::Describe();
+  info.state.checkable = true;
+  info.state.checked = checked_;
+  return info;
 }
 
 bool Button::DrawBackground(ElementPaintContext& context, int state) {

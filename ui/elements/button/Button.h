@@ -21,6 +21,7 @@ class Button final : public TextElement {
   // A checked button looks lit at rest. Setting a different value repaints the button at once. Answers whether it
   // is checked. A new button, and one that was destroyed, is not checked.
   bool Checked(std::optional<bool> checked = std::nullopt);
+  AccessibleInfo Describe() const override;
 
  protected:
   LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;

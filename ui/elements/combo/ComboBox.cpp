@@ -6,6 +6,7 @@
 
 #include "assets/Assets.h"
 #include "common/Gbk.h"
+#include "common/GbkQString.h"
 #include "ui/core/ElementPaint.h"
 #include "ui/core/Framework.h"
 #include "ui/core/HostWindow.h"
@@ -211,15 +212,55 @@ void ComboBox::Press() {
   if (!alive()) return;
   if (onCloseUp_) onCloseUp_();
   if (!alive()) return;
-  if (chosen >= 1 && IsValidIndex(chosen)) {
-    text_ = items_[static_cast<std::size_t>(chosen - 1)];
-    selected_ = chosen;
-    if (onSelect_) onSelect_(selected_);
-    if (!alive()) return;
-    if (EditIsLive()) edit_->Text(text_, true);
-  }
+  if (chosen >= 1 && IsValidIndex(chosen) && !Choose(chosen)) return;
   dropped_ = false;
   Draw(kComboHighlighted);
+}
+
+bool ComboBox::Choose(int chosen) {
+  const ElementHandle self = Handle();
+  text_ = items_[static_cast<std::size_t>(chosen - 1)];
+  selected_ = chosen;
+  if (onSelect_) onSelect_(selected_);
+  if (FindElementByHandle(self) != this) return false;
+  if (EditIsLive()) edit_->Text(text_, true);
+  Announce(QAccessible::ValueChanged);
+  return true;
+}
+
+AccessibleInfo ComboBox::Describe() const {
+  AccessibleInfo info = ExElement::Describe();
+  info.role = QAccessible::ComboBox;
+  info.value = GbkToQString(text_);
+  info.state.expandable = true;
+  info.state.expanded = dropped_;
+  info.state.editable = editable_;
+  info.actions = QStringList{QAccessibleActionInterface::showMenuAction()};
+  return info;
+}
+
+bool ComboBox::Act(const QString& action) {
+  if (action != QAccessibleActionInterface::showMenuAction() && action != QAccessibleActionInterface::pressAction()) {
+    return false;
+  }
+  Press();
+  return true;
+}
+
+AccessibleInfo ComboBox::ItemInfo(int index) const {
+  AccessibleInfo info;
+  info.role = QAccessible::ListItem;
+  info.name = GbkToQString(ItemText(index + 1));
+  info.state.selectable = true;
+  info.state.selected = selected_ == index + 1;
+  info.actions = QStringList{QAccessibleActionInterface::pressAction()};
+  return info;
+}
+
+bool ComboBox::ItemAction(int index, const QString& action) {
+  if (action != QAccessibleActionInterface::pressAction() || !IsValidIndex(index + 1) || dropped_) return false;
+  if (Choose(index + 1)) Draw();
+  return true;
 }
 
 void ComboBox::EditChanged() {

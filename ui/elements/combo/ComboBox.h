@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/core/Accessible.h"
 #include "ui/core/Element.h"
 #include "ui/elements/edit/Edit.h"
 #include "ui/gfx/Images.h"
@@ -38,7 +39,7 @@ struct ComboBoxOptions {
   bool visible = true;
 };
 
-class ComboBox final : public ExElement {
+class ComboBox final : public ExElement, private AccessibleItems {
  public:
   // Told the entry chosen from the drop-down (the same one again too), after it became the selected entry.
   using SelectHandler = std::function<void(int selected)>;
@@ -86,6 +87,11 @@ class ComboBox final : public ExElement {
   void SetOnDropDown(Notification handler) { onDropDown_ = std::move(handler); }
   void SetOnCloseUp(Notification handler) { onCloseUp_ = std::move(handler); }
 
+  // A combo box with its text as its value and its entries as items a tool can choose; "show menu" drops it down.
+  AccessibleInfo Describe() const override;
+  bool Act(const QString& action) override;
+  AccessibleItems* Items() override { return this; }
+
  protected:
   LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
   // A left press, Space or Enter drops the list down.
@@ -97,6 +103,12 @@ class ComboBox final : public ExElement {
   void Setup(const ComboBoxOptions& options);
   void CreateEdit(int x, int y, int width, int height, bool visible);
   void Press();
+  // Makes entry `chosen` the selected one, as the drop-down does, and tells the handler; false when the handler
+  // destroyed the box.
+  bool Choose(int chosen);
+  AccessibleInfo ItemInfo(int index) const override;
+  QRectF ItemRect(int) const override { return {}; }  // drawn only in the drop-down, a list of its own
+  bool ItemAction(int index, const QString& action) override;
   bool EditIsLive() const { return edit_ != nullptr && edit_->IsLive(); }
 
   std::vector<std::string> items_;

@@ -289,12 +289,14 @@ void Edit::Refuse() {
 }
 
 void Edit::FireChange() {
+  AnnounceTextChange(*this);
   if (onChange_) onChange_(Parent(), Handle());
 }
 
 void Edit::PlaceCaret(double extra) {
   caretBox_ = CaretBox(caretLine_, caretColumn_ - 1, true, extra);
   previousCaretBox_ = caretBox_;
+  AnnounceCaret(*this);
 }
 
 void Edit::ShowCaretAfterAction() { DrawCaret(HasFocus(), true); }

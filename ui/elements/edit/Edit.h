@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/core/Accessible.h"
 #include "ui/core/Element.h"
 #include "ui/elements/edit/EditText.h"
 #include "ui/elements/scrollbar/ScrollBar.h"
@@ -66,7 +67,7 @@ struct EditMenuStates {
   friend bool operator==(const EditMenuStates&, const EditMenuStates&) = default;
 };
 
-class Edit final : public ExElement {
+class Edit final : public ExElement, private AccessibleText {
  public:
   // (parent element, edit): the parent is 0 for an edit at the top level.
   using ChangeHandler = std::function<void(ElementHandle parent, ElementHandle edit)>;
@@ -151,6 +152,10 @@ class Edit final : public ExElement {
   // Whether the caret is on the host's composition now.
   bool CaretShown() const { return caretShown_; }
 
+  // An editable text (a password shows its mask); a tool reads and edits it in characters (EditAccessible.cpp).
+  AccessibleInfo Describe() const override;
+  AccessibleText* TextPart() override { return this; }
+
  protected:
   LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
   bool OnKey(const KeyEvent& event) override;
@@ -188,6 +193,19 @@ class Edit final : public ExElement {
   // After a key, a click or an edit: the caret shows, restarting its blink, while the edit has the focus, and is
   // hidden otherwise.
   void ShowCaretAfterAction();
+
+  // EditAccessible.cpp: the text in characters, as a tool counts them.
+  QString ShownText() const override;
+  int CaretOffset() const override;
+  void SetCaretOffset(int offset) override;
+  std::pair<int, int> SelectionOffsets() const override;
+  void SelectOffsets(int start, int end) override;
+  QRectF CharacterRect(int offset) override;
+  int OffsetAt(QPointF point) override;
+  bool ReplaceText(int start, int end, const QString& text) override;
+  int OffsetOf(int line, int column) const;
+  // The line and column of a character offset (clamped into the text).
+  std::pair<int, int> PlaceOf(int offset) const;
 
   // EditView.cpp
   void ComputeBoxes();

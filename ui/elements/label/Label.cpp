@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/Gbk.h"
+#include "ui/core/Accessible.h"
 #include "ui/core/ElementPaint.h"
 #include "ui/core/Framework.h"
 #include "ui/core/HostWindow.h"
@@ -113,6 +114,15 @@ void Label::SetCaption(std::u16string caption, const std::optional<LabelTransiti
   text_ = std::move(caption);
   Measure();
   Draw();
+  Announce(QAccessible::NameChanged);
+}
+
+AccessibleInfo Label::Describe() const {
+  AccessibleInfo info = ExElement::Describe();
+  info.role = QAccessible::StaticText;
+  info.name = QString::fromStdU16String(text_);
+  info.state.readOnly = true;
+  return info;
 }
 
 template <typename T>

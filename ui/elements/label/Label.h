@@ -105,6 +105,9 @@ class Label : public ExElement {
   // Paints the label into its bitmap and hands it to the host (playing a pending transition).
   virtual void Draw();
 
+  // Static text named by its caption.
+  AccessibleInfo Describe() const override;
+
   // The format flags of a wrapped caption: no font fallback, trailing spaces measured, whole lines only, no clip.
   static constexpr int kWrapFlags =
       kFormatNoFontFallback | kFormatMeasureTrailingSpaces | kFormatLineLimit | kFormatNoClip;

@@ -1,6 +1,7 @@
 // The list's rows, columns and selection: creation and the operations callers use. Every index counts from 1.
 #include <algorithm>
 
+#include "ui/core/Accessibility.h"
 #include "ui/core/Framework.h"
 #include "ui/elements/list/List.h"
 #include "ui/gfx/Graphics.h"
@@ -281,6 +282,7 @@ void List::Clear() {
   hoverRow_ = currentRow_ = 0;
   contentHeight_ = 0;
   SendEvent(kListRowsReset, 0, 0);
+  AnnounceItemsReset(*this);
 }
 
 void List::SetCellText(int row, int column, const std::string& text, bool repaint) {

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/core/Accessible.h"
 #include "ui/core/Element.h"
 #include "ui/elements/list/ImageList.h"
 #include "ui/elements/scrollbar/ScrollBar.h"
@@ -93,7 +94,7 @@ struct ListHit {
   int column = 0;
 };
 
-class List : public ExElement {
+class List : public ExElement, private AccessibleItems {
  public:
   List() = default;
   ~List() override;
@@ -189,6 +190,12 @@ class List : public ExElement {
   ScrollBar& HorizontalBar() { return horzBar_; }
   ScrollBar& VerticalBar() { return vertBar_; }
 
+  // A table (ListAccessible.cpp): the column headers, then the cells row by row; a cell's press selects its row as
+  // a click does, its "activate" opens it as a double click does.
+  AccessibleInfo Describe() const override;
+  AccessibleItems* Items() override { return this; }
+  static QString ActivateAction() { return QStringLiteral("activate"); }
+
  protected:
   LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
   void PaintContent(ElementPaintContext& context) override;
@@ -231,6 +238,16 @@ class List : public ExElement {
   bool IsVisibleRow(int row) const { return row >= firstVisible_ && row <= lastVisible_; }
   int MaxScrollY() const;
   void PresentStrip(const QRectF& strip);
+
+  // As a table (ListAccessible.cpp); rows and columns from 0.
+  int ItemCount() const override;
+  AccessibleInfo ItemInfo(int index) const override;
+  QRectF ItemRect(int index) const override;
+  bool ItemAction(int index, const QString& action) override;
+  int Rows() const override { return RowCount(); }
+  int Columns() const override { return std::max(1, ColumnCount()); }
+  bool RowSelected(int row) const override;
+  bool SetRowSelected(int row, bool on) override;
 
   // Events (ListInput.cpp).
   void RowChanged(int kind, int row);

@@ -143,6 +143,7 @@ void List::Select(int row) {
   if (!ValidRow(row)) return;
   At(row).state = kRowSelected;
   RenderRow(row, true);
+  AnnounceItem(*this, CellItem(row - 1, 0), QAccessible::SelectionAdd);
 }
 
 void List::OnMouseMove(const MouseEvent& event) {

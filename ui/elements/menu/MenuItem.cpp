@@ -3,6 +3,7 @@
 #include <QPolygonF>
 
 #include "assets/Assets.h"
+#include "ui/core/Accessible.h"
 #include "ui/core/ElementPaint.h"
 #include "ui/core/Framework.h"
 #include "ui/core/FrameworkWindow.h"
@@ -177,8 +178,43 @@ void MenuItem::SubMenuTimer(bool immediate) {
 }
 
 void MenuItem::Draw(int state) {
+  const bool highlighted = state == kMenuItemHighlighted && state_ != kMenuItemHighlighted;
   state_ = state;
   Paint();
+  // The highlighted entry is where a tool's reading is, as the focus is elsewhere.
+  if (highlighted) Announce(QAccessible::Focus);
+}
+
+AccessibleInfo MenuItem::Describe() const {
+  AccessibleInfo info = ExElement::Describe();
+  info.name = CaptionWithoutMarks(record_.text);
+  switch (record_.kind) {
+    case MenuItemKind::kSeparator:
+      info.role = QAccessible::Separator;
+      return info;
+    case MenuItemKind::kSubMenu:
+      info.role = QAccessible::MenuItem;
+      info.state.hasPopup = true;
+      info.actions = QStringList{QAccessibleActionInterface::showMenuAction()};
+      break;
+    case MenuItemKind::kCommand:
+      info.role = QAccessible::MenuItem;
+      info.actions = QStringList{QAccessibleActionInterface::pressAction()};
+      break;
+  }
+  info.state.checkable = record_.state == kMenuItemChecked;
+  info.state.checked = record_.state == kMenuItemChecked;
+  info.state.disabled = record_.state == kMenuItemDisabled;
+  info.state.focused = state_ == kMenuItemHighlighted;
+  return info;
+}
+
+bool MenuItem::Act(const QString& action) {
+  const bool fits = record_.kind == MenuItemKind::kSubMenu ? action == QAccessibleActionInterface::showMenuAction()
+                                                           : action == QAccessibleActionInterface::pressAction();
+  if (!fits || record_.state == kMenuItemDisabled) return false;
+  SendEvent(EXM_CLICK, 0, 0);
+  return true;
 }
 
 void MenuItem::PaintContent(ElementPaintContext& context) {

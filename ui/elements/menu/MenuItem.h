@@ -77,6 +77,10 @@ class MenuItem final : public ExElement {
   void Draw(int state);
   int State() const { return state_; }
 
+  // A menu item named by its caption (a separator, or one that opens its sub-menu); pressing it chooses it.
+  AccessibleInfo Describe() const override;
+  bool Act(const QString& action) override;
+
  protected:
   LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
   void PaintContent(ElementPaintContext& context) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/core/Accessible.h"
 #include "ui/core/ElementPaint.h"
 #include "ui/core/HostWindow.h"
 #include "ui/platform/MessageLoop.h"
@@ -27,6 +28,13 @@ std::vector<int> ListedDelays(std::span<const std::uint8_t> bytes, const ui::Ima
 }
 
 }  // namespace
+
+AccessibleInfo Picture::Describe() const {
+  AccessibleInfo info = ExElement::Describe();
+  info.role = QAccessible::Graphic;
+  info.state.animated = frameCount_ > 1;
+  return info;
+}
 
 ElementHandle Picture::Create(Hwnd window, const QRectF& bounds, std::span<const std::uint8_t> bytes,
                               const PictureOptions& options) {

@@ -55,6 +55,9 @@ class Picture : public ExElement {
   ElementHandle CreateFromIcon(Hwnd window, const QRectF& bounds, const QImage& icon,
                                const PictureOptions& options = {});
 
+  // A graphic named by its tooltip (pressable when it has a click handler).
+  AccessibleInfo Describe() const override;
+
   // Whether the frames play. Setting it starts again at the first frame and repaints.
   bool Animate(std::optional<bool> on = std::nullopt);
   // The encoded bytes the picture shows.

@@ -331,9 +331,23 @@ int ScrollBar::Position(std::optional<int> value) {
     if (clamped != position_) {
       position_ = clamped;
       Repaint();
+      Announce(QAccessible::ValueChanged);
     }
   }
   return position_;
+}
+
+AccessibleInfo ScrollBar::Describe() const {
+  AccessibleInfo info = ExElement::Describe();
+  info.role = QAccessible::ScrollBar;
+  info.value = QString::number(position_);
+  return info;
+}
+
+void ScrollBar::SetCurrentValue(int value) {
+  const int before = position_;
+  Position(value);
+  if (position_ != before) FireScroll();
 }
 
 int ScrollBar::Minimum(std::optional<int> value) {

@@ -24,6 +24,7 @@
 #include <functional>
 #include <optional>
 
+#include "ui/core/Accessible.h"
 #include "ui/core/Element.h"
 
 namespace qingli::ui {
@@ -56,7 +57,7 @@ struct ScrollBarOptions {
   bool visible = true;
 };
 
-class ScrollBar final : public ExElement {
+class ScrollBar final : public ExElement, private AccessibleValue {
  public:
   ScrollBar() = default;
   ~ScrollBar() override { Destroy(); }
@@ -67,6 +68,10 @@ class ScrollBar final : public ExElement {
   // on a live bar it changes nothing and returns the handle.
   ElementHandle Create(Hwnd window, int x, int y, int width, int height, const ScrollBarOptions& options = {});
   ElementHandle Create(ElementHandle parent, int x, int y, int width, int height, const ScrollBarOptions& options = {});
+
+  // A scroll bar with its position as its value; a tool that sets the value scrolls as the thumb would.
+  AccessibleInfo Describe() const override;
+  AccessibleValue* ValuePart() override { return this; }
 
   // Getter-setters: a given value is stored, each answers the current value.
   // A new position is clamped into 0 .. maximum (not to the minimum); a change repaints. The handler does not hear
@@ -123,6 +128,12 @@ class ScrollBar final : public ExElement {
   void RepeatTick();
   ScrollBarPart PartAt(QPointF point) const;
   double Along(QPointF point) const { return IsHorizontal() ? point.x() : point.y(); }
+  int CurrentValue() const override { return position_; }
+  int MinimumValue() const override { return minimum_; }
+  int MaximumValue() const override { return maximum_; }
+  int StepSize() const override { return step_; }
+  void SetCurrentValue(int value) override;
+
   double TrackStart() const;
   double TrackLength() const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Gbk.h"
+#include "ui/core/Accessible.h"
 #include "ui/core/ElementPaint.h"
 #include "ui/core/Framework.h"
 #include "ui/core/HostWindow.h"
@@ -163,9 +164,19 @@ std::u16string TextElement::TextBytes(std::optional<std::u16string> caption) {
       text_ = std::move(text);
       RegisterAccessKey(AccessKey(text_));
       Draw();
+      Announce(QAccessible::NameChanged);
     }
   }
   return text_;
+}
+
+AccessibleInfo TextElement::Describe() const {
+  AccessibleInfo info = ExElement::Describe();
+  info.role = QAccessible::Button;
+  info.name = CaptionWithoutMarks(text_);
+  info.actions = QStringList{QAccessibleActionInterface::pressAction()};
+  info.state.pressed = state_ == kStatePressed;
+  return info;
 }
 
 std::uint32_t TextElement::TextColor(std::optional<std::uint32_t> argb) { return Property(style_.textColor, argb); }

@@ -89,6 +89,9 @@ class TextElement : public ExElement {
   void Draw(std::optional<int> state = std::nullopt, bool clear = true);
   int State() const { return state_; }
 
+  // A push button named by its caption (without its access-key mark), or by its tooltip when it shows only an icon.
+  AccessibleInfo Describe() const override;
+
  protected:
   LResult HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) override;
   // `kind` is the ElementKind the element is created with.

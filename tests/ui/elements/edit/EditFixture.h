@@ -37,7 +37,7 @@ class EditTest : public testing::HostTest {
   void SetUp() override {
     AttachPlain();
     platform::ShowWindow(window, platform::SW_SHOW);
-    qtWindow = platform::QtWindowForTesting(window);
+    qtWindow = platform::QtWindowOf(window);
     ASSERT_NE(qtWindow, nullptr);
     testing::PumpUntil([&] { return qtWindow->isExposed(); });
   }

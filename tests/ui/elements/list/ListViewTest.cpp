@@ -124,7 +124,7 @@ TEST_F(ListViewTest, ARowRepaintedAloneLooksLikeAFullPresent) {
 
 TEST_F(ListViewTest, MovingAcrossTwoCellsOfOneRowChangesTheTooltipAndRepaintsNothing) {
   MakeClientList(5);
-  QWindow* qt = QtWindowForTesting(window);
+  QWindow* qt = QtWindowOf(window);
   ASSERT_TRUE(PumpUntil([&] { return qt->isExposed(); }));
   const QPoint first = RowPoint(2, 20);
   QTest::mouseMove(qt, first);
@@ -148,7 +148,7 @@ TEST_F(ListViewTest, ACellCutShortShowsItsWholeTextInTheTooltip) {
   oneLine.flags = kFormatNoWrap;
   ASSERT_GT(MeasureFormattedText(ToWide(date), font, QRectF(), oneLine).width(), 70);
 
-  QWindow* qt = QtWindowForTesting(window);
+  QWindow* qt = QtWindowOf(window);
   ASSERT_TRUE(PumpUntil([&] { return qt->isExposed(); }));
   const QPoint cell = RowPoint(2, 100 + 130 + 20);
   QTest::mouseMove(qt, cell);

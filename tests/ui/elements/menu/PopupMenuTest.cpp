@@ -452,7 +452,7 @@ TEST_F(SubMenuTest, AClickOnTheOwnerOrAnotherWindowsActivationClosesTheWholeChai
   testing::WindowProbe other({1000, 600, 100, 100});
   ShowWindow(other.handle, SW_SHOW);
   const std::function<void()> outside[] = {
-      [&] { QTest::mouseClick(QtWindowForTesting(owner), Qt::LeftButton, {}, QPoint(10, 10)); },
+      [&] { QTest::mouseClick(QtWindowOf(owner), Qt::LeftButton, {}, QPoint(10, 10)); },
       [&] { SetFocus(other.handle); },
   };
   for (const auto& turnAway : outside) {

@@ -571,7 +571,7 @@ TEST_F(MessageBoxTest, AQuitRequestEndsTheBoxWithCancel) {
 // Enter answers it; the press closes the box, so its release lands on the owner, as a keyboard's does. The second
 // box opens and is answered like the first.
 TEST_F(MessageBoxTest, TwoBoxesInARowEachAnsweredByAKeyPress) {
-  QWindow* ownerWindow = QtWindowForTesting(owner);
+  QWindow* ownerWindow = QtWindowOf(owner);
   ASSERT_NE(ownerWindow, nullptr);
   PumpUntil([&] { return ownerWindow->isExposed(); });
   std::vector<int> results;
@@ -580,7 +580,7 @@ TEST_F(MessageBoxTest, TwoBoxesInARowEachAnsweredByAKeyPress) {
     if (message != WM_LBUTTONDBLCLK) return -1;
     results.push_back(Show("第" + std::to_string(results.size() + 1) + "个", ApplicationCall(), [&](Hwnd box) {
       boxes.push_back(box);
-      QTest::keyPress(QtWindowForTesting(box), Qt::Key_Return);
+      QTest::keyPress(QtWindowOf(box), Qt::Key_Return);
       PumpUntil([&] { return !IsWindow(box); });
       QTest::keyRelease(ownerWindow, Qt::Key_Return);
     }));

@@ -62,7 +62,7 @@ class ScrollBarTest : public testing::HostTest {
   // How many timers of the window run at the auto-repeat's period.
   int RepeatTimers() const {
     int count = 0;
-    for (const auto& timer : QAbstractEventDispatcher::instance()->registeredTimers(QtWindowForTesting(window))) {
+    for (const auto& timer : QAbstractEventDispatcher::instance()->registeredTimers(QtWindowOf(window))) {
       count += timer.interval == 100;
     }
     return count;
