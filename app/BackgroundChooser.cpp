@@ -31,6 +31,7 @@ void CreateBackgroundChooser(AppState& state) {
   for (const Background& background : kBackgrounds) options.items.push_back(Gbk(background.text));
   ComboBox& chooser = state.ComboBox(1);
   chooser.Create(state.mainWindow, 370, 70, 70, 25, options);
+  chooser.Tooltip(Gbk("背景"), true);
   // However the list was dropped down (a press, or Space or Enter on the focused chooser), the choice shows at once.
   chooser.SetOnSelect([&state](int) { ApplyChosenBackground(state); });
 }

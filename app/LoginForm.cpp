@@ -1,5 +1,6 @@
 #include "app/LoginForm.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -24,10 +25,10 @@ const QString kRegister = QString::fromUtf8("注册");
 LoginForm::LoginForm(AppState& state, MemberServices services, QWidget* parent)
     : QDialog(parent), state_(state), services_(std::move(services)) {
   forms::SetUpForm(*this, 231, 164);
-  forms::AddLabel(*this, "标签1", "账号：", 23, 24, 40, 20);
-  account_ = forms::AddEdit(*this, "编辑框1", 71, 24, 96, 21);
-  forms::AddLabel(*this, "标签2", "密码：", 23, 56, 40, 20);
-  password_ = forms::AddPasswordEdit(*this, "编辑框2", 71, 56, 96, 21);
+  QLabel* accountLabel = forms::AddLabel(*this, "标签1", "账号：", 23, 24, 40, 20);
+  account_ = forms::AddEdit(*this, *accountLabel, "编辑框1", 71, 24, 96, 21);
+  QLabel* passwordLabel = forms::AddLabel(*this, "标签2", "密码：", 23, 56, 40, 20);
+  password_ = forms::AddPasswordEdit(*this, *passwordLabel, "编辑框2", 71, 56, 96, 21);
   forms::AddShowPasswordBox(*this, *password_, 171, 56, 56, 21);
   button_ = forms::AddButton(*this, "按钮1", "登录", 72, 88, 96, 24);
   button_->setDefault(true);

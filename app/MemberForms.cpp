@@ -42,15 +42,16 @@ QLabel* AddLabel(QDialog& dialog, const char* name, const char* text, int x, int
   return label;
 }
 
-QLineEdit* AddEdit(QDialog& dialog, const char* name, int x, int y, int width, int height) {
+QLineEdit* AddEdit(QDialog& dialog, QLabel& label, const char* name, int x, int y, int width, int height) {
   auto* edit = new QLineEdit(&dialog);
   edit->setObjectName(QString::fromUtf8(name));
   edit->setGeometry(x, y, width, height);
+  label.setBuddy(edit);
   return edit;
 }
 
-QLineEdit* AddPasswordEdit(QDialog& dialog, const char* name, int x, int y, int width, int height) {
-  QLineEdit* edit = AddEdit(dialog, name, x, y, width, height);
+QLineEdit* AddPasswordEdit(QDialog& dialog, QLabel& label, const char* name, int x, int y, int width, int height) {
+  QLineEdit* edit = AddEdit(dialog, label, name, x, y, width, height);
   edit->setEchoMode(QLineEdit::Password);
   return edit;
 }

@@ -47,9 +47,10 @@ void SetUpForm(QDialog& dialog, int width, int height);
 
 // Controls at their places, named as in the form ("标签1", "编辑框1" ...) so that tests find them.
 QLabel* AddLabel(QDialog& dialog, const char* name, const char* text, int x, int y, int width, int height);
-QLineEdit* AddEdit(QDialog& dialog, const char* name, int x, int y, int width, int height);
+// An edit named for assistive technology by the label before it (its buddy).
+QLineEdit* AddEdit(QDialog& dialog, QLabel& label, const char* name, int x, int y, int width, int height);
 // A password edit: what is typed shows as dots.
-QLineEdit* AddPasswordEdit(QDialog& dialog, const char* name, int x, int y, int width, int height);
+QLineEdit* AddPasswordEdit(QDialog& dialog, QLabel& label, const char* name, int x, int y, int width, int height);
 // The box "显示" beside a password edit: while it is checked the edit shows its text. It follows the edit in the
 // Tab order, and Space checks it.
 QCheckBox* AddShowPasswordBox(QDialog& dialog, QLineEdit& edit, int x, int y, int width, int height);

@@ -1,5 +1,6 @@
 #include "app/SubmissionForm.h"
 
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,14 +16,15 @@ namespace qingli {
 SubmissionForm::SubmissionForm(AppState& state, MemberServices services, QWidget* parent)
     : QDialog(parent), state_(state), services_(std::move(services)) {
   forms::SetUpForm(*this, 380, 170);
-  forms::AddLabel(*this, "标签1", "标题：", 16, 16, 40, 24);
-  title_ = forms::AddEdit(*this, "编辑框1", 64, 16, 184, 24);
-  forms::AddLabel(*this, "标签2", "说明：", 16, 48, 40, 24);
-  description_ = forms::AddEdit(*this, "编辑框2", 64, 48, 184, 24);
-  forms::AddLabel(*this, "标签3", "地址：", 16, 80, 40, 24);
-  address_ = forms::AddEdit(*this, "编辑框3", 64, 80, 184, 24);
+  QLabel* titleLabel = forms::AddLabel(*this, "标签1", "标题：", 16, 16, 40, 24);
+  title_ = forms::AddEdit(*this, *titleLabel, "编辑框1", 64, 16, 184, 24);
+  QLabel* descriptionLabel = forms::AddLabel(*this, "标签2", "说明：", 16, 48, 40, 24);
+  description_ = forms::AddEdit(*this, *descriptionLabel, "编辑框2", 64, 48, 184, 24);
+  QLabel* addressLabel = forms::AddLabel(*this, "标签3", "地址：", 16, 80, 40, 24);
+  address_ = forms::AddEdit(*this, *addressLabel, "编辑框3", 64, 80, 184, 24);
   category_ = new QComboBox(this);  // owned by the form
   category_->setObjectName(QStringLiteral("组合框1"));
+  category_->setAccessibleName(QString::fromUtf8("分类"));
   category_->setGeometry(264, 16, 80, 20);
   for (std::string_view table : kCategoryTables) category_->addItem(QString::fromUtf8(table.data(), table.size()));
   category_->setCurrentIndex(-1);  // no category until the member picks one

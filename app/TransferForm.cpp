@@ -1,5 +1,6 @@
 #include "app/TransferForm.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -11,10 +12,10 @@ namespace qingli {
 TransferForm::TransferForm(AppState& state, MemberServices services, QWidget* parent)
     : QDialog(parent), state_(state), services_(std::move(services)) {
   forms::SetUpForm(*this, 320, 153);
-  forms::AddLabel(*this, "标签1", "对方账户：", 8, 10, 64, 16);
-  recipient_ = forms::AddEdit(*this, "编辑框1", 80, 8, 88, 24);
-  forms::AddLabel(*this, "标签2", "转账金额：", 8, 44, 64, 16);
-  amount_ = forms::AddEdit(*this, "编辑框2", 80, 42, 88, 24);
+  QLabel* recipientLabel = forms::AddLabel(*this, "标签1", "对方账户：", 8, 10, 64, 16);
+  recipient_ = forms::AddEdit(*this, *recipientLabel, "编辑框1", 80, 8, 88, 24);
+  QLabel* amountLabel = forms::AddLabel(*this, "标签2", "转账金额：", 8, 44, 64, 16);
+  amount_ = forms::AddEdit(*this, *amountLabel, "编辑框2", 80, 42, 88, 24);
   QPushButton* send = forms::AddButton(*this, "按钮1", "确定", 184, 26, 96, 24);
   // The fee actually charged.
   forms::AddLabel(*this, "标签3", "转账实时到帐！每笔转账收取1青砾币", 8, 98, 288, 16);

@@ -119,3 +119,50 @@ start_app() {
 app_started() {
   ! kill -0 "$app" 2>/dev/null || [ -n "$(xdotool search --pid "$app" 2>/dev/null | head -n 1)" ]
 }
+
+# The desktop's accessibility bus for the programs this script starts, as a screen reader's desktop has it: a
+# private session bus (no service but the accessibility bus can be started on it, so no secret store is reached),
+# the accessibility bus launched on it, and Qt told to join it. Stopped by stop_a11y_bus (call it from the EXIT trap).
+a11y_dir=""
+start_a11y_bus() {
+  a11y_dir=$(mktemp -d)
+  cat >"$a11y_dir/session.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$a11y_dir</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+  local address
+  { read -r address && read -r a11y_bus_pid; } < <(dbus-daemon --config-file="$a11y_dir/session.conf" --fork \
+    --print-address=1 --print-pid=1)
+  export DBUS_SESSION_BUS_ADDRESS=$address
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  a11y_launcher_pid=$!
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  a11y_ready() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; }
+  wait_for 10 "the accessibility bus" a11y_ready
+}
+stop_a11y_bus() {
+  [ -n "$a11y_dir" ] || return 0
+  kill "${a11y_launcher_pid:-}" "${a11y_bus_pid:-}" 2>/dev/null || true
+  rm -rf "$a11y_dir"
+  a11y_dir=""
+}
+
+# The element of role $2 and name $3 in program $1 through the accessibility bus (tests/e2e/atspi.py), as a screen
+# reader finds it: `click_named qingli "push button" 个人中心` clicks its centre, `press_named` runs its action.
+atspi() { /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/atspi.py" "$@"; }
+click_named() {
+  local x y
+  read -r x y < <(atspi centre "$1" "$2" "$3") || fail "no $2 named $3 in $1"
+  xdotool mousemove "$x" "$y" click 1
+}
+press_named() { atspi press "$1" "$2" "$3" || fail "could not press the $2 named $3 in $1"; }

@@ -512,8 +512,16 @@ class WindowInterfaceImpl final : public QAccessibleInterface {
   platform::Hwnd window_;
 };
 
+// An event that carries nothing but its kind; a changed value carries the value (the event Qt requires for it).
 void Send(QAccessibleInterface* iface, QAccessible::Event event) {
   if (iface == nullptr) return;
+  if (event == QAccessible::ValueChanged) {
+    QAccessibleValueInterface* value = iface->valueInterface();
+    QAccessibleValueChangeEvent changed(iface, value != nullptr ? value->currentValue()
+                                                                : QVariant(iface->text(QAccessible::Value)));
+    QAccessible::updateAccessibility(&changed);
+    return;
+  }
   QAccessibleEvent announcement(iface, event);
   QAccessible::updateAccessibility(&announcement);
 }

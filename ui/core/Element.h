@@ -167,8 +167,8 @@ class ExElement {
   virtual AccessibleItems* Items() { return nullptr; }
   virtual AccessibleText* TextPart() { return nullptr; }
   virtual AccessibleValue* ValuePart() { return nullptr; }
-  // Tells a listening tool about a change of the element (QAccessible::NameChanged, ValueChanged, ...); nothing
-  // when none listens.
+  // Tells a listening tool about a change of the element (QAccessible::NameChanged, ValueChanged, Focus, ...);
+  // nothing when none listens. States and texts have their own calls (ui/core/Accessibility.h).
   void Announce(QAccessible::Event event);
 
  protected:
