@@ -1,7 +1,7 @@
 #include "app/SubmissionForm.h"
 
-#include <QLabel>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 

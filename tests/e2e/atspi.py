@@ -14,6 +14,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 
 def application(name, seconds=20):
@@ -28,10 +29,33 @@ def application(name, seconds=20):
     return wait_for(found, seconds, f"the application {name} on the accessibility bus")
 
 
+class Events:
+    """The events of the given kinds ("object:state-changed:focused", "object:text-changed", ...) that the programs
+    send while it listens, as (kind, role, name, detail) tuples; they arrive while wait_for waits."""
+
+    def __init__(self, *kinds):
+        self.heard = []
+        for kind in kinds:
+            pyatspi.Registry.registerEventListener(self._hear, kind)
+
+    def _hear(self, event):
+        try:
+            self.heard.append((event.type, event.source.getRoleName(), event.source.name, event.any_data))
+        except Exception:  # its source went meanwhile
+            self.heard.append((event.type, None, None, event.any_data))
+
+    def saw(self, kind, role, name=None):
+        return any(k.startswith(kind) and r == role and (name is None or n == name) for k, r, n, _ in self.heard)
+
+
 def wait_for(probe, seconds, what):
-    """Calls probe until it answers something true, for `seconds` at most; fails naming `what`."""
+    """Calls probe until it answers something true, for `seconds` at most; fails naming `what`. Events that arrive
+    meanwhile are handed to their listeners."""
     deadline = time.monotonic() + seconds
+    context = GLib.MainContext.default()
     while True:
+        while context.iteration(False):
+            pass
         try:
             answer = probe()
         except Exception:  # an element that went while it was read: ask again

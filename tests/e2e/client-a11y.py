@@ -16,6 +16,9 @@ from atspi import fail, find, press, wait_for, window  # noqa: E402
 work, account, password, first_row = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4].split("\t")
 NAVIGATION = ["编程源码", "软件工具", "活动线报", "个人中心", "青砾社区"]
 
+events = atspi.Events("object:state-changed:focused", "object:state-changed:selected",
+                      "object:state-changed:showing", "object:selection-changed",
+                      "object:property-change:accessible-value")
 app = atspi.application("qingli")
 main = window(app, "frame")
 if not main.name.startswith("青砾资源社区"):
@@ -63,14 +66,21 @@ atspi.act(table.queryTable().getAccessibleAt(0, 1), "activate")
 wait_for(lambda: os.path.exists(opened) and open(opened).read().strip(), 10, "the address to reach the browser")
 if open(opened).read().strip() != first_row[4]:
     fail(f"opened {open(opened).read().strip()}, not {first_row[4]}")
-print(f"ok: the first row opened by its action: {first_row[4]}")
+wait_for(lambda: events.saw("object:state-changed:selected", "table cell", first_row[0]), 10,
+         "the opened row's selection event")
+print(f"ok: the first row opened by its action ({first_row[4]}), its selection announced")
 
-# The background: an entry of the chooser chosen by its action.
+# The background: the chooser focused by its action (announced), then an entry chosen by its action (announced as
+# the chooser's changed selection).
 chooser = find(main, "combo box", "背景")
+atspi.act(chooser, "SetFocus")
+wait_for(lambda: events.saw("object:state-changed:focused", "combo box", "背景"), 10, "the chooser's focus event")
 brown = next(item for item in atspi.descendants(chooser) if item.name == "棕色")
 press(brown)
 wait_for(lambda: brown.getState().contains(atspi.pyatspi.STATE_SELECTED), 10, "棕色 to be the chosen background")
-print("ok: the background 棕色 chosen through the chooser's entries")
+wait_for(lambda: events.saw("object:selection-changed", "combo box", "背景"), 10,
+         "the chooser to announce its new value")
+print("ok: the background 棕色 chosen through the chooser's entries; its value and its focus announced")
 
 # Coins to another member, through the personal page's 转账 form; the outcome comes as a message box.
 press(find(main, "push button", "个人中心"))
@@ -91,9 +101,10 @@ print(f"ok: 1 coin sent to 林间小溪; the message box said '{said[0].splitlin
 # A message box of its own: 青砾社区 says the community page is still to come.
 press(find(main, "push button", "青砾社区"))
 box = window(app, "alert", "提示")
+wait_for(lambda: events.saw("object:state-changed:showing", "alert", "提示"), 10, "the message box's showing")
 said = [l.name for l in atspi.find_all(box, "label")]
 if not any("社区功能等待开发" in text for text in said):
     fail(f"the community notice says {said}")
 press(next(b for b in atspi.find_all(box, "push button") if b.name not in ("关闭", "最小化")))
 wait_for(lambda: not atspi.find_all(app, "alert"), 10, "the community notice to close")
-print("ok: the community notice read out and answered by its button")
+print("ok: the community notice announced, read out and answered by its button")

@@ -27,12 +27,14 @@ app=""
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
   stop_xvfb
+  stop_a11y_bus
   sql "update 青砾盒子设置 set 版本='1.5' where 语句='0'" 2>/dev/null || true
   sql "update 统计状态 set 状态='正常'" 2>/dev/null || true
   "$repo/scripts/db-server" status >/dev/null 2>&1 || "$repo/scripts/db-server" start >/dev/null
 }
 trap cleanup EXIT
 start_xvfb 800x600
+start_a11y_bus
 # The desktop's browser, as the client hands it an address: here it only writes the address down.
 cat >"$work/browser.sh" <<SCRIPT
 #!/bin/sh
@@ -112,8 +114,8 @@ kill -0 $app || fail "the client ended"
 [ "$(xdotool getwindowname "$main")" = "青砾资源社区   1.5 beta  - 正式版" ] || fail "title: $(xdotool getwindowname "$main")"
 echo "ok: the window stays, titled exactly"
 [ ! -s "$work/opened.txt" ] || fail "an address was opened"
-# The 青砾社区 button (279, 32, 55 x 75 in the window at (50, 50)) shows the community notice; Enter closes it.
-xdotool mousemove $((50 + 306)) $((50 + 70)) click 1
+# The 青砾社区 button (found by its name on the accessibility bus) shows the community notice; Enter closes it.
+click_named qingli "push button" 青砾社区
 notice=$(wait_for_window "提示" "" 10)
 [ -n "$notice" ] || fail "the community notice did not show"
 import -window root "$work/community-notice.png"

@@ -157,12 +157,17 @@ stop_a11y_bus() {
   a11y_dir=""
 }
 
-# The element of role $2 and name $3 in program $1 through the accessibility bus (tests/e2e/atspi.py), as a screen
-# reader finds it: `click_named qingli "push button" 个人中心` clicks its centre, `press_named` runs its action.
+# The element of role $2 and name $3 in program $1, found through the accessibility bus (tests/e2e/atspi.py) as a
+# screen reader finds it, not by where it is drawn: `named_centre qingli "table cell" "$title"` sets nx and ny to its
+# centre on the screen; `click_named qingli "push button" 个人中心` clicks it there; `press_named` runs its action.
 atspi() { /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/atspi.py" "$@"; }
+named_centre() {
+  nx="" ny=""
+  read -r nx ny < <(atspi centre "$1" "$2" "$3") || true
+  [ -n "$ny" ] || fail "no $2 named $3 showing in $1"
+}
 click_named() {
-  local x y
-  read -r x y < <(atspi centre "$1" "$2" "$3") || fail "no $2 named $3 in $1"
-  xdotool mousemove "$x" "$y" click 1
+  named_centre "$@"
+  xdotool mousemove "$nx" "$ny" click 1
 }
 press_named() { atspi press "$1" "$2" "$3" || fail "could not press the $2 named $3 in $1"; }

@@ -30,6 +30,7 @@ balances=""
 cleanup() {
   [ -n "$server_pid" ] && kill -CONT "$server_pid" 2>/dev/null || true
   stop_app_and_xvfb
+  stop_a11y_bus
   "$repo/scripts/db-server" status >/dev/null 2>&1 || "$repo/scripts/db-server" start >/dev/null
   sql "update 统计状态 set 状态='正常'" 2>/dev/null || true
   [ -n "$balances" ] && sql "$balances" 2>/dev/null || true
@@ -38,6 +39,7 @@ cleanup() {
 }
 start_xvfb 800x600
 trap cleanup EXIT
+start_a11y_bus
 balances=$(sql "select concat('update 青砾登录验证 set 青砾币=', 青砾币, ', 回执消息=''', 回执消息, ''' where 账号=''', 账号, ''';')
   from 青砾登录验证 where 账号 in ('xiaoming', '林间小溪')" | tr '\n' ' ')
 cat >"$work/browser.sh" <<SCRIPT
@@ -61,11 +63,12 @@ start_session() {
   read -r wx wy < <(xdotool getwindowgeometry "$main" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
   wait_for 20 "the main window's buttons at rest" settled 330x80+$((wx + 10))+$((wy + 30))
 
-  # Log in: 个人中心 (213, 32) opens the login window, the account and the password are typed.
+  # Log in: 个人中心 (found by its name on the accessibility bus) opens the login window, the account and the
+  # password are typed.
   login=""
   has_login() { login=$(find_window '.*' 231x164); [ -n "$login" ]; }
   for _ in 1 2 3; do
-    xdotool mousemove $((wx + 240)) $((wy + 70)) click 1
+    click_named qingli "push button" 个人中心
     eventually 5 has_login && break
   done
   [ -n "$login" ] || fail "the login window did not open"
@@ -76,13 +79,16 @@ start_session() {
   xdotool key Return
   titled() { [ "$(xdotool getwindowname "$main")" = "青砾资源社区   1.5 beta  - 正式版 id xiaoming" ]; }
   eventually 10 titled || fail "the login did not go through: $(xdotool getwindowname "$main")"
-  # 编程源码 (15, 32) shows the list again; its first row is 林间小溪's resource.
+  # 编程源码 shows the list again; its first row is 林间小溪's resource, whose title cell is double-clicked later
+  # (where it is found now, while the server answers).
   local first_row="440x12+$((wx + 18))+$((wy + 150 + 35 - 6))"
   import -window root -crop "$first_row" +repage "$work/first-row-before.png"
-  xdotool mousemove $((wx + 42)) $((wy + 70)) click 1
+  click_named qingli "push button" 编程源码
   wait_for 10 "the list's first row" list_shown "$first_row" "$work/first-row-before.png" "$work/first-row.png"
+  named_centre qingli "table cell" "$(sql "select 标题 from 编程源码 order by 更新时间 desc limit 1")"
+  row_x=$nx row_y=$ny
 }
-open_first_row() { xdotool mousemove $((wx + 60)) $((wy + 150 + 35)) click --repeat 2 --delay 80 1; }
+open_first_row() { xdotool mousemove "$row_x" "$row_y" click --repeat 2 --delay 80 1; }
 opened() { [ -s "$work/opened.txt" ]; }
 
 # A double-click while the server is away: the member is told within the read time-out (5 s) and a reconnect,

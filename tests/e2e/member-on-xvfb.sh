@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real client against the private database server on a real X display (Xvfb), a member logging in by typing
 # and opening a resource:
+#  (the buttons and the first row found by their names through the accessibility bus, clicked where they are)
 #  1. the 个人中心 button opens the login window (231 x 164, no title text), xdotool types the account and the
 #     password and presses Enter; the window closes, the main window's title names the account, config.conf beside
 #     the program holds both values (mode 0600: no secret store runs), and the personal page shows where the list
@@ -28,6 +29,7 @@ source "$repo/scripts/lib/xvfb.sh"
 source "$repo/tests/e2e/lib.sh"
 cleanup() {
   stop_app_and_xvfb
+  stop_a11y_bus
   sql "update 统计状态 set 状态='正常'" 2>/dev/null || true
   [ -n "$balances" ] && sql "$balances" 2>/dev/null || true
   rm -f "$config"
@@ -36,6 +38,7 @@ cleanup() {
 balances=""
 start_xvfb 800x600
 trap cleanup EXIT
+start_a11y_bus
 # The two members whose coins the opening moves, as they were.
 balances=$(sql "select concat('update 青砾登录验证 set 青砾币=', 青砾币, ', 回执消息=''', 回执消息, ''' where 账号=''', 账号, ''';')
   from 青砾登录验证 where 账号 in ('xiaoming', '林间小溪')" | tr '\n' ' ')
@@ -57,11 +60,11 @@ eventually 20 has_main || fail "no main window"
 read -r wx wy < <(xdotool getwindowgeometry "$main" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
 wait_for 20 "the main window's buttons at rest" settled 330x80+$((wx + 10))+$((wy + 30))
 
-# 个人中心: (213, 32), 55 x 75 in the window.
+# The buttons and rows are found by their role and name on the accessibility bus, and clicked where they are.
 login=""
 has_login() { login=$(find_window '.*' 231x164); [ -n "$login" ]; }
 for _ in 1 2 3; do
-  xdotool mousemove $((wx + 240)) $((wy + 70)) click 1
+  click_named qingli "push button" 个人中心
   eventually 5 has_login && break
 done
 [ -n "$login" ] || fail "the login window did not open"
@@ -99,15 +102,16 @@ buttons_drawn() {
 eventually 10 buttons_drawn || fail "the personal page's buttons are not drawn ($ink dark pixels)"
 echo "ok: the personal page shows ($ink dark pixels on its buttons)"
 
-# 编程源码: (15, 32), 55 x 75. Its newest row is 林间小溪's GBK tool; the list is at (15, 150), rows below a header.
+# 编程源码. Its newest row is 林间小溪's GBK tool; the list is at (15, 150), rows below a header.
 first_row="440x12+$((wx + 18))+$((wy + 150 + 35 - 6))"
 import -window root -crop "$first_row" +repage "$work/first-row-before.png"
-xdotool mousemove $((wx + 42)) $((wy + 70)) click 1
+click_named qingli "push button" 编程源码
 wait_for 10 "the list's first row" list_shown "$first_row" "$work/first-row-before.png" "$work/first-row.png"
 import -window root "$work/list-page.png"
 coins() { sql "select 青砾币 from 青砾登录验证 where 账号='$1'"; }
 before=$(coins xiaoming); publisher=$(coins 林间小溪)
-xdotool mousemove $((wx + 60)) $((wy + 150 + 35)) click --repeat 2 --delay 80 1
+named_centre qingli "table cell" "$(sql "select 标题 from 编程源码 order by 更新时间 desc limit 1")"
+xdotool mousemove "$nx" "$ny" click --repeat 2 --delay 80 1
 opened() { [ -s "$work/opened.txt" ]; }
 eventually 10 opened || fail "nothing reached the browser"
 [ "$(cat "$work/opened.txt")" = "https://qingli.example/src/gbk-utf8" ] || fail "opened: $(cat "$work/opened.txt")"

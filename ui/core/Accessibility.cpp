@@ -517,8 +517,8 @@ void Send(QAccessibleInterface* iface, QAccessible::Event event) {
   if (iface == nullptr) return;
   if (event == QAccessible::ValueChanged) {
     QAccessibleValueInterface* value = iface->valueInterface();
-    QAccessibleValueChangeEvent changed(iface, value != nullptr ? value->currentValue()
-                                                                : QVariant(iface->text(QAccessible::Value)));
+    QAccessibleValueChangeEvent changed(
+        iface, value != nullptr ? value->currentValue() : QVariant(iface->text(QAccessible::Value)));
     QAccessible::updateAccessibility(&changed);
     return;
   }

@@ -49,7 +49,8 @@ class AccessibleItems {
   int CellItem(int row, int column) const { return Columns() + row * Columns() + column; }
   // The row and column of a cell item, or the column of a header item with row -1.
   std::pair<int, int> CellOf(int item) const {
-    return item < Columns() ? std::pair{-1, item} : std::pair{(item - Columns()) / Columns(), (item - Columns()) % Columns()};
+    return item < Columns() ? std::pair{-1, item}
+                            : std::pair{(item - Columns()) / Columns(), (item - Columns()) % Columns()};
   }
 
  protected:

@@ -370,7 +370,8 @@ void ExElement::AddHandler(std::uint32_t code, HandlerRoutine routine) {
 }
 
 bool ExElement::HasHandler(std::uint32_t code) const {
-  return std::any_of(handlers_.begin(), handlers_.end(), [code](const HandlerEntry& entry) { return entry.code == code; });
+  return std::any_of(handlers_.begin(), handlers_.end(),
+                     [code](const HandlerEntry& entry) { return entry.code == code; });
 }
 
 AccessibleInfo ExElement::Describe() const {

@@ -59,11 +59,11 @@ void PopupWindow::Run(ElementHandle focus) {
   if (window_ == 0) return;
   platform::SetFocus(window_);
   if (focus != 0) host_.SetFocus(focus, false);
-  // A listening tool hears a menu open and close, and a message box as an alert it reads out.
+  // A listening tool hears the popup show, a menu open and close, and a message box as an alert it reads out.
   const std::intptr_t role = platform::GetProp(window_, kPropFlags);
-  AnnounceWindow(window_, role == kRolePopupMenu ? QAccessible::PopupMenuStart
-                          : role == kRoleMessageBox ? QAccessible::Alert
-                                                     : QAccessible::ObjectShow);
+  AnnounceWindow(window_, QAccessible::ObjectShow);
+  if (role == kRolePopupMenu) AnnounceWindow(window_, QAccessible::PopupMenuStart);
+  if (role == kRoleMessageBox) AnnounceWindow(window_, QAccessible::Alert);
   const Hwnd window = window_;
   if (transient_) {
     platform::RunPopupLoop(window_);

@@ -1,7 +1,7 @@
 #include "ui/platform/MessageLoop.h"
 
-#include <QCoreApplication>
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 

@@ -29,7 +29,8 @@ QString Edit::ShownText() const {
 
 int Edit::OffsetOf(int line, int column) const {
   const int position = model_.BytePosition(line, column);  // from 1
-  return CountCharacters(std::string_view(model_.Text()).substr(0, static_cast<std::size_t>(std::max(0, position - 1))));
+  return CountCharacters(
+      std::string_view(model_.Text()).substr(0, static_cast<std::size_t>(std::max(0, position - 1))));
 }
 
 std::pair<int, int> Edit::PlaceOf(int offset) const {
