@@ -4,9 +4,12 @@ does: by role and name, never by pixels.
 
 As a module: find(), wait_for(), press(), cells() ... for the scenario scripts. As a command, for the shell scripts
 (tests/e2e/lib.sh): `atspi.py centre APP ROLE NAME` prints the centre of the first showing element of that role and
-name on the screen ("x y"), `atspi.py press APP ROLE NAME` runs its press action, `atspi.py tree APP` prints the
-tree. APP is the program's name; ROLE is AT-SPI's role name ("push button", "table cell", "label", ...). Exit 1
-when there is no such element.
+name on the screen ("x y"), `atspi.py press APP ROLE NAME` runs its press action, `atspi.py focused APP` prints
+the role and box on the screen of the focused element in each of its windows ("text x y width height", a line
+each), `atspi.py listen SECONDS KIND...`
+prints the events of those kinds for that long, one line each ("kind<TAB>role<TAB>name<TAB>detail", the detail of a
+text change being its text), `atspi.py tree APP` prints the tree. APP is the program's name; ROLE is AT-SPI's role
+name ("push button", "table cell", "label", ...). Exit 1 when there is no such element.
 
 Runs with Debian's python3 and python3-pyatspi, on the bus DBUS_SESSION_BUS_ADDRESS names.
 """
@@ -40,9 +43,14 @@ class Events:
 
     def _hear(self, event):
         try:
-            self.heard.append((event.type, event.source.getRoleName(), event.source.name, event.any_data))
+            heard = (event.type, event.source.getRoleName(), event.source.name, event.any_data)
         except Exception:  # its source went meanwhile
-            self.heard.append((event.type, None, None, event.any_data))
+            heard = (event.type, None, None, event.any_data)
+        self.heard.append(heard)
+        if self.echo:
+            print(*(str(part) for part in heard), sep="\t", flush=True)
+
+    echo = False
 
     def saw(self, kind, role, name=None):
         return any(k.startswith(kind) and r == role and (name is None or n == name) for k, r, n, _ in self.heard)
@@ -170,6 +178,23 @@ def tree(root, depth=0):
 def main(arguments):
     if len(arguments) == 2 and arguments[0] == "tree":
         tree(application(arguments[1]))
+        return 0
+    if len(arguments) == 2 and arguments[0] == "focused":
+        app = application(arguments[1])
+        for window in (app.getChildAtIndex(i) for i in range(app.childCount)):
+            for focused in (a for a in descendants(window) if a.getState().contains(pyatspi.STATE_FOCUSED)):
+                box = focused.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                print(focused.getRoleName().replace(" ", "_"), box.x, box.y, box.width, box.height)
+        return 0
+    if len(arguments) >= 3 and arguments[0] == "listen":
+        events = Events(*arguments[2:])
+        events.echo = True
+        deadline = time.monotonic() + float(arguments[1])
+        context = GLib.MainContext.default()
+        while time.monotonic() < deadline:
+            while context.iteration(False):
+                pass
+            time.sleep(0.02)
         return 0
     if len(arguments) == 4 and arguments[0] in ("centre", "press"):
         command, app_name, role, name = arguments

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The edits on a real X display, with real input: ui-gallery --edit shows a single-line, a password, an integer and
-# a multi-line edit (the gallery prints each change). Typing reaches the single line; the integer edit refuses
-# letters; Ctrl+A in the multi-line edit paints its lines white on blue; a right click opens the edit menu, whose
+# a multi-line edit (the gallery prints each change). Which edit a click focused is read from the accessibility bus,
+# where a listening tool also hears the typed characters arrive. Typing reaches the single line; the integer edit
+# refuses letters; Ctrl+A in the multi-line edit paints its lines white on blue; a right click opens the edit menu, whose
 # "全部选择(&A)" entry (its access key A) selects the single line's text too; the wheel scrolls the multi-line text.
 # Usage: gallery-edit-on-xvfb.sh <ui-gallery> <work folder>
 set -euo pipefail
@@ -12,6 +13,8 @@ mkdir -p "$work"
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 start_xvfb_for_app 800x500
+trap 'stop_app_and_xvfb; stop_a11y_bus' EXIT
+start_a11y_bus
 
 start_app "$gallery" --edit >"$work/gallery.out" 2>"$work/gallery.err"
 
@@ -33,19 +36,27 @@ eventually 20 drawn || fail "the multi-line edit never showed its text"
 [ "$(blue_pixels "$work/multi-rest.png")" -lt 5 ] || fail "a selection shows before any input"
 echo "ok: the edits show their texts"
 
-# Typing at the end of the single line. After each click the script pauses (fixed) before the keys: which edit took
-# the focus shows nowhere outside the program.
+# Typing at the end of the single line, once the accessibility bus tells that the click gave it the focus; a tool
+# listening there hears the characters arrive as the edit's text changes.
 xdotool mousemove $((wx + 300)) $((wy + 57)) click 1
-sleep 0.2
+wait_for 10 "the single line's focus" focus_at ui-gallery $((wx + 300)) $((wy + 57))
+atspi listen 8 object:text-changed >"$work/text-events.txt" &
+listener=$!
+sleep 1  # fixed: the listener's registration reaches the program
 xdotool key End
 xdotool type --delay 30 'Go'
 typed() { grep -q '^single: .*qingli 1.5Go$' "$work/gallery.out"; }
 eventually 10 typed || fail "typing did not reach the single line: $(cat "$work/gallery.out")"
 echo "ok: typing reached the single line"
+announced() { grep -q "^object:text-changed:insert	text		o$" "$work/text-events.txt"; }
+wait_for 10 "the typed characters' text events" announced
+kill "$listener" 2>/dev/null || true
+grep -q "^object:text-changed:insert	text		G$" "$work/text-events.txt" || fail "no event for G: $(cat "$work/text-events.txt")"
+echo "ok: a listening tool heard G and o inserted into the single line"
 
 # The integer edit takes digits and refuses letters.
 xdotool mousemove $((wx + 300)) $((wy + 92)) click 1
-sleep 0.2  # fixed, as above
+wait_for 10 "the integer edit's focus" focus_at ui-gallery $((wx + 300)) $((wy + 92))
 xdotool key End
 xdotool type --delay 30 '7x8'
 number() { grep -q '^integer: 10078$' "$work/gallery.out"; }
@@ -55,7 +66,7 @@ echo "ok: the integer edit took the digits only"
 
 # Ctrl+A in the multi-line edit: its lines turn white on blue.
 xdotool mousemove $((wx + 200)) $((wy + 200)) click 1
-sleep 0.2  # fixed, as above
+wait_for 10 "the multi-line edit's focus" focus_at ui-gallery $((wx + 200)) $((wy + 200))
 xdotool key ctrl+a
 selected() {
   shot "$multi_area" "$work/multi-selected.png"
@@ -82,7 +93,7 @@ echo "ok: the wheel scrolls the multi-line text"
 # The right button opens the edit menu over the single line; its access key A selects the line's text.
 single_area="356x19+$((wx + 22))+$((wy + 48))"
 xdotool mousemove $((wx + 100)) $((wy + 57)) click 1
-sleep 0.2  # fixed, as above
+wait_for 10 "the single line's focus" focus_at ui-gallery $((wx + 100)) $((wy + 57))
 xdotool click 3
 menu_open() { xdotool search --name '.' getwindowgeometry %@ 2>/dev/null | grep -q 'Geometry: 1[0-9][0-9]x10[0-9]'; }
 eventually 10 menu_open || fail "no menu opened"

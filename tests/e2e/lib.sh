@@ -171,3 +171,12 @@ click_named() {
   xdotool mousemove "$nx" "$ny" click 1
 }
 press_named() { atspi press "$1" "$2" "$3" || fail "could not press the $2 named $3 in $1"; }
+# Whether the element that has the keyboard focus in program $1 lies under the screen point ($2, $3): a click there
+# gave it the focus. `wait_for 5 "the edit's focus" focus_at ui-gallery $x $y`.
+focus_at() {
+  local role x y w h
+  while read -r role x y w h; do
+    [ "$2" -ge "$x" ] && [ "$2" -lt $((x + w)) ] && [ "$3" -ge "$y" ] && [ "$3" -lt $((y + h)) ] && return 0
+  done < <(atspi focused "$1")
+  return 1
+}
