@@ -11,38 +11,21 @@ work=$2
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 mkdir -p "$work"
 rm -f "$work"/*.png "$work/opened.txt"
-config="$(dirname "$client")/config.conf"
-saved=""
-[ -e "$config" ] && { saved="$work/config.conf.saved"; cp -p "$config" "$saved"; }
 
 sql() { "$repo/scripts/db-server" sql -N -B -e "$1"; }
 
 source "$repo/scripts/lib/xvfb.sh"
 source "$repo/tests/e2e/lib.sh"
-balances=""
 cleanup() {
   stop_app_and_xvfb
   stop_a11y_bus
-  sql "update 统计状态 set 状态='正常'" 2>/dev/null || true
-  [ -n "$balances" ] && sql "$balances" 2>/dev/null || true
-  rm -f "$config"
-  [ -n "$saved" ] && mv "$saved" "$config" || true
+  restore_member_fixtures
 }
 start_xvfb 800x600
 trap cleanup EXIT
 start_a11y_bus
-balances=$(sql "select concat('update 青砾登录验证 set 青砾币=', 青砾币, ', 回执消息=''', 回执消息, ''' where 账号=''', 账号, ''';')
-  from 青砾登录验证 where 账号 in ('xiaoming', '林间小溪')" | tr '\n' ' ')
-cat >"$work/browser.sh" <<SCRIPT
-#!/bin/sh
-echo "\$1" >>"$work/opened.txt"
-SCRIPT
-chmod +x "$work/browser.sh"
-export BROWSER="$work/browser.sh"
-sql "update 统计状态 set 状态='停用'"  # no usage download during the test
-rm -f "$config"
+member_fixtures
 
-coins() { sql "select 青砾币 from 青砾登录验证 where 账号='$1'"; }
 member=$(coins xiaoming) publisher=$(coins 林间小溪)
 # The 编程源码 category's newest row, as the client lists it.
 first_row=$(sql "select ID, 标题, 更新时间, 说明, 地址 from 编程源码 order by 更新时间 desc limit 1")

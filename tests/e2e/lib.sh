@@ -121,28 +121,14 @@ app_started() {
 }
 
 # The desktop's accessibility bus for the programs this script starts, as a screen reader's desktop has it: a
-# private session bus (no service but the accessibility bus can be started on it, so no secret store is reached),
-# the accessibility bus launched on it, and Qt told to join it. Stopped by stop_a11y_bus (call it from the EXIT trap).
-a11y_dir=""
+# private session bus (tests/support/private-session-bus.conf: no service can be started on it, so no secret store
+# is reached), the accessibility bus launched on it by hand, and Qt told to join it. Stopped by stop_a11y_bus (call
+# it from the EXIT trap).
+a11y_bus_pid=""
 start_a11y_bus() {
-  a11y_dir=$(mktemp -d)
-  cat >"$a11y_dir/session.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$a11y_dir</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
   local address
-  { read -r address && read -r a11y_bus_pid; } < <(dbus-daemon --config-file="$a11y_dir/session.conf" --fork \
-    --print-address=1 --print-pid=1)
+  { read -r address && read -r a11y_bus_pid; } < <(dbus-daemon --fork --print-address=1 --print-pid=1 \
+    --config-file="$(dirname "${BASH_SOURCE[0]}")/../support/private-session-bus.conf")
   export DBUS_SESSION_BUS_ADDRESS=$address
   /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
   a11y_launcher_pid=$!
@@ -151,10 +137,9 @@ CONF
   wait_for 10 "the accessibility bus" a11y_ready
 }
 stop_a11y_bus() {
-  [ -n "$a11y_dir" ] || return 0
-  kill "${a11y_launcher_pid:-}" "${a11y_bus_pid:-}" 2>/dev/null || true
-  rm -rf "$a11y_dir"
-  a11y_dir=""
+  [ -n "$a11y_bus_pid" ] || return 0
+  kill "$a11y_launcher_pid" "$a11y_bus_pid" 2>/dev/null || true
+  a11y_bus_pid=""
 }
 
 # The element of role $2 and name $3 in program $1, found through the accessibility bus (tests/e2e/atspi.py) as a
@@ -180,3 +165,31 @@ focus_at() {
   done < <(atspi focused "$1")
   return 1
 }
+
+# The fixtures of a member's session with the client $client, for the scripts that log in and move coins (each
+# defines sql, the server's administration account, which alone may write them): config.conf beside the program
+# kept aside in $work, the coins and receipts of xiaoming and 林间小溪 as they were, the desktop's browser a script
+# that writes each address it is handed to $work/opened.txt, and the usage download off. restore_member_fixtures
+# puts them back (from the EXIT trap, with the server running).
+config="" saved="" balances=""
+member_fixtures() {
+  config="$(dirname "$client")/config.conf"
+  [ -e "$config" ] && { saved="$work/config.conf.saved"; cp -p "$config" "$saved"; }
+  balances=$(sql "select concat('update 青砾登录验证 set 青砾币=', 青砾币, ', 回执消息=''', 回执消息, ''' where 账号=''', 账号, ''';')
+    from 青砾登录验证 where 账号 in ('xiaoming', '林间小溪')" | tr '\n' ' ')
+  cat >"$work/browser.sh" <<SCRIPT
+#!/bin/sh
+echo "\$1" >>"$work/opened.txt"
+SCRIPT
+  chmod +x "$work/browser.sh"
+  export BROWSER="$work/browser.sh"
+  sql "update 统计状态 set 状态='停用'"
+  rm -f "$config"
+}
+restore_member_fixtures() {
+  sql "update 统计状态 set 状态='正常'" 2>/dev/null || true
+  [ -n "$balances" ] && sql "$balances" 2>/dev/null || true
+  [ -n "$config" ] && rm -f "$config"
+  [ -n "$saved" ] && mv "$saved" "$config" || true
+}
+coins() { sql "select 青砾币 from 青砾登录验证 where 账号='$1'"; }

@@ -17,42 +17,25 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 export QINGLI_DB_PORT  # scripts/db-server restarts the server on the client's port
 mkdir -p "$work"
 rm -f "$work"/*.png "$work/opened.txt"
-config="$(dirname "$client")/config.conf"
-saved=""
-[ -e "$config" ] && { saved="$work/config.conf.saved"; cp -p "$config" "$saved"; }
 
 sql() { "$repo/scripts/db-server" sql -N -B -e "$1"; }
 
 source "$repo/scripts/lib/xvfb.sh"
 source "$repo/tests/e2e/lib.sh"
 server_pid=""
-balances=""
 cleanup() {
   [ -n "$server_pid" ] && kill -CONT "$server_pid" 2>/dev/null || true
   stop_app_and_xvfb
   stop_a11y_bus
   "$repo/scripts/db-server" status >/dev/null 2>&1 || "$repo/scripts/db-server" start >/dev/null
-  sql "update 统计状态 set 状态='正常'" 2>/dev/null || true
-  [ -n "$balances" ] && sql "$balances" 2>/dev/null || true
-  rm -f "$config"
-  [ -n "$saved" ] && mv "$saved" "$config" || true
+  restore_member_fixtures
 }
 start_xvfb 800x600
 trap cleanup EXIT
 start_a11y_bus
-balances=$(sql "select concat('update 青砾登录验证 set 青砾币=', 青砾币, ', 回执消息=''', 回执消息, ''' where 账号=''', 账号, ''';')
-  from 青砾登录验证 where 账号 in ('xiaoming', '林间小溪')" | tr '\n' ' ')
-cat >"$work/browser.sh" <<SCRIPT
-#!/bin/sh
-echo "\$1" >>"$work/opened.txt"
-SCRIPT
-chmod +x "$work/browser.sh"
-export BROWSER="$work/browser.sh"
-sql "update 统计状态 set 状态='停用'"  # no usage download during the test
-rm -f "$config"
+member_fixtures
 
 alive() { kill -0 "$app" 2>/dev/null || fail "the client ended"; }
-coins() { sql "select 青砾币 from 青砾登录验证 where 账号='$1'"; }
 
 # The client, logged in as xiaoming by typing, showing the 编程源码 list.
 start_session() {
@@ -82,6 +65,9 @@ start_session() {
   # 编程源码 shows the list again; its first row is 林间小溪's resource, whose title cell is double-clicked later
   # (where it is found now, while the server answers).
   local first_row="440x12+$((wx + 18))+$((wy + 150 + 35 - 6))"
+  # The personal page first shows where the list was (its 转账 button is on the accessibility bus), drawn and at rest.
+  atspi centre qingli "push button" 转账 >/dev/null || fail "the personal page did not show"
+  wait_for 10 "the personal page at rest" settled "$first_row"
   import -window root -crop "$first_row" +repage "$work/first-row-before.png"
   click_named qingli "push button" 编程源码
   wait_for 10 "the list's first row" list_shown "$first_row" "$work/first-row-before.png" "$work/first-row.png"

@@ -18,9 +18,6 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 : "${QINGLI_DB_PASSWORD:?the database password}"
 mkdir -p "$work"
 rm -f "$work"/*.png "$work/opened.txt"
-config="$(dirname "$client")/config.conf"
-saved=""
-[ -e "$config" ] && { saved="$work/config.conf.saved"; cp -p "$config" "$saved"; }
 
 # Fixtures and checks go through the server's administration account; the client's own account may not write them.
 sql() { "$repo/scripts/db-server" sql -N -B -e "$1"; }
@@ -30,27 +27,12 @@ source "$repo/tests/e2e/lib.sh"
 cleanup() {
   stop_app_and_xvfb
   stop_a11y_bus
-  sql "update 统计状态 set 状态='正常'" 2>/dev/null || true
-  [ -n "$balances" ] && sql "$balances" 2>/dev/null || true
-  rm -f "$config"
-  [ -n "$saved" ] && mv "$saved" "$config" || true
+  restore_member_fixtures
 }
-balances=""
 start_xvfb 800x600
 trap cleanup EXIT
 start_a11y_bus
-# The two members whose coins the opening moves, as they were.
-balances=$(sql "select concat('update 青砾登录验证 set 青砾币=', 青砾币, ', 回执消息=''', 回执消息, ''' where 账号=''', 账号, ''';')
-  from 青砾登录验证 where 账号 in ('xiaoming', '林间小溪')" | tr '\n' ' ')
-# The desktop's browser, as the client hands it an address: here it only writes the address down.
-cat >"$work/browser.sh" <<SCRIPT
-#!/bin/sh
-echo "\$1" >>"$work/opened.txt"
-SCRIPT
-chmod +x "$work/browser.sh"
-export BROWSER="$work/browser.sh"
-sql "update 统计状态 set 状态='停用'"  # no usage download during the test
-rm -f "$config"
+member_fixtures
 
 
 start_app "$client"
@@ -108,7 +90,6 @@ import -window root -crop "$first_row" +repage "$work/first-row-before.png"
 click_named qingli "push button" 编程源码
 wait_for 10 "the list's first row" list_shown "$first_row" "$work/first-row-before.png" "$work/first-row.png"
 import -window root "$work/list-page.png"
-coins() { sql "select 青砾币 from 青砾登录验证 where 账号='$1'"; }
 before=$(coins xiaoming); publisher=$(coins 林间小溪)
 named_centre qingli "table cell" "$(sql "select 标题 from 编程源码 order by 更新时间 desc limit 1")"
 xdotool mousemove "$nx" "$ny" click --repeat 2 --delay 80 1

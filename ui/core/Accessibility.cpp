@@ -79,6 +79,28 @@ QAccessible::State ElementState(ExElement& element, const AccessibleInfo& info) 
   return state;
 }
 
+QString TextOf(const AccessibleInfo& info, QAccessible::Text kind) {
+  switch (kind) {
+    case QAccessible::Name:
+      return info.name;
+    case QAccessible::Description:
+      return info.description;
+    case QAccessible::Value:
+      return info.value;
+    default:
+      return {};
+  }
+}
+
+// The last-drawn (top-most) shown child under the screen point.
+QAccessibleInterface* ChildAt(const QAccessibleInterface& parent, int x, int y) {
+  for (int i = parent.childCount() - 1; i >= 0; --i) {
+    QAccessibleInterface* candidate = parent.child(i);
+    if (candidate != nullptr && !candidate->state().invisible && candidate->rect().contains(x, y)) return candidate;
+  }
+  return nullptr;
+}
+
 AccessibleInfo DescribeElement(const ExElement& element) {
   AccessibleInfo info = element.Describe();
   if (info.name.isEmpty()) info.name = info.description;
@@ -118,12 +140,7 @@ class ItemInterface final : public QAccessibleInterface,
   int childCount() const override { return 0; }
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   QString text(QAccessible::Text kind) const override {
-    if (!isValid()) return {};
-    const AccessibleInfo info = Items()->ItemInfo(item_);
-    if (kind == QAccessible::Name) return info.name;
-    if (kind == QAccessible::Description) return info.description;
-    if (kind == QAccessible::Value) return info.value;
-    return {};
+    return isValid() ? TextOf(Items()->ItemInfo(item_), kind) : QString();
   }
   void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
@@ -216,13 +233,7 @@ class ElementInterface final : public QAccessibleInterface,
     }
     return nullptr;
   }
-  QAccessibleInterface* childAt(int x, int y) const override {
-    for (int i = childCount() - 1; i >= 0; --i) {
-      QAccessibleInterface* candidate = child(i);
-      if (candidate != nullptr && !candidate->state().invisible && candidate->rect().contains(x, y)) return candidate;
-    }
-    return nullptr;
-  }
+  QAccessibleInterface* childAt(int x, int y) const override { return ChildAt(*this, x, y); }
   QAccessibleInterface* parent() const override {
     const ExElement* element = Element();
     if (element == nullptr) return nullptr;
@@ -252,12 +263,7 @@ class ElementInterface final : public QAccessibleInterface,
   }
   QString text(QAccessible::Text kind) const override {
     const ExElement* element = Element();
-    if (element == nullptr) return {};
-    const AccessibleInfo info = DescribeElement(*element);
-    if (kind == QAccessible::Name) return info.name;
-    if (kind == QAccessible::Description) return info.description;
-    if (kind == QAccessible::Value) return info.value;
-    return {};
+    return element != nullptr ? TextOf(DescribeElement(*element), kind) : QString();
   }
   void setText(QAccessible::Text kind, const QString& text) override {
     if (kind == QAccessible::Value && Text() != nullptr) Text()->ReplaceText(0, Text()->ShownText().size(), text);
@@ -457,13 +463,7 @@ class WindowInterfaceImpl final : public QAccessibleInterface {
     const ExHostWindow* host = HostOf(window_);
     return host != nullptr && host->Focus() != 0 ? Registry()->ForElement(host->Focus()) : nullptr;
   }
-  QAccessibleInterface* childAt(int x, int y) const override {
-    for (int i = childCount() - 1; i >= 0; --i) {
-      QAccessibleInterface* candidate = child(i);
-      if (candidate != nullptr && !candidate->state().invisible && candidate->rect().contains(x, y)) return candidate;
-    }
-    return nullptr;
-  }
+  QAccessibleInterface* childAt(int x, int y) const override { return ChildAt(*this, x, y); }
   QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(qApp); }
   QAccessibleInterface* child(int index) const override {
     const ExHostWindow* host = HostOf(window_);

@@ -30,21 +30,8 @@ case $mode in
     ;;
   no-store)
     # A session bus with no services to start: asking for the Secret Service finds nobody.
-    cat >"$work/session.conf" <<'CONF'
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-    QINGLI_SECRET_STORE=none exec dbus-run-session --config-file="$work/session.conf" -- \
+    bus_config="$(dirname "${BASH_SOURCE[0]}")/../../support/private-session-bus.conf"
+    QINGLI_SECRET_STORE=none exec dbus-run-session --config-file="$bus_config" -- \
       "$binary" --gtest_filter="SecretStoreFallbackTest.*"
     ;;
   no-bus)
