@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QTest>
@@ -256,6 +258,35 @@ TEST_F(PopupMenuTest, AnAccessKeyChoosesItsEntryAndARoutineRunsInsteadOfACommand
     Show(menu, script);
   }
   EXPECT_EQ(ran, 1);
+  EXPECT_EQ(commands, (std::vector<Command>{{67, static_cast<LParam>(target.Handle().Value())}}));
+}
+
+TEST_F(PopupMenuTest, AToolReadsTheMenuAndChoosesAnEntryByItsAction) {
+  PopupMenu menu = EditContextMenu();
+  menu.ItemState(1, kMenuItemDisabled);
+  menu.ItemState(3, kMenuItemChecked);
+  MenuScript script;
+  script.Until([] { return OpenMenus().size() == 1; }, "the menu");
+  script.Do([&] {
+    QAccessibleInterface* popup = QAccessible::queryAccessibleInterface(QtWindowOf(OpenMenus()[0]));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->role(), QAccessible::PopupMenu);
+    std::vector<std::pair<QAccessible::Role, QString>> entries;
+    for (int i = 0; i < popup->childCount(); ++i) {
+      entries.emplace_back(popup->child(i)->role(), popup->child(i)->text(QAccessible::Name));
+    }
+    const std::vector<std::pair<QAccessible::Role, QString>> expected = {
+        {QAccessible::MenuItem, QString::fromUtf8("剪切(T)")},  {QAccessible::MenuItem, QString::fromUtf8("复制(C)")},
+        {QAccessible::MenuItem, QString::fromUtf8("粘贴(P)")},  {QAccessible::Separator, QString()},
+        {QAccessible::MenuItem, QString::fromUtf8("全部选择(A)")}};
+    EXPECT_EQ(entries, expected);
+    EXPECT_TRUE(popup->child(0)->state().disabled);
+    EXPECT_TRUE(popup->child(2)->state().checked);
+    // A disabled entry's press does nothing; the enabled one's chooses it once the tool has its answer.
+    popup->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    popup->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  });
+  Show(menu, script);
   EXPECT_EQ(commands, (std::vector<Command>{{67, static_cast<LParam>(target.Handle().Value())}}));
 }
 
