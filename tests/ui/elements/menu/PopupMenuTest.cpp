@@ -276,8 +276,10 @@ TEST_F(PopupMenuTest, AToolReadsTheMenuAndChoosesAnEntryByItsAction) {
       entries.emplace_back(popup->child(i)->role(), popup->child(i)->text(QAccessible::Name));
     }
     const std::vector<std::pair<QAccessible::Role, QString>> expected = {
-        {QAccessible::MenuItem, QString::fromUtf8("剪切(T)")},  {QAccessible::MenuItem, QString::fromUtf8("复制(C)")},
-        {QAccessible::MenuItem, QString::fromUtf8("粘贴(P)")},  {QAccessible::Separator, QString()},
+        {QAccessible::MenuItem, QString::fromUtf8("剪切(T)")},
+        {QAccessible::MenuItem, QString::fromUtf8("复制(C)")},
+        {QAccessible::MenuItem, QString::fromUtf8("粘贴(P)")},
+        {QAccessible::Separator, QString()},
         {QAccessible::MenuItem, QString::fromUtf8("全部选择(A)")}};
     EXPECT_EQ(entries, expected);
     EXPECT_TRUE(popup->child(0)->state().disabled);
