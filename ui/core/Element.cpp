@@ -52,6 +52,20 @@ void ExElement::Paint(bool clear) {
   EndElementPaint(*this, context);
 }
 
+void ExElement::PaintPart(const QRectF& part) {
+  if (transitionFrames_ != 0 && transitionPeriod_ != 0) {
+    Paint();
+    return;
+  }
+  const QRectF area = QRectF(part.toAlignedRect()).intersected(QRectF(0, 0, bounds_.width(), bounds_.height()));
+  if (area.isEmpty()) return;
+  ElementPaintContext context;
+  context.dirty = area;
+  if (!BeginElementPaint(*this, context, std::nullopt, true)) return;
+  PaintContent(context);
+  EndElementPaint(*this, context);
+}
+
 bool ExElement::Receive(const InputEvent& input) {
   if (const auto* key = std::get_if<KeyEvent>(&input)) return key->IsCharacter() ? OnChar(*key) : OnKey(*key);
   const MouseEvent event = std::get<MouseEvent>(input).RelativeTo(bounds_.topLeft());

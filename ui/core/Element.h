@@ -172,6 +172,9 @@ class ExElement {
   // the class draws its content, and the new look goes to the host, at once or as a transition. `clear` false
   // draws over the current look and hands nothing on (a frame drawn inside a running transition).
   void Paint(bool clear = true);
+  // Paint of a part of the element (its own coordinates, widened to whole pixels): only that part of the bitmap is
+  // drawn again and composed. An element with a transition configured draws its whole look.
+  void PaintPart(const QRectF& part);
 
  private:
   friend LResult DispatchEvent(ElementHandle, std::uint32_t, WParam, LParam);

@@ -442,6 +442,10 @@ bool Edit::PressKey(const KeyEvent& event) {
       return true;
     case VK_SPACE:
       return true;
+    case VK_PRIOR:
+    case VK_NEXT:
+      if (multiLine_) MoveCaretByPage(key == VK_NEXT, event.Shift());
+      return true;
     case VK_UP:
     case VK_DOWN:
       if (!multiLine_) return true;
@@ -528,6 +532,23 @@ void Edit::MoveCaret(int key, bool extendSelection) {
     default:
       break;
   }
+  FinishCaretMove(extendSelection);
+}
+
+void Edit::MoveCaretByPage(bool down, bool extendSelection) {
+  // By the kept boxes: the line a text box's height below (above) the caret's, the text scrolled as far, so that
+  // the caret stays where it was in the box.
+  const double page = textBox_.height();
+  const EditBox box = model_.LineBox(caretLine_);
+  const int line = std::clamp(LineFromY(box.y + (down ? page : -page), caretLine_), 1, model_.LineCount());
+  offsetY_ -= static_cast<int>(model_.LineBox(line).y - box.y);
+  ClampOffsets();
+  caretLine_ = line;
+  caretColumn_ = std::min(caretColumn_, model_.CharacterCount(caretLine_));
+  FinishCaretMove(extendSelection);
+}
+
+void Edit::FinishCaretMove(bool extendSelection) {
   if (!extendSelection || mode_ == kEditPassword) {
     anchorLine_ = caretLine_;
     anchorColumn_ = caretColumn_;
@@ -542,6 +563,11 @@ void Edit::InsertText(const std::string& text) {
   if (mode_ == kEditReadOnly || text.empty()) return;
   const std::string inserted = Normalised(text, multiLine_);
   DeleteSelection(true);
+  const int line = caretLine_;
+  const int lineCount = model_.LineCount();
+  const double lineHeight = model_.LineBox(line).height;
+  const int offsetX = offsetX_;
+  const int offsetY = offsetY_;
   // The whole text goes in: a single line then loses everything from the first line break on, the old text
   // after the caret included.
   model_.InsertAt(model_.BytePosition(caretLine_, caretColumn_), text, multiLine_);
@@ -554,14 +580,15 @@ void Edit::InsertText(const std::string& text) {
   }
   anchorLine_ = caretLine_;
   anchorColumn_ = caretColumn_;
-  LayoutText();
+  LayoutText(false);
   if (caretLine_ == model_.LineCount()) {
     offsetY_ = static_cast<int>(textBox_.top() - (model_.TotalHeight() - textBox_.height()));
   }
   const std::optional<QRectF> measured = MeasureRange(ToWide(inserted), 0, -1, QRectF());
   PlaceCaret(measured ? measured->height() : 0);
   LayoutScrollBars(false, true);
-  Repaint(false);
+  const bool below = model_.LineCount() != lineCount || model_.LineBox(line).height != lineHeight;
+  RepaintChange(line, below ? 0 : line, offsetX, offsetY);
   ShowCaretAfterAction();
   FireChange();
 }
@@ -578,13 +605,19 @@ bool Edit::DeleteSelection(bool quiet) {
     anchorLine_ = caretLine_;
     anchorColumn_ = caretColumn_;
   }
+  const int line = caretLine_;
+  const int lineCount = model_.LineCount();
+  const double lineHeight = model_.LineBox(line).height;
+  const int offsetX = offsetX_;
+  const int offsetY = offsetY_;
   model_.DeleteRange(a, b, multiLine_);
-  LayoutText();
+  LayoutText(false);
   PlaceCaret();
   if (!model_.IsValidLine(firstVisibleLine_)) firstVisibleLine_ = 0;
   if (!model_.IsValidLine(lastVisibleLine_)) lastVisibleLine_ = 0;
   LayoutScrollBars(false, true);
-  Repaint(false);
+  const bool below = model_.LineCount() != lineCount || model_.LineBox(line).height != lineHeight;
+  RepaintChange(line, below ? 0 : line, offsetX, offsetY);
   ShowCaretAfterAction();
   if (!quiet) FireChange();
   return true;

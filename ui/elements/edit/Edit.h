@@ -180,6 +180,10 @@ class Edit final : public ExElement {
   // Cut, copy, paste or select all, from Ctrl and a key or from the context menu: 0 when done, -1 otherwise.
   LResult ControlKey(int key);
   void MoveCaret(int key, bool extendSelection);
+  // Page Up and Page Down: the caret a text box's height up or down, the text scrolled as far.
+  void MoveCaretByPage(bool down, bool extendSelection);
+  // After the caret moved: the anchor follows unless the selection grows, the caret shows, in view.
+  void FinishCaretMove(bool extendSelection);
   void SelectWord();
   void Refuse();
   void FireChange();
@@ -191,14 +195,20 @@ class Edit final : public ExElement {
 
   // EditView.cpp
   void ComputeBoxes();
-  void LayoutText();
+  // Measures the text again: every line, or (`whole` false) only the lines changed since the last layout.
+  void LayoutText(bool whole = true);
+  // After a change of the text from line `first` on: the rows of the lines from `first` to `last` (0: to the text
+  // box's end, when the lines below moved) are drawn again, or the whole edit when the text scrolled since the
+  // offsets were (offsetX, offsetY) or the input method is composing.
+  void RepaintChange(int first, int last, int offsetX, int offsetY);
   double FontHeight() const;
   std::u16string Display(int line) const;
   int DisplayUnits(int characters) const;
   std::optional<QRectF> MeasureRange(const std::u16string& text, int first, int count, const QRectF& layout) const;
   std::vector<QRectF> RangeRows(const std::u16string& text, int first, int count, const QRectF& layout) const;
   QRectF LineRect(int line) const;
-  void DrawLines(QPainter& painter);
+  // The visible lines; only those that reach into `dirty` are drawn.
+  void DrawLines(QPainter& painter, const QRectF& dirty);
   void DrawLine(int line, QPainter& painter);
   void DrawComposition(QPainter& painter);
   int CharacterAt(const std::u16string& text, const QRectF& layout, double x, double y) const;

@@ -3,6 +3,10 @@
 // reaching past the end of its line). Lines count from 1; byte positions count from 1 (the first byte is 1, the
 // position after the last byte is length + 1); a column is the number of characters before a place on its line.
 //
+// The layout is kept: an edit measures again only the lines it changed (UpdateLayout), the lines below them
+// move down or up by what the changed ones grew or shrank, and the widest line is looked for again only when the
+// one that was widest shrank or went.
+//
 // Pure data: measuring is handed in, so the model needs no window and no fonts.
 #pragma once
 
@@ -10,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qingli::ui {
@@ -49,14 +54,21 @@ class EditText {
   // Measures every line in the text box: without a limit, or wrapped at the box's width when `scrollBars` is
   // exactly kEditVerticalBar. The test character "泆" gives the line height and character width.
   void Layout(const EditBox& textBox, int scrollBars, const Measure& measure);
+  // The same boxes as Layout, measuring only the lines changed since the last layout when the box's layout and
+  // the bars are the ones it had; a whole Layout otherwise (and after SetText).
+  void UpdateLayout(const EditBox& textBox, int scrollBars, const Measure& measure);
 
   // The line without its "\r\n" (the first `length` bytes when given). With `display`, password mode gives the
   // password character once per character, the other modes the line with every space a tab.
   std::string LineText(int line, std::optional<int> length = std::nullopt, bool display = false) const;
   // The bytes from min(a, b) up to max(a, b), positions clamped into the text.
   std::string Range(int a, int b) const;
-  void DeleteRange(int a, int b, bool multiLine);
-  void InsertAt(int position, std::string_view text, bool multiLine);
+  // Both as SetText of the whole new text would store it; a multi-line text changes only the lines the change
+  // touches.
+  void DeleteRange(int a, int b, bool multiLine) { Replace(a, b, {}, multiLine); }
+  void InsertAt(int position, std::string_view text, bool multiLine) { Replace(position, position, text, multiLine); }
+  // The bytes from min(a, b) up to max(a, b) (clamped into the text) replaced by `text`.
+  void Replace(int a, int b, std::string_view text, bool multiLine);
 
   const std::string& Text() const { return text_; }
   int Length() const { return static_cast<int>(text_.size()); }
@@ -82,12 +94,26 @@ class EditText {
   int BytePosition(int line, int column) const;
 
  private:
+  // The box a line is measured in, from the text box and the bars.
+  static EditBox MeasureBox(const EditBox& textBox, int scrollBars);
+  void MeasureLine(int line, const Measure& measure);
+  // The y of every line from `first` on, until the lines below the last changed one are where they were.
+  void PlaceLines(int first, int lastChanged);
+  void FindMaxWidth();
+
   std::string text_;
   std::vector<EditLine> lines_{EditLine{}};
   int maxWidth_ = 0;
   int totalHeight_ = 0;
   int lineHeight_ = 0;
   int charWidth_ = 0;
+  // What the last layout measured with; none before the first and after SetText.
+  std::optional<std::pair<EditBox, int>> laidOutWith_;
+  double testHeight_ = 0;
+  // Lines to measure again (none when first > last), and whether the widest line may have shrunk or gone.
+  int changedFirst_ = 1;
+  int changedLast_ = 0;
+  bool widestChanged_ = false;
   int mode_ = kEditNormal;
   std::string passwordChar_ = "*";
 };

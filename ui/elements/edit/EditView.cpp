@@ -37,6 +37,8 @@ constexpr std::uint32_t kCaretColour = 0xE6000000u;  // black at alpha 230
 constexpr int kInnerInset = 2;
 constexpr int kLineRoom = 3;
 constexpr int kTextDrop = 1;
+// How far the selection's rows reach above and below a line's box.
+constexpr int kRowOverhang = 4;
 
 QRectF ToRect(const EditBox& box) { return QRectF(box.x, box.y, box.width, box.height); }
 
@@ -92,14 +94,19 @@ void Edit::ComputeBoxes() {
   textBox_ = innerBox_;
 }
 
-void Edit::LayoutText() {
+void Edit::LayoutText(bool whole) {
   const EditBox textBox{textBox_.x(), textBox_.y(), textBox_.width(), textBox_.height()};
-  model_.Layout(textBox, scrollBars_,
-                [this](const std::string& display, const EditBox& layout) -> std::optional<EditBox> {
-                  const std::optional<QRectF> box = MeasureRange(ToWide(display), 0, -1, ToRect(layout));
-                  if (!box) return std::nullopt;
-                  return EditBox{box->x(), box->y(), box->width(), box->height()};
-                });
+  const EditText::Measure measure = [this](const std::string& display,
+                                           const EditBox& layout) -> std::optional<EditBox> {
+    const std::optional<QRectF> box = MeasureRange(ToWide(display), 0, -1, ToRect(layout));
+    if (!box) return std::nullopt;
+    return EditBox{box->x(), box->y(), box->width(), box->height()};
+  };
+  if (whole) {
+    model_.Layout(textBox, scrollBars_, measure);
+  } else {
+    model_.UpdateLayout(textBox, scrollBars_, measure);
+  }
 }
 
 void Edit::Repaint(bool relayout) {
@@ -111,6 +118,24 @@ void Edit::Repaint(bool relayout) {
     LayoutScrollBars(false, true);
   }
   Paint();
+}
+
+void Edit::RepaintChange(int first, int last, int offsetX, int offsetY) {
+  if (!IsLive()) return;
+  const ExHostWindow* host = Host();
+  const bool composing = host != nullptr && host->Focus() == Handle() && !ImeCompositionString(Window()).text.empty();
+  if (offsetX != offsetX_ || offsetY != offsetY_ || composing || !model_.IsValidLine(first)) {
+    Repaint(false);
+    return;
+  }
+  ComputeBoxes();
+  LayoutScrollBars(true, false);
+  // The selection reaches kRowOverhang above and below a line's box, the caret up to 2 above.
+  const double top = LineRect(first).y() - kRowOverhang;
+  const double bottom = model_.IsValidLine(last)
+                            ? LineRect(last).y() + model_.LineBox(last).height + kRowOverhang
+                            : textBox_.bottom();
+  PaintPart(QRectF(textBox_.x(), top, textBox_.width(), bottom - top).intersected(textBox_));
 }
 
 void Edit::LayoutScrollBars(bool place, bool ranges) {
@@ -137,11 +162,15 @@ void Edit::LayoutScrollBars(bool place, bool ranges) {
     }
   }
   if (ranges) {
+    // A bar draws itself again for every new maximum; one that stays is left alone.
+    const auto setMaximum = [](ScrollBar& bar, int maximum) {
+      if (bar.Maximum() != maximum) bar.Maximum(maximum);
+    };
     if (vertical) {
-      vScrollBar_.Maximum(model_.TotalHeight() - static_cast<int>(textBox_.height()));
+      setMaximum(vScrollBar_, model_.TotalHeight() - static_cast<int>(textBox_.height()));
       vScrollBar_.Step(model_.LineHeight());
     }
-    if (horizontal) hScrollBar_.Maximum(model_.MaxWidth() - static_cast<int>(textBox_.width()));
+    if (horizontal) setMaximum(hScrollBar_, model_.MaxWidth() - static_cast<int>(textBox_.width()));
   }
 }
 
@@ -154,7 +183,7 @@ void Edit::PaintContent(ElementPaintContext& context) {
   }
   DrawBorder(painter, c, borderColor_);
   if (beforeDrawText_) beforeDrawText_(painter, textBox_);
-  DrawLines(painter);
+  DrawLines(painter, context.dirty);
   DrawComposition(painter);
   const ExHostWindow* host = Host();
   if (host != nullptr && host->KeyboardFocus() == Handle()) {
@@ -190,11 +219,14 @@ QRectF Edit::LineRect(int line) const {
                 box.height() - offsetY_);
 }
 
-void Edit::DrawLines(QPainter& painter) {
+void Edit::DrawLines(QPainter& painter, const QRectF& dirty) {
   firstVisibleLine_ = std::max(1, LineFromY(-offsetY_, firstVisibleLine_));
   lastVisibleLine_ = firstVisibleLine_;
   for (int i = firstVisibleLine_; i <= model_.LineCount(); ++i) {
-    DrawLine(i, painter);
+    const QRectF row = LineRect(i);
+    if (row.y() - kRowOverhang < dirty.bottom() && row.y() + model_.LineBox(i).height + kRowOverhang > dirty.top()) {
+      DrawLine(i, painter);
+    }
     lastVisibleLine_ = i;
     const EditBox box = model_.LineBox(i);
     if (box.y + box.height > textBox_.height() - offsetY_) break;
