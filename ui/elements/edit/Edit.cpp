@@ -105,6 +105,10 @@ void Edit::Store(const std::string& text, const EditOptions& options) {
 }
 
 LResult Edit::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) {
+  if (code == kEditMeasureLines) {
+    MeasureWaitingLines();
+    return -1;
+  }
   // Keys and characters reached OnKey and OnChar first, which asked the hook.
   if (const std::optional<LResult> answer = std::exchange(hookAnswer_, std::nullopt)) return *answer;
   if (hook_ && !IsKeyboardCode(code)) {
@@ -539,9 +543,9 @@ void Edit::MoveCaretByPage(bool down, bool extendSelection) {
   // By the kept boxes: the line a text box's height below (above) the caret's, the text scrolled as far, so that
   // the caret stays where it was in the box.
   const double page = textBox_.height();
-  const EditBox box = model_.LineBox(caretLine_);
+  const EditBox box = model_.KeptBox(caretLine_);
   const int line = std::clamp(LineFromY(box.y + (down ? page : -page), caretLine_), 1, model_.LineCount());
-  offsetY_ -= static_cast<int>(model_.LineBox(line).y - box.y);
+  offsetY_ -= static_cast<int>(model_.KeptBox(line).y - box.y);
   ClampOffsets();
   caretLine_ = line;
   caretColumn_ = std::min(caretColumn_, model_.CharacterCount(caretLine_));
@@ -565,7 +569,7 @@ void Edit::InsertText(const std::string& text) {
   DeleteSelection(true);
   const int line = caretLine_;
   const int lineCount = model_.LineCount();
-  const double lineHeight = model_.LineBox(line).height;
+  const double lineHeight = model_.KeptBox(line).height;
   const int offsetX = offsetX_;
   const int offsetY = offsetY_;
   // The whole text goes in: a single line then loses everything from the first line break on, the old text
@@ -587,7 +591,7 @@ void Edit::InsertText(const std::string& text) {
   const std::optional<QRectF> measured = MeasureRange(ToWide(inserted), 0, -1, QRectF());
   PlaceCaret(measured ? measured->height() : 0);
   LayoutScrollBars(false, true);
-  const bool below = model_.LineCount() != lineCount || model_.LineBox(line).height != lineHeight;
+  const bool below = model_.LineCount() != lineCount || model_.KeptBox(line).height != lineHeight;
   RepaintChange(line, below ? 0 : line, offsetX, offsetY);
   ShowCaretAfterAction();
   FireChange();
@@ -607,7 +611,7 @@ bool Edit::DeleteSelection(bool quiet) {
   }
   const int line = caretLine_;
   const int lineCount = model_.LineCount();
-  const double lineHeight = model_.LineBox(line).height;
+  const double lineHeight = model_.KeptBox(line).height;
   const int offsetX = offsetX_;
   const int offsetY = offsetY_;
   model_.DeleteRange(a, b, multiLine_);
@@ -616,7 +620,7 @@ bool Edit::DeleteSelection(bool quiet) {
   if (!model_.IsValidLine(firstVisibleLine_)) firstVisibleLine_ = 0;
   if (!model_.IsValidLine(lastVisibleLine_)) lastVisibleLine_ = 0;
   LayoutScrollBars(false, true);
-  const bool below = model_.LineCount() != lineCount || model_.LineBox(line).height != lineHeight;
+  const bool below = model_.LineCount() != lineCount || model_.KeptBox(line).height != lineHeight;
   RepaintChange(line, below ? 0 : line, offsetX, offsetY);
   ShowCaretAfterAction();
   if (!quiet) FireChange();

@@ -29,6 +29,7 @@
 #include "ui/elements/edit/EditText.h"
 #include "ui/elements/scrollbar/ScrollBar.h"
 #include "ui/gfx/StringFormat.h"
+#include "ui/platform/Messages.h"
 
 class QPainter;
 class QRegion;
@@ -50,6 +51,9 @@ struct EditOptions {
   std::optional<std::uint32_t> borderColor{};  // default black at alpha 80
   bool visible = true;
 };
+
+// The edit's own event: measure some of the lines that wait (posted to itself; no hook sees it).
+inline constexpr std::uint32_t kEditMeasureLines = platform::WM_USER + 90;
 
 // The context menu's commands: the keys of their shortcuts.
 inline constexpr int kEditCut = 88;
@@ -197,6 +201,10 @@ class Edit final : public ExElement {
   void ComputeBoxes();
   // Measures the text again: every line, or (`whole` false) only the lines changed since the last layout.
   void LayoutText(bool whole = true);
+  // Lines that wait to be measured are measured a few at a time from the message loop (kEditMeasureLines); the
+  // horizontal bar's range follows when all are.
+  void MeasureLater();
+  void MeasureWaitingLines();
   // After a change of the text from line `first` on: the rows of the lines from `first` to `last` (0: to the text
   // box's end, when the lines below moved) are drawn again, or the whole edit when the text scrolled since the
   // offsets were (offsetX, offsetY) or the input method is composing.
@@ -243,6 +251,7 @@ class Edit final : public ExElement {
   // The input method was on for the window when this edit detached it.
   bool detachedInputMethod_ = false;
   bool doubleClicked_ = false;
+  bool measureQueued_ = false;
   std::uint64_t doubleClickTime_ = 0;
   ChangeHandler onChange_;
   RefusedHandler onRefused_;

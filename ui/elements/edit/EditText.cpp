@@ -39,6 +39,7 @@ void EditText::SetText(std::string_view text, bool multiLine, int mode, std::str
   mode_ = mode;
   passwordChar_ = std::move(passwordChar);
   laidOutWith_.reset();
+  firstWaiting_ = 0;
   changedFirst_ = 1;
   changedLast_ = 0;
   widestChanged_ = false;
@@ -50,33 +51,73 @@ EditBox EditText::MeasureBox(const EditBox& textBox, int scrollBars) {
   return {};
 }
 
-void EditText::MeasureLine(int line, const Measure& measure) {
-  const auto& [layout, scrollBars] = *laidOutWith_;
-  const bool fixedHeight = (scrollBars & kEditHorizontalBar) != 0 || scrollBars == 0;
-  EditBox box = measure(LineText(line, std::nullopt, true), layout).value_or(EditBox{0, 0, 2, testHeight_});
+bool EditText::FixedHeight() const {
+  const int scrollBars = laidOutWith_->second;
+  return (scrollBars & kEditHorizontalBar) != 0 || scrollBars == 0;
+}
+
+void EditText::MeasureLine(int line) const {
+  EditLine& kept = lines_[static_cast<std::size_t>(line - 1)];
+  EditBox box = measure_(LineText(line, std::nullopt, true), laidOutWith_->first)
+                    .value_or(EditBox{0, 0, 2, testHeight_});
   // A wrapped line takes at least one line, even when it is empty and so measures nothing.
-  box.height = fixedHeight ? lineHeight_ : std::max<double>(box.height, lineHeight_);
-  EditBox& kept = lines_[static_cast<std::size_t>(line - 1)].box;
-  kept = {0, kept.y, box.width, box.height};
+  box.height = FixedHeight() ? lineHeight_ : std::max<double>(box.height, lineHeight_);
+  kept.box = {0, kept.box.y, box.width, box.height};
+  kept.measured = true;
+  // Rounded up: scrolled to its end, the widest line's caret must stay inside the box.
+  maxWidth_ = std::max(maxWidth_, static_cast<int>(std::ceil(box.width)));
+}
+
+EditBox EditText::LineBox(int line) const {
+  if (!IsValidLine(line)) return {};
+  if (laidOutWith_ && !lines_[static_cast<std::size_t>(line - 1)].measured) MeasureLine(line);
+  return lines_[static_cast<std::size_t>(line - 1)].box;
+}
+
+int EditText::MaxWidth() const {
+  MeasureSome(LineCount());
+  return maxWidth_;
+}
+
+bool EditText::MeasureSome(int count) const {
+  if (!laidOutWith_) return true;
+  for (; firstWaiting_ < lines_.size(); ++firstWaiting_) {
+    if (lines_[firstWaiting_].measured) continue;
+    if (count-- <= 0) return false;
+    MeasureLine(static_cast<int>(firstWaiting_) + 1);
+  }
+  return true;
 }
 
 void EditText::Layout(const EditBox& textBox, int scrollBars, const Measure& measure) {
   laidOutWith_.emplace(MeasureBox(textBox, scrollBars), scrollBars);
+  measure_ = measure;
   changedFirst_ = 1;
   changedLast_ = 0;
   widestChanged_ = false;
   maxWidth_ = totalHeight_ = 0;
+  firstWaiting_ = 0;
   const EditBox test = measure(std::string(kTestCharacter), laidOutWith_->first).value_or(EditBox{});
   testHeight_ = test.height;
   lineHeight_ = static_cast<int>(test.height);
   charWidth_ = static_cast<int>(test.width);
   if (text_.empty()) {
     lines_.front().box = {};
+    lines_.front().measured = true;
     return;
   }
-  for (int i = 1; i <= LineCount(); ++i) MeasureLine(i, measure);
+  const bool fixedHeight = FixedHeight();
+  for (int i = 1; i <= LineCount(); ++i) {
+    EditLine& line = lines_[static_cast<std::size_t>(i - 1)];
+    line.measured = false;
+    // One line high, the line's place is known before its width: it is measured when asked for.
+    if (fixedHeight) {
+      line.box = {0, 0, 0, static_cast<double>(lineHeight_)};
+    } else {
+      MeasureLine(i);
+    }
+  }
   PlaceLines(1, LineCount());
-  FindMaxWidth();
 }
 
 void EditText::UpdateLayout(const EditBox& textBox, int scrollBars, const Measure& measure) {
@@ -84,28 +125,30 @@ void EditText::UpdateLayout(const EditBox& textBox, int scrollBars, const Measur
     Layout(textBox, scrollBars, measure);
     return;
   }
+  measure_ = measure;
   const int first = changedFirst_;
   const int last = std::min(changedLast_, LineCount());
   changedFirst_ = 1;
   changedLast_ = 0;
   if (text_.empty()) {
-    lines_.front().box = {};
+    lines_.front() = {1, {}, true};
     maxWidth_ = totalHeight_ = 0;
     widestChanged_ = false;
+    firstWaiting_ = 0;
     return;
   }
   if (first > last) return;
+  firstWaiting_ = std::min(firstWaiting_, static_cast<std::size_t>(first - 1));
   for (int i = first; i <= last; ++i) {
-    // Rounded up, as the widest is kept: a line as wide as that may have been the widest.
-    if (static_cast<int>(std::ceil(LineBox(i).width)) >= maxWidth_) widestChanged_ = true;
-    MeasureLine(i, measure);
+    const EditLine& line = lines_[static_cast<std::size_t>(i - 1)];
+    const int before = static_cast<int>(std::ceil(line.box.width));
+    const bool wasWidest = line.measured && before >= maxWidth_;
+    MeasureLine(i);
+    // The widest line that shrank may leave another one the widest.
+    if (wasWidest && std::ceil(line.box.width) < before) widestChanged_ = true;
   }
   PlaceLines(first, last);
-  if (std::exchange(widestChanged_, false)) {
-    FindMaxWidth();
-    return;
-  }
-  for (int i = first; i <= last; ++i) maxWidth_ = std::max(maxWidth_, static_cast<int>(std::ceil(LineBox(i).width)));
+  if (std::exchange(widestChanged_, false)) FindMaxWidth();
 }
 
 void EditText::PlaceLines(int first, int lastChanged) {
@@ -125,8 +168,9 @@ void EditText::PlaceLines(int first, int lastChanged) {
 
 void EditText::FindMaxWidth() {
   maxWidth_ = 0;
-  // Rounded up: scrolled to its end, the widest line's caret must stay inside the box.
-  for (const EditLine& line : lines_) maxWidth_ = std::max(maxWidth_, static_cast<int>(std::ceil(line.box.width)));
+  for (const EditLine& line : lines_) {
+    if (line.measured) maxWidth_ = std::max(maxWidth_, static_cast<int>(std::ceil(line.box.width)));
+  }
 }
 
 void EditText::Replace(int a, int b, std::string_view text, bool multiLine) {
@@ -161,7 +205,7 @@ void EditText::Replace(int a, int b, std::string_view text, bool multiLine) {
   const int goneCount = static_cast<int>(kept - gone);
   const int shift = static_cast<int>(added.size()) - static_cast<int>(removed);
   for (auto line = gone; line != kept; ++line) {
-    if (static_cast<int>(std::ceil(line->box.width)) >= maxWidth_) widestChanged_ = true;
+    if (line->measured && static_cast<int>(std::ceil(line->box.width)) >= maxWidth_) widestChanged_ = true;
   }
   for (auto line = kept; line != lines_.end(); ++line) line->start += shift;
   text_.replace(f, removed, added);
@@ -172,6 +216,7 @@ void EditText::Replace(int a, int b, std::string_view text, bool multiLine) {
     if (text_[p] == '\r' && text_[p + 1] == '\n') made.push_back({static_cast<int>(p) + 3, {}});
   }
   lines_.insert(lines_.erase(gone, kept), made.begin(), made.end());
+  firstWaiting_ = std::min(firstWaiting_, static_cast<std::size_t>(changedLine - 1));
 
   // The line holding the change and the lines it made are measured again; lines waiting for that move with it.
   const int madeCount = static_cast<int>(made.size());

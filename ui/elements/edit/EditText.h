@@ -5,7 +5,9 @@
 //
 // The layout is kept: an edit measures again only the lines it changed (UpdateLayout), the lines below them
 // move down or up by what the changed ones grew or shrank, and the widest line is looked for again only when the
-// one that was widest shrank or went.
+// one that was widest shrank or went. Where every line is one line high (not wrapped), a whole layout places the
+// lines without measuring them: a line is measured when its box is first asked for, and MeasureSome measures the
+// others a few at a time, so that setting a long text costs what the lines shown cost.
 //
 // Pure data: measuring is handed in, so the model needs no window and no fonts.
 #pragma once
@@ -39,8 +41,9 @@ struct EditBox {
 };
 
 struct EditLine {
-  int start = 1;  // byte position of the line's first byte
-  EditBox box{};  // from the last layout; y from 0 at the top of line 1
+  int start = 1;          // byte position of the line's first byte
+  EditBox box{};          // from the last layout; y from 0 at the top of line 1
+  bool measured = false;  // the box's width (and a wrapped line's height) is known
 };
 
 class EditText {
@@ -78,12 +81,20 @@ class EditText {
   int LineStart(int line) const { return IsValidLine(line) ? lines_[line - 1].start : 0; }
   // Bytes of the line without its "\r\n"; 0 for a line that does not exist.
   int LineLength(int line) const;
-  // An empty box for a line that does not exist.
-  EditBox LineBox(int line) const { return IsValidLine(line) ? lines_[line - 1].box : EditBox{}; }
+  // An empty box for a line that does not exist. A line waiting to be measured is measured first.
+  EditBox LineBox(int line) const;
+  // The box as kept, without measuring a line that waits (whose width is 0 until it is measured): for its place.
+  EditBox KeptBox(int line) const { return IsValidLine(line) ? lines_[line - 1].box : EditBox{}; }
   int LineHeight() const { return lineHeight_; }
   int CharWidth() const { return charWidth_; }
   int TotalHeight() const { return totalHeight_; }
-  int MaxWidth() const { return maxWidth_; }
+  // The widest line's width, rounded up; every line waiting is measured first.
+  int MaxWidth() const;
+  // The widest of the lines measured so far: MaxWidth once all are.
+  int KnownMaxWidth() const { return maxWidth_; }
+  // Measures up to `count` of the lines waiting; true when none waits any more.
+  bool MeasureSome(int count) const;
+  bool AllMeasured() const { return MeasureSome(0); }
   int Mode() const { return mode_; }
   const std::string& PasswordChar() const { return passwordChar_; }
 
@@ -96,14 +107,19 @@ class EditText {
  private:
   // The box a line is measured in, from the text box and the bars.
   static EditBox MeasureBox(const EditBox& textBox, int scrollBars);
-  void MeasureLine(int line, const Measure& measure);
+  bool FixedHeight() const;
+  void MeasureLine(int line) const;
   // The y of every line from `first` on, until the lines below the last changed one are where they were.
   void PlaceLines(int first, int lastChanged);
   void FindMaxWidth();
 
   std::string text_;
-  std::vector<EditLine> lines_{EditLine{}};
-  int maxWidth_ = 0;
+  // Mutable: a line waiting is measured when its box is read.
+  mutable std::vector<EditLine> lines_{EditLine{}};
+  mutable int maxWidth_ = 0;
+  // Every line before this one (counting from 0) is measured.
+  mutable std::size_t firstWaiting_ = 0;
+  Measure measure_;
   int totalHeight_ = 0;
   int lineHeight_ = 0;
   int charWidth_ = 0;

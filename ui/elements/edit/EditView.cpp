@@ -107,6 +107,23 @@ void Edit::LayoutText(bool whole) {
   } else {
     model_.UpdateLayout(textBox, scrollBars_, measure);
   }
+  MeasureLater();
+}
+
+void Edit::MeasureLater() {
+  if (measureQueued_ || model_.AllMeasured()) return;
+  measureQueued_ = PostEvent(kEditMeasureLines, 0, 0);
+}
+
+void Edit::MeasureWaitingLines() {
+  measureQueued_ = false;
+  // Some 5 ms of measuring at a time, so that the window keeps answering the member.
+  constexpr int kLinesAtATime = 400;
+  if (!model_.MeasureSome(kLinesAtATime)) {
+    MeasureLater();
+    return;
+  }
+  LayoutScrollBars(false, true);
 }
 
 void Edit::Repaint(bool relayout) {
@@ -133,7 +150,7 @@ void Edit::RepaintChange(int first, int last, int offsetX, int offsetY) {
   // The selection reaches kRowOverhang above and below a line's box, the caret up to 2 above.
   const double top = LineRect(first).y() - kRowOverhang;
   const double bottom = model_.IsValidLine(last)
-                            ? LineRect(last).y() + model_.LineBox(last).height + kRowOverhang
+                            ? LineRect(last).y() + model_.KeptBox(last).height + kRowOverhang
                             : textBox_.bottom();
   PaintPart(QRectF(textBox_.x(), top, textBox_.width(), bottom - top).intersected(textBox_));
 }
@@ -170,7 +187,8 @@ void Edit::LayoutScrollBars(bool place, bool ranges) {
       setMaximum(vScrollBar_, model_.TotalHeight() - static_cast<int>(textBox_.height()));
       vScrollBar_.Step(model_.LineHeight());
     }
-    if (horizontal) setMaximum(hScrollBar_, model_.MaxWidth() - static_cast<int>(textBox_.width()));
+    // Lines still waiting to be measured count when they are: until then the widest measured one gives the range.
+    if (horizontal) setMaximum(hScrollBar_, model_.KnownMaxWidth() - static_cast<int>(textBox_.width()));
   }
 }
 
@@ -224,11 +242,11 @@ void Edit::DrawLines(QPainter& painter, const QRectF& dirty) {
   lastVisibleLine_ = firstVisibleLine_;
   for (int i = firstVisibleLine_; i <= model_.LineCount(); ++i) {
     const QRectF row = LineRect(i);
-    if (row.y() - kRowOverhang < dirty.bottom() && row.y() + model_.LineBox(i).height + kRowOverhang > dirty.top()) {
+    if (row.y() - kRowOverhang < dirty.bottom() && row.y() + model_.KeptBox(i).height + kRowOverhang > dirty.top()) {
       DrawLine(i, painter);
     }
     lastVisibleLine_ = i;
-    const EditBox box = model_.LineBox(i);
+    const EditBox box = model_.KeptBox(i);
     if (box.y + box.height > textBox_.height() - offsetY_) break;
   }
 }
@@ -282,11 +300,11 @@ void Edit::DrawLine(int line, QPainter& painter) {
 int Edit::LineFromY(double y, int hint) const {
   int line = model_.IsValidLine(hint) ? hint : 1;
   const auto holds = [&](int i) {
-    const EditBox box = model_.LineBox(i);
+    const EditBox box = model_.KeptBox(i);
     return box.y <= y && y <= box.y + box.height;
   };
   if (holds(line)) return line;
-  const bool down = y >= model_.LineBox(line).y;
+  const bool down = y >= model_.KeptBox(line).y;
   while (true) {
     line += down ? 1 : -1;
     if (line > model_.LineCount()) return model_.LineCount();
@@ -394,7 +412,7 @@ QRectF Edit::CaretBox(int line, int column, bool scrollIntoView, double extra) {
 
 void Edit::ClampOffsets() {
   offsetY_ = std::min(0, std::max(offsetY_, -(model_.TotalHeight() - static_cast<int>(textBox_.height()))));
-  offsetX_ = std::min(0, std::max(offsetX_, -(model_.MaxWidth() - static_cast<int>(textBox_.width()))));
+  offsetX_ = std::min(0, std::max(offsetX_, -(model_.KnownMaxWidth() - static_cast<int>(textBox_.width()))));
 }
 
 void Edit::DrawCaret(bool show, bool fromUser) {
