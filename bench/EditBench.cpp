@@ -188,13 +188,14 @@ void QtPageDown(benchmark::State& state) {
   for (auto _ : state) peer.Key(presses++ / kPagesEachWay % 2 == 0 ? Qt::Key_PageDown : Qt::Key_PageUp);
 }
 
-BENCHMARK(WheelNotch)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(TypeCharacter)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(QtTypeCharacter)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SetMebibyte)->Unit(benchmark::kMillisecond);
-BENCHMARK(QtSetMebibyte)->Unit(benchmark::kMillisecond);
-BENCHMARK(PageDown)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(QtPageDown)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// Three times each: the ratios take the fastest of the three (RatioReporter), as the machine may be busy.
+BENCHMARK(WheelNotch)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(TypeCharacter)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(QtTypeCharacter)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(SetMebibyte)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(QtSetMebibyte)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(PageDown)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(QtPageDown)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 
 long ResidentBytes() {
   long pages = 0;

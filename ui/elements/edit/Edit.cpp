@@ -323,7 +323,7 @@ void Edit::OnMouseDown(const MouseEvent& event) {
     doubleClicked_ = false;
   }
   PlaceCaret();
-  Repaint(false);
+  RepaintText();
   ShowCaretAfterAction();
 }
 
@@ -351,7 +351,7 @@ void Edit::OnMouseMove(const MouseEvent& event) {
   if (x < 0 && offsetX_ < 0) offsetX_ = std::min(0, offsetX_ - static_cast<int>(x));
   caretColumn_ = PositionFromPoint(bounds.x() + x, y, caretLine_);
   caretBox_ = CaretBox(caretLine_, caretColumn_ - 1, true);
-  if (anchorLine_ != caretLine_ || anchorColumn_ != caretColumn_) Repaint(false);
+  if (anchorLine_ != caretLine_ || anchorColumn_ != caretColumn_) RepaintText();
 }
 
 void Edit::OnMouseUp(const MouseEvent& event) {
@@ -436,7 +436,7 @@ bool Edit::PressKey(const KeyEvent& event) {
       } else {
         --caretColumn_;
       }
-      DeleteSelection(false);
+      DeleteRange(false, false);
       return true;
     case VK_RETURN:
       if (multiLine_) InsertText("\r\n");
@@ -475,7 +475,7 @@ LResult Edit::ControlKey(int key) {
       caretColumn_ = model_.CharacterCount(caretLine_);
       offsetY_ = static_cast<int>(textBox_.top() - (model_.TotalHeight() - textBox_.height()));
       PlaceCaret();
-      Repaint(false);
+      RepaintText();
       return 0;
     case kEditCopy:
       if (const std::string selected = SelectedText(); !selected.empty()) SetClipboardText(selected);
@@ -559,7 +559,7 @@ void Edit::FinishCaretMove(bool extendSelection) {
   }
   PlaceCaret();
   LayoutScrollBars(false, true);
-  Repaint(false);
+  RepaintText();
   ShowCaretAfterAction();
 }
 
@@ -572,6 +572,7 @@ void Edit::InsertText(const std::string& text) {
   const double lineHeight = model_.KeptBox(line).height;
   const int offsetX = offsetX_;
   const int offsetY = offsetY_;
+  if (caretShown_) DrawCaret(false, false);
   // The whole text goes in: a single line then loses everything from the first line break on, the old text
   // after the caret included.
   model_.InsertAt(model_.BytePosition(caretLine_, caretColumn_), text, multiLine_);
@@ -592,12 +593,14 @@ void Edit::InsertText(const std::string& text) {
   PlaceCaret(measured ? measured->height() : 0);
   LayoutScrollBars(false, true);
   const bool below = model_.LineCount() != lineCount || model_.KeptBox(line).height != lineHeight;
-  RepaintChange(line, below ? 0 : line, offsetX, offsetY);
+  RepaintChange(line, below ? 0 : line, offsetX, offsetY, false);
   ShowCaretAfterAction();
   FireChange();
 }
 
-bool Edit::DeleteSelection(bool quiet) {
+bool Edit::DeleteSelection(bool quiet) { return DeleteRange(quiet, true); }
+
+bool Edit::DeleteRange(bool quiet, bool highlighted) {
   if (mode_ == kEditReadOnly) return true;
   if (anchorLine_ == caretLine_ && anchorColumn_ == caretColumn_) return false;
   const int a = model_.BytePosition(anchorLine_, anchorColumn_);
@@ -614,6 +617,7 @@ bool Edit::DeleteSelection(bool quiet) {
   const double lineHeight = model_.KeptBox(line).height;
   const int offsetX = offsetX_;
   const int offsetY = offsetY_;
+  if (caretShown_) DrawCaret(false, false);
   model_.DeleteRange(a, b, multiLine_);
   LayoutText(false);
   PlaceCaret();
@@ -621,7 +625,7 @@ bool Edit::DeleteSelection(bool quiet) {
   if (!model_.IsValidLine(lastVisibleLine_)) lastVisibleLine_ = 0;
   LayoutScrollBars(false, true);
   const bool below = model_.LineCount() != lineCount || model_.KeptBox(line).height != lineHeight;
-  RepaintChange(line, below ? 0 : line, offsetX, offsetY);
+  RepaintChange(line, below ? 0 : line, offsetX, offsetY, highlighted);
   ShowCaretAfterAction();
   if (!quiet) FireChange();
   return true;

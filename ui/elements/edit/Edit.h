@@ -183,6 +183,8 @@ class Edit final : public ExElement {
   bool PressKey(const KeyEvent& event);
   // Cut, copy, paste or select all, from Ctrl and a key or from the context menu: 0 when done, -1 otherwise.
   LResult ControlKey(int key);
+  // DeleteSelection; `highlighted` false for a range the member never saw selected (a Backspace's character).
+  bool DeleteRange(bool quiet, bool highlighted);
   void MoveCaret(int key, bool extendSelection);
   // Page Up and Page Down: the caret a text box's height up or down, the text scrolled as far.
   void MoveCaretByPage(bool down, bool extendSelection);
@@ -205,10 +207,14 @@ class Edit final : public ExElement {
   // horizontal bar's range follows when all are.
   void MeasureLater();
   void MeasureWaitingLines();
-  // After a change of the text from line `first` on: the rows of the lines from `first` to `last` (0: to the text
-  // box's end, when the lines below moved) are drawn again, or the whole edit when the text scrolled since the
-  // offsets were (offsetX, offsetY) or the input method is composing.
-  void RepaintChange(int first, int last, int offsetX, int offsetY);
+  // The text box alone drawn again: the text scrolled, or the caret or the selection moved. Everything the text
+  // shows (lines, selection, what the input method composes) stays inside it.
+  void RepaintText();
+  // After a change of the text from line `first` on, with the caret hidden before it: the rows of the lines from
+  // `first` to `last` (0: to the text box's end, when the lines below moved) are drawn again, with the reach of a
+  // selection that went when `highlighted`; the whole text box when the text scrolled since the offsets were
+  // (offsetX, offsetY).
+  void RepaintChange(int first, int last, int offsetX, int offsetY, bool highlighted);
   double FontHeight() const;
   std::u16string Display(int line) const;
   int DisplayUnits(int characters) const;
@@ -218,6 +224,8 @@ class Edit final : public ExElement {
   // The visible lines; only those that reach into `dirty` are drawn.
   void DrawLines(QPainter& painter, const QRectF& dirty);
   void DrawLine(int line, QPainter& painter);
+  // Whether part of the selection may be on the line.
+  bool LineSelected(int line) const;
   void DrawComposition(QPainter& painter);
   int CharacterAt(const std::u16string& text, const QRectF& layout, double x, double y) const;
   void ClampOffsets();

@@ -40,9 +40,9 @@ void EditText::SetText(std::string_view text, bool multiLine, int mode, std::str
   passwordChar_ = std::move(passwordChar);
   laidOutWith_.reset();
   firstWaiting_ = 0;
+  widths_.clear();
   changedFirst_ = 1;
   changedLast_ = 0;
-  widestChanged_ = false;
 }
 
 EditBox EditText::MeasureBox(const EditBox& textBox, int scrollBars) {
@@ -62,10 +62,17 @@ void EditText::MeasureLine(int line) const {
                     .value_or(EditBox{0, 0, 2, testHeight_});
   // A wrapped line takes at least one line, even when it is empty and so measures nothing.
   box.height = FixedHeight() ? lineHeight_ : std::max<double>(box.height, lineHeight_);
+  if (kept.measured) CountWidth(kept.box.width, -1);
   kept.box = {0, kept.box.y, box.width, box.height};
   kept.measured = true;
+  CountWidth(box.width, 1);
+}
+
+void EditText::CountWidth(double width, int count) const {
   // Rounded up: scrolled to its end, the widest line's caret must stay inside the box.
-  maxWidth_ = std::max(maxWidth_, static_cast<int>(std::ceil(box.width)));
+  const auto entry = widths_.try_emplace(static_cast<int>(std::ceil(width)), 0).first;
+  entry->second += count;
+  if (entry->second <= 0) widths_.erase(entry);
 }
 
 EditBox EditText::LineBox(int line) const {
@@ -76,7 +83,7 @@ EditBox EditText::LineBox(int line) const {
 
 int EditText::MaxWidth() const {
   MeasureSome(LineCount());
-  return maxWidth_;
+  return KnownMaxWidth();
 }
 
 bool EditText::MeasureSome(int count) const {
@@ -94,16 +101,16 @@ void EditText::Layout(const EditBox& textBox, int scrollBars, const Measure& mea
   measure_ = measure;
   changedFirst_ = 1;
   changedLast_ = 0;
-  widestChanged_ = false;
-  maxWidth_ = totalHeight_ = 0;
+  totalHeight_ = 0;
   firstWaiting_ = 0;
+  widths_.clear();
   const EditBox test = measure(std::string(kTestCharacter), laidOutWith_->first).value_or(EditBox{});
   testHeight_ = test.height;
   lineHeight_ = static_cast<int>(test.height);
   charWidth_ = static_cast<int>(test.width);
   if (text_.empty()) {
-    lines_.front().box = {};
-    lines_.front().measured = true;
+    lines_.front() = {1, {}, true};
+    CountWidth(0, 1);
     return;
   }
   const bool fixedHeight = FixedHeight();
@@ -132,23 +139,15 @@ void EditText::UpdateLayout(const EditBox& textBox, int scrollBars, const Measur
   changedLast_ = 0;
   if (text_.empty()) {
     lines_.front() = {1, {}, true};
-    maxWidth_ = totalHeight_ = 0;
-    widestChanged_ = false;
+    widths_ = {{0, 1}};
+    totalHeight_ = 0;
     firstWaiting_ = 0;
     return;
   }
   if (first > last) return;
   firstWaiting_ = std::min(firstWaiting_, static_cast<std::size_t>(first - 1));
-  for (int i = first; i <= last; ++i) {
-    const EditLine& line = lines_[static_cast<std::size_t>(i - 1)];
-    const int before = static_cast<int>(std::ceil(line.box.width));
-    const bool wasWidest = line.measured && before >= maxWidth_;
-    MeasureLine(i);
-    // The widest line that shrank may leave another one the widest.
-    if (wasWidest && std::ceil(line.box.width) < before) widestChanged_ = true;
-  }
+  for (int i = first; i <= last; ++i) MeasureLine(i);
   PlaceLines(first, last);
-  if (std::exchange(widestChanged_, false)) FindMaxWidth();
 }
 
 void EditText::PlaceLines(int first, int lastChanged) {
@@ -164,13 +163,6 @@ void EditText::PlaceLines(int first, int lastChanged) {
     y += line->box.height;
   }
   totalHeight_ = static_cast<int>(y);
-}
-
-void EditText::FindMaxWidth() {
-  maxWidth_ = 0;
-  for (const EditLine& line : lines_) {
-    if (line.measured) maxWidth_ = std::max(maxWidth_, static_cast<int>(std::ceil(line.box.width)));
-  }
 }
 
 void EditText::Replace(int a, int b, std::string_view text, bool multiLine) {
@@ -205,7 +197,7 @@ void EditText::Replace(int a, int b, std::string_view text, bool multiLine) {
   const int goneCount = static_cast<int>(kept - gone);
   const int shift = static_cast<int>(added.size()) - static_cast<int>(removed);
   for (auto line = gone; line != kept; ++line) {
-    if (line->measured && static_cast<int>(std::ceil(line->box.width)) >= maxWidth_) widestChanged_ = true;
+    if (line->measured) CountWidth(line->box.width, -1);
   }
   for (auto line = kept; line != lines_.end(); ++line) line->start += shift;
   text_.replace(f, removed, added);

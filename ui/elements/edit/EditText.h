@@ -4,8 +4,8 @@
 // position after the last byte is length + 1); a column is the number of characters before a place on its line.
 //
 // The layout is kept: an edit measures again only the lines it changed (UpdateLayout), the lines below them
-// move down or up by what the changed ones grew or shrank, and the widest line is looked for again only when the
-// one that was widest shrank or went. Where every line is one line high (not wrapped), a whole layout places the
+// move down or up by what the changed ones grew or shrank, and the measured lines are counted by width, so that
+// the widest is known without looking at every line. Where every line is one line high (not wrapped), a whole layout places the
 // lines without measuring them: a line is measured when its box is first asked for, and MeasureSome measures the
 // others a few at a time, so that setting a long text costs what the lines shown cost.
 //
@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,7 +92,7 @@ class EditText {
   // The widest line's width, rounded up; every line waiting is measured first.
   int MaxWidth() const;
   // The widest of the lines measured so far: MaxWidth once all are.
-  int KnownMaxWidth() const { return maxWidth_; }
+  int KnownMaxWidth() const { return widths_.empty() ? 0 : widths_.rbegin()->first; }
   // Measures up to `count` of the lines waiting; true when none waits any more.
   bool MeasureSome(int count) const;
   bool AllMeasured() const { return MeasureSome(0); }
@@ -111,12 +112,13 @@ class EditText {
   void MeasureLine(int line) const;
   // The y of every line from `first` on, until the lines below the last changed one are where they were.
   void PlaceLines(int first, int lastChanged);
-  void FindMaxWidth();
+  // The measured lines by width (rounded up): how many there are of each.
+  void CountWidth(double width, int count) const;
 
   std::string text_;
   // Mutable: a line waiting is measured when its box is read.
   mutable std::vector<EditLine> lines_{EditLine{}};
-  mutable int maxWidth_ = 0;
+  mutable std::map<int, int> widths_;
   // Every line before this one (counting from 0) is measured.
   mutable std::size_t firstWaiting_ = 0;
   Measure measure_;
@@ -126,10 +128,9 @@ class EditText {
   // What the last layout measured with; none before the first and after SetText.
   std::optional<std::pair<EditBox, int>> laidOutWith_;
   double testHeight_ = 0;
-  // Lines to measure again (none when first > last), and whether the widest line may have shrunk or gone.
+  // Lines to measure again (none when first > last).
   int changedFirst_ = 1;
   int changedLast_ = 0;
-  bool widestChanged_ = false;
   int mode_ = kEditNormal;
   std::string passwordChar_ = "*";
 };

@@ -137,21 +137,26 @@ void Edit::Repaint(bool relayout) {
   Paint();
 }
 
-void Edit::RepaintChange(int first, int last, int offsetX, int offsetY) {
+void Edit::RepaintText() {
   if (!IsLive()) return;
-  const ExHostWindow* host = Host();
-  const bool composing = host != nullptr && host->Focus() == Handle() && !ImeCompositionString(Window()).text.empty();
-  if (offsetX != offsetX_ || offsetY != offsetY_ || composing || !model_.IsValidLine(first)) {
-    Repaint(false);
+  ComputeBoxes();
+  LayoutScrollBars(true, false);
+  PaintPart(textBox_);
+}
+
+void Edit::RepaintChange(int first, int last, int offsetX, int offsetY, bool highlighted) {
+  if (!IsLive()) return;
+  if (offsetX != offsetX_ || offsetY != offsetY_ || !model_.IsValidLine(first)) {
+    RepaintText();
     return;
   }
   ComputeBoxes();
   LayoutScrollBars(true, false);
-  // The selection reaches kRowOverhang above and below a line's box, the caret up to 2 above.
-  const double top = LineRect(first).y() - kRowOverhang;
-  const double bottom = model_.IsValidLine(last)
-                            ? LineRect(last).y() + model_.KeptBox(last).height + kRowOverhang
-                            : textBox_.bottom();
+  // A selection reaches kRowOverhang above and below its lines' boxes; text stays in its line's box.
+  const double reach = highlighted ? kRowOverhang : 0;
+  const double top = LineRect(first).y() - reach;
+  const double bottom =
+      model_.IsValidLine(last) ? LineRect(last).y() + model_.KeptBox(last).height + reach : textBox_.bottom();
   PaintPart(QRectF(textBox_.x(), top, textBox_.width(), bottom - top).intersected(textBox_));
 }
 
@@ -199,7 +204,10 @@ void Edit::PaintContent(ElementPaintContext& context) {
     const ShapeScope shape(painter);
     painter.fillRect(QRectF(c.x(), c.y(), c.width() - 1, c.height() - 1), ColorFromArgb(backColor_));
   }
-  DrawBorder(painter, c, borderColor_);
+  // The border lies on the edge, kInnerInset outside the text: a part drawn inside the text box misses it.
+  if (!c.adjusted(kInnerInset, kInnerInset, -kInnerInset, -kInnerInset).contains(context.dirty)) {
+    DrawBorder(painter, c, borderColor_);
+  }
   if (beforeDrawText_) beforeDrawText_(painter, textBox_);
   DrawLines(painter, context.dirty);
   DrawComposition(painter);
@@ -241,10 +249,10 @@ void Edit::DrawLines(QPainter& painter, const QRectF& dirty) {
   firstVisibleLine_ = std::max(1, LineFromY(-offsetY_, firstVisibleLine_));
   lastVisibleLine_ = firstVisibleLine_;
   for (int i = firstVisibleLine_; i <= model_.LineCount(); ++i) {
-    const QRectF row = LineRect(i);
-    if (row.y() - kRowOverhang < dirty.bottom() && row.y() + model_.KeptBox(i).height + kRowOverhang > dirty.top()) {
-      DrawLine(i, painter);
-    }
+    // A line with part of the selection draws up to kRowOverhang beyond its box.
+    const double reach = LineSelected(i) ? kRowOverhang : 0;
+    const double top = LineRect(i).y();
+    if (top - reach < dirty.bottom() && top + model_.KeptBox(i).height + reach > dirty.top()) DrawLine(i, painter);
     lastVisibleLine_ = i;
     const EditBox box = model_.KeptBox(i);
     if (box.y + box.height > textBox_.height() - offsetY_) break;
@@ -295,6 +303,11 @@ void Edit::DrawLine(int line, QPainter& painter) {
   }
   painter.setClipRegion(selected, Qt::IntersectClip);
   DrawFormattedText(painter, t, font_, r, format_, ColorFromArgb(kSelectedText));
+}
+
+bool Edit::LineSelected(int line) const {
+  if (anchorLine_ == caretLine_ && anchorColumn_ == caretColumn_) return false;
+  return line >= std::min(anchorLine_, caretLine_) && line <= std::max(anchorLine_, caretLine_);
 }
 
 int Edit::LineFromY(double y, int hint) const {
@@ -393,6 +406,8 @@ QRectF Edit::CaretBox(int line, int column, bool scrollIntoView, double extra) {
   const QRectF k(b->x() + b->width() + textBox_.x() + offsetX_, b->y() + textBox_.y() - 2 + offsetY_, 1,
                  model_.LineHeight() + (multiLine_ ? 1 : 0));
   if (!scrollIntoView) return k;
+  const int offsetXBefore = offsetX_;
+  const int offsetYBefore = offsetY_;
 
   if (k.y() < textBox_.y() - 2) {
     offsetY_ = static_cast<int>(offsetY_ - k.y() + k.height());
@@ -407,6 +422,7 @@ QRectF Edit::CaretBox(int line, int column, bool scrollIntoView, double extra) {
   ClampOffsets();
   if (scrollBars_ & kEditHorizontalBar) hScrollBar_.Position(-offsetX_);
   if (scrollBars_ & kEditVerticalBar) vScrollBar_.Position(-offsetY_);
+  if (offsetX_ == offsetXBefore && offsetY_ == offsetYBefore) return k;
   return CaretBox(line, column, false);
 }
 
@@ -446,14 +462,14 @@ void Edit::ScrollToY(int position) {
   const int old = offsetY_;
   offsetY_ = -position;
   caretBox_.translate(0, offsetY_ - old);
-  Repaint(false);
+  RepaintText();
 }
 
 void Edit::ScrollToX(int position) {
   const int old = offsetX_;
   offsetX_ = -position;
   caretBox_.translate(offsetX_ - old, 0);
-  Repaint(false);
+  RepaintText();
 }
 
 bool Edit::OnWheel(const MouseEvent& event) {
@@ -464,7 +480,7 @@ bool Edit::OnWheel(const MouseEvent& event) {
   offsetY_ = std::min(0, std::max(offsetY_, -(model_.TotalHeight() - static_cast<int>(textBox_.height()))));
   vScrollBar_.Position(-offsetY_);
   caretBox_ = CaretBox(caretLine_, caretColumn_ - 1, false);
-  Repaint(false);
+  RepaintText();
   return true;
 }
 
