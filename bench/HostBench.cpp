@@ -1,13 +1,15 @@
 // The host's element tree and composition:
 // - creating N elements in one host and destroying them, at 100, 1,000 and 10,000: the time per element at 1,000
 //   and at 10,000 over that at 100 (composing a dirty rectangle looks only at the elements near it: target at
-//   most 1.1). The elements lie side by side, none over another, in a window that holds 10,000 of them, so that
-//   what each one costs to draw and compose is the same at every count and only the host's bookkeeping could grow;
+//   most 1.1). The elements lie side by side in a square block, none over another, in a window that holds 10,000
+//   of them, so that each has the same neighbours and costs the same to draw and compose at every count: only the
+//   host's bookkeeping could grow;
 // - recomposing the dirty rectangle of one 100 x 30 element against recomposing the whole 494 x 441 window with 40
 //   elements (target at most 0.2).
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -41,7 +43,7 @@ class Swatch final : public ExElement {
   }
 };
 
-// Rows of 100 elements 10 x 10, 11 pixels apart.
+// Elements 10 x 10, 11 pixels apart, in a square block of up to kPerRow a side.
 constexpr int kPerRow = 100;
 
 struct Window {
@@ -62,12 +64,13 @@ struct Window {
 void CreateAndDestroy(benchmark::State& state) {
   Window window(20 + kPerRow * 11, 50 + kPerRow * 11);
   const int count = static_cast<int>(state.range(0));
+  const int perRow = static_cast<int>(std::ceil(std::sqrt(count)));
   for (auto _ : state) {
     std::vector<std::unique_ptr<Swatch>> elements;
     elements.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
       elements.push_back(std::make_unique<Swatch>());
-      elements.back()->Create(window.window, QRectF(10 + (i % kPerRow) * 11, 40 + (i / kPerRow) * 11, 10, 10),
+      elements.back()->Create(window.window, QRectF(10 + (i % perRow) * 11, 40 + (i / perRow) * 11, 10, 10),
                               kKindLabel);
     }
     for (auto& element : elements) element->Destroy();

@@ -544,7 +544,11 @@ void Edit::MoveCaretByPage(bool down, bool extendSelection) {
   // the caret stays where it was in the box.
   const double page = textBox_.height();
   const EditBox box = model_.KeptBox(caretLine_);
-  const int line = std::clamp(LineFromY(box.y + (down ? page : -page), caretLine_), 1, model_.LineCount());
+  const double target = box.y + (down ? page : -page);
+  int line = std::clamp(LineFromY(target, caretLine_), 1, model_.LineCount());
+  // A page that ends on a line's bottom takes the caret to the line below it: a page of whole lines.
+  const EditBox reached = model_.KeptBox(line);
+  if (down && line < model_.LineCount() && reached.y + reached.height <= target) ++line;
   offsetY_ -= static_cast<int>(model_.KeptBox(line).y - box.y);
   ClampOffsets();
   caretLine_ = line;
