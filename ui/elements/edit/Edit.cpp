@@ -561,9 +561,15 @@ void Edit::FinishCaretMove(bool extendSelection) {
     anchorLine_ = caretLine_;
     anchorColumn_ = caretColumn_;
   }
+  // A bar the move scrolls draws its new look without composing it: the text box and the bars are composed
+  // together below, once.
+  hScrollBar_.DisableRedraw();
+  vScrollBar_.DisableRedraw();
   PlaceCaret();
   LayoutScrollBars(false, true);
-  RepaintText();
+  hScrollBar_.EnableRedraw();
+  vScrollBar_.EnableRedraw();
+  RepaintText(true);
   ShowCaretAfterAction();
 }
 

@@ -208,8 +208,9 @@ class Edit final : public ExElement {
   void MeasureLater();
   void MeasureWaitingLines();
   // The text box alone drawn again: the text scrolled, or the caret or the selection moved. Everything the text
-  // shows (lines, selection, what the input method composes) stays inside it.
-  void RepaintText();
+  // shows (lines, selection, what the input method composes) stays inside it. `withBars` composes the bars' places
+  // too, for bars that drew their new look without composing it.
+  void RepaintText(bool withBars = false);
   // After a change of the text from line `first` on, with the caret hidden before it: the rows of the lines from
   // `first` to `last` (0: to the text box's end, when the lines below moved) are drawn again, with the reach of a
   // selection that went when `highlighted`; the whole text box when the text scrolled since the offsets were

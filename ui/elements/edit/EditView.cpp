@@ -137,11 +137,17 @@ void Edit::Repaint(bool relayout) {
   Paint();
 }
 
-void Edit::RepaintText() {
+void Edit::RepaintText(bool withBars) {
   if (!IsLive()) return;
   ComputeBoxes();
   LayoutScrollBars(true, false);
-  PaintPart(textBox_);
+  QRectF part = textBox_;
+  if (withBars) {
+    for (const ScrollBar* bar : {&hScrollBar_, &vScrollBar_}) {
+      if (bar->IsLive()) part |= bar->Bounds().translated(-Bounds().topLeft());
+    }
+  }
+  PaintPart(part);
 }
 
 void Edit::RepaintChange(int first, int last, int offsetX, int offsetY, bool highlighted) {
