@@ -577,12 +577,7 @@ void Edit::InsertText(const std::string& text) {
   if (mode_ == kEditReadOnly || text.empty()) return;
   const std::string inserted = Normalised(text, multiLine_);
   DeleteSelection(true);
-  const int line = caretLine_;
-  const int lineCount = model_.LineCount();
-  const double lineHeight = model_.KeptBox(line).height;
-  const int offsetX = offsetX_;
-  const int offsetY = offsetY_;
-  if (caretShown_) DrawCaret(false, false);
+  const ChangeStart start = BeginChange();
   // The whole text goes in: a single line then loses everything from the first line break on, the old text
   // after the caret included.
   model_.InsertAt(model_.BytePosition(caretLine_, caretColumn_), text, multiLine_);
@@ -602,8 +597,7 @@ void Edit::InsertText(const std::string& text) {
   const std::optional<QRectF> measured = MeasureRange(ToWide(inserted), 0, -1, QRectF());
   PlaceCaret(measured ? measured->height() : 0);
   LayoutScrollBars(false, true);
-  const bool below = model_.LineCount() != lineCount || model_.KeptBox(line).height != lineHeight;
-  RepaintChange(line, below ? 0 : line, offsetX, offsetY, false);
+  RepaintChange(start, false);
   ShowCaretAfterAction();
   FireChange();
 }
@@ -622,20 +616,14 @@ bool Edit::DeleteRange(bool quiet, bool highlighted) {
     anchorLine_ = caretLine_;
     anchorColumn_ = caretColumn_;
   }
-  const int line = caretLine_;
-  const int lineCount = model_.LineCount();
-  const double lineHeight = model_.KeptBox(line).height;
-  const int offsetX = offsetX_;
-  const int offsetY = offsetY_;
-  if (caretShown_) DrawCaret(false, false);
+  const ChangeStart start = BeginChange();
   model_.DeleteRange(a, b, multiLine_);
   LayoutText(false);
   PlaceCaret();
   if (!model_.IsValidLine(firstVisibleLine_)) firstVisibleLine_ = 0;
   if (!model_.IsValidLine(lastVisibleLine_)) lastVisibleLine_ = 0;
   LayoutScrollBars(false, true);
-  const bool below = model_.LineCount() != lineCount || model_.KeptBox(line).height != lineHeight;
-  RepaintChange(line, below ? 0 : line, offsetX, offsetY, highlighted);
+  RepaintChange(start, highlighted);
   ShowCaretAfterAction();
   if (!quiet) FireChange();
   return true;

@@ -211,11 +211,19 @@ class Edit final : public ExElement {
   // shows (lines, selection, what the input method composes) stays inside it. `withBars` composes the bars' places
   // too, for bars that drew their new look without composing it.
   void RepaintText(bool withBars = false);
-  // After a change of the text from line `first` on, with the caret hidden before it: the rows of the lines from
-  // `first` to `last` (0: to the text box's end, when the lines below moved) are drawn again, with the reach of a
-  // selection that went when `highlighted`; the whole text box when the text scrolled since the offsets were
-  // (offsetX, offsetY).
-  void RepaintChange(int first, int last, int offsetX, int offsetY, bool highlighted);
+  // What a change of the text is drawn against: the line it starts on, the lines and offsets before it.
+  struct ChangeStart {
+    int line = 1;
+    int lineCount = 1;
+    double lineHeight = 0;
+    int offsetX = 0;
+    int offsetY = 0;
+  };
+  // Before a change at the caret: hides the caret and notes where the change starts.
+  ChangeStart BeginChange();
+  // After the change: the rows of its line are drawn again (the rest of the text box when the lines below moved),
+  // with the reach of a selection that went when `highlighted`; the whole text box when the text scrolled.
+  void RepaintChange(const ChangeStart& start, bool highlighted);
   double FontHeight() const;
   std::u16string Display(int line) const;
   int DisplayUnits(int characters) const;

@@ -150,19 +150,26 @@ void Edit::RepaintText(bool withBars) {
   PaintPart(part);
 }
 
-void Edit::RepaintChange(int first, int last, int offsetX, int offsetY, bool highlighted) {
+Edit::ChangeStart Edit::BeginChange() {
+  if (caretShown_) DrawCaret(false, false);
+  return {caretLine_, model_.LineCount(), model_.KeptBox(caretLine_).height, offsetX_, offsetY_};
+}
+
+void Edit::RepaintChange(const ChangeStart& start, bool highlighted) {
   if (!IsLive()) return;
-  if (offsetX != offsetX_ || offsetY != offsetY_ || !model_.IsValidLine(first)) {
+  if (start.offsetX != offsetX_ || start.offsetY != offsetY_ || !model_.IsValidLine(start.line)) {
     RepaintText();
     return;
   }
   ComputeBoxes();
   LayoutScrollBars(true, false);
+  // The lines below moved when the count or the changed line's height did: the rest of the box is drawn again.
+  const bool below = model_.LineCount() != start.lineCount || model_.KeptBox(start.line).height != start.lineHeight;
   // A selection reaches kRowOverhang above and below its lines' boxes; text stays in its line's box.
   const double reach = highlighted ? kRowOverhang : 0;
-  const double top = LineRect(first).y() - reach;
+  const double top = LineRect(start.line).y() - reach;
   const double bottom =
-      model_.IsValidLine(last) ? LineRect(last).y() + model_.KeptBox(last).height + reach : textBox_.bottom();
+      below ? textBox_.bottom() : LineRect(start.line).y() + model_.KeptBox(start.line).height + reach;
   PaintPart(QRectF(textBox_.x(), top, textBox_.width(), bottom - top).intersected(textBox_));
 }
 
