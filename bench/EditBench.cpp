@@ -176,10 +176,19 @@ void QtSetMebibyte(benchmark::State& state) {
 void PageDown(benchmark::State& state) {
   EditWindow edit(NumberedLines(static_cast<int>(state.range(0))));
   int presses = 0;
+  int pages = 0;  // down from the top
   for (auto _ : state) {
-    edit.Key(presses++ / kPagesEachWay % 2 == 0 ? platform::VK_NEXT : platform::VK_PRIOR);
+    const bool down = presses++ / kPagesEachWay % 2 == 0;
+    edit.Key(down ? platform::VK_NEXT : platform::VK_PRIOR);
+    pages += down ? 1 : -1;
   }
-  if (edit.edit.CaretLine() == 1 && presses % (2 * kPagesEachWay) != 0) state.SkipWithError("the caret did not move");
+  const int page = static_cast<int>(edit.edit.TextBox().height()) / edit.edit.Model().LineHeight();
+  if (edit.edit.CaretLine() != 1 + pages * page) {
+    static std::string error;
+    error = "the caret is on line " + std::to_string(edit.edit.CaretLine()) + ", not " +
+            std::to_string(1 + pages * page) + " after " + std::to_string(presses) + " presses";
+    state.SkipWithError(error.c_str());
+  }
 }
 
 void QtPageDown(benchmark::State& state) {

@@ -546,9 +546,11 @@ void Edit::MoveCaretByPage(bool down, bool extendSelection) {
   const EditBox box = model_.KeptBox(caretLine_);
   const double target = box.y + (down ? page : -page);
   int line = std::clamp(LineFromY(target, caretLine_), 1, model_.LineCount());
-  // A page that ends on a line's bottom takes the caret to the line below it: a page of whole lines.
+  // A page is whole lines, the same number both ways: down, a page that ends on a line's bottom goes to the line
+  // below it; up, a line the page reaches only in part is left for the one below it.
   const EditBox reached = model_.KeptBox(line);
-  if (down && line < model_.LineCount() && reached.y + reached.height <= target) ++line;
+  const bool partly = down ? reached.y + reached.height <= target : reached.y < target;
+  if (partly && line < model_.LineCount() && (down || line < caretLine_)) ++line;
   offsetY_ -= static_cast<int>(model_.KeptBox(line).y - box.y);
   ClampOffsets();
   caretLine_ = line;

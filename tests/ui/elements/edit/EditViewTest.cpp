@@ -444,12 +444,22 @@ TEST_F(EditViewTest, PageDownAndUpMoveTheCaretAPageAndScrollAsFar) {
   Key(VK_NEXT);
   EXPECT_EQ(edit.CaretLine(), 1 + 2 * page);
   Key(VK_PRIOR);
+  EXPECT_EQ(edit.CaretLine(), 1 + page) << "as many lines up as down";
   Key(VK_PRIOR);
   EXPECT_EQ(edit.CaretLine(), 1);
   EXPECT_EQ(edit.OffsetY(), 0);
   for (int i = 0; i < 20; ++i) Key(VK_NEXT);
   EXPECT_EQ(edit.CaretLine(), 100) << "the last line at most";
   EXPECT_EQ(edit.OffsetY(), -(edit.Model().TotalHeight() - static_cast<int>(edit.TextBox().height())));
+
+  // A box that shows a part of a line under its whole ones: a page is the whole ones, both ways.
+  edit.Destroy();
+  MakeMulti(Lines(100), {}, 200, 120 + edit.Model().LineHeight() / 2);
+  const int whole = static_cast<int>(edit.TextBox().height()) / edit.Model().LineHeight();
+  Key(VK_NEXT);
+  Key(VK_NEXT);
+  Key(VK_PRIOR);
+  EXPECT_EQ(edit.CaretLine(), 1 + whole);
 }
 
 TEST_F(EditViewTest, TheWheelScrollsThreeLinesANotchWithinTheText) {
