@@ -5,7 +5,9 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace qingli {
 namespace {
@@ -51,14 +53,31 @@ class Iconv {
   iconv_t handle_;
 };
 
+// The thread's converter between two of the encodings above, opened once: opening one costs more than converting
+// a line.
+const Iconv& Converter(const char* to, const char* from) {
+  struct Entry {
+    const char* to;
+    const char* from;
+    std::unique_ptr<Iconv> converter;
+  };
+  thread_local std::vector<Entry> converters;
+  for (const Entry& entry : converters) {
+    if (std::strcmp(entry.to, to) == 0 && std::strcmp(entry.from, from) == 0) return *entry.converter;
+  }
+  converters.push_back({to, from, std::make_unique<Iconv>(to, from)});
+  return *converters.back().converter;
+}
+
 // Converts `input` between two encodings. A character that cannot be converted becomes `replacement`; without a
 // replacement the whole conversion fails instead.
 std::optional<std::string> Convert(const char* to, const char* from, std::string_view input,
                                    std::optional<std::string_view> replacement, UnitLength unitLength) {
   std::string output;
   if (input.empty()) return output;
-  const Iconv converter(to, from);
+  const Iconv& converter = Converter(to, from);
   if (!converter.Valid()) return replacement ? std::optional<std::string>(output) : std::nullopt;
+  iconv(converter.Get(), nullptr, nullptr, nullptr, nullptr);  // back to the initial state
 
   output.resize(input.size() * 2 + 16);
   std::size_t written = 0;

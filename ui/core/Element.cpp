@@ -55,6 +55,20 @@ void ExElement::Paint(bool clear) {
   EndElementPaint(*this, context);
 }
 
+void ExElement::PaintPart(const QRectF& part) {
+  if (transitionFrames_ != 0 && transitionPeriod_ != 0) {
+    Paint();
+    return;
+  }
+  const QRectF area = QRectF(part.toAlignedRect()).intersected(QRectF(0, 0, bounds_.width(), bounds_.height()));
+  if (area.isEmpty()) return;
+  ElementPaintContext context;
+  context.dirty = area;
+  if (!BeginElementPaint(*this, context, std::nullopt, true)) return;
+  PaintContent(context);
+  EndElementPaint(*this, context);
+}
+
 bool ExElement::Receive(const InputEvent& input) {
   if (const auto* key = std::get_if<KeyEvent>(&input)) return key->IsCharacter() ? OnChar(*key) : OnKey(*key);
   const MouseEvent event = std::get<MouseEvent>(input).RelativeTo(bounds_.topLeft());
@@ -188,6 +202,8 @@ void ExElement::Reset() {
   tag_.clear();
   kind_ = 0;
   firstChild_ = lastChild_ = prevSibling_ = nextSibling_ = 0;
+  chainOrder_ = 0;
+  indexed_.reset();
   transitionStep_ = transitionPeriod_ = transitionFrames_ = transitionStyle_ = 0;
   bitmap_ = QImage();
   snapshot_ = QImage();
@@ -198,21 +214,47 @@ void ExElement::Reset() {
 void ExElement::LinkAtEnd() {
   ElementHandle& first = ChainFirst();
   ElementHandle& last = ChainLast();
-  if (ExElement* oldLast = FindElementByHandle(last)) oldLast->nextSibling_ = handle_;
+  ExElement* oldLast = FindElementByHandle(last);
+  if (oldLast != nullptr) oldLast->nextSibling_ = handle_;
+  chainOrder_ = oldLast != nullptr ? oldLast->chainOrder_ + 1 : 0;
   prevSibling_ = last;
   nextSibling_ = 0;
   last = handle_;
   if (first == 0) first = handle_;
+  IndexIn();
 }
 
 void ExElement::LinkAtFront() {
   ElementHandle& first = ChainFirst();
   ElementHandle& last = ChainLast();
-  if (ExElement* oldFirst = FindElementByHandle(first)) oldFirst->prevSibling_ = handle_;
+  ExElement* oldFirst = FindElementByHandle(first);
+  if (oldFirst != nullptr) oldFirst->prevSibling_ = handle_;
+  chainOrder_ = oldFirst != nullptr ? oldFirst->chainOrder_ - 1 : 0;
   nextSibling_ = first;
   prevSibling_ = 0;
   first = handle_;
   if (last == 0) last = handle_;
+  IndexIn();
+}
+
+void ExElement::IndexIn() {
+  if (ExHostWindow* host = Host()) {
+    host->Compositor().Index().Add(parent_, handle_, bounds_);
+    indexed_ = bounds_;
+  }
+}
+
+void ExElement::IndexOut() {
+  ExHostWindow* host = Host();
+  if (!indexed_ || host == nullptr) return;
+  host->Compositor().Index().Remove(parent_, handle_, *indexed_);
+  indexed_.reset();
+}
+
+void ExElement::Reindex() {
+  if (!indexed_ || *indexed_ == bounds_) return;
+  IndexOut();
+  IndexIn();
 }
 
 void ExElement::Unlink() {
@@ -223,6 +265,7 @@ void ExElement::Unlink() {
     prevSibling_ = nextSibling_ = 0;
     return;
   }
+  IndexOut();
   ElementHandle& first = ChainFirst();
   ElementHandle& last = ChainLast();
   if (first == handle_) first = nextSibling_;
@@ -297,6 +340,7 @@ void ExElement::ShiftDescendants(double dx, double dy) {
     ExElement* element = FindElementByHandle(child);
     if (element == nullptr) break;
     element->bounds_.translate(dx, dy);
+    element->Reindex();
     element->ShiftDescendants(dx, dy);
     child = element->nextSibling_;
   }
@@ -314,6 +358,7 @@ void ExElement::Move(std::optional<int> x, std::optional<int> y, std::optional<i
 
   oldBounds_ = bounds_;
   bounds_ = target;
+  Reindex();
   ShiftDescendants(target.x() - oldBounds_.x(), target.y() - oldBounds_.y());
   if (resized) {
     MakeBitmap();

@@ -147,6 +147,8 @@ class ExElement {
   ElementHandle LastChild() const { return lastChild_; }
   ElementHandle PrevSibling() const { return prevSibling_; }
   ElementHandle NextSibling() const { return nextSibling_; }
+  // The element's place in its chain as a number that grows from first to last (not from 0 or by 1).
+  std::int64_t ChainOrder() const { return chainOrder_; }
 
   // What the host composes.
   QImage& Bitmap() { return bitmap_; }
@@ -191,6 +193,9 @@ class ExElement {
   // the class draws its content, and the new look goes to the host, at once or as a transition. `clear` false
   // draws over the current look and hands nothing on (a frame drawn inside a running transition).
   void Paint(bool clear = true);
+  // Paint of a part of the element (its own coordinates, widened to whole pixels): only that part of the bitmap is
+  // drawn again and composed. An element with a transition configured draws its whole look.
+  void PaintPart(const QRectF& part);
 
  private:
   friend LResult DispatchEvent(ElementHandle, std::uint32_t, WParam, LParam);
@@ -210,6 +215,10 @@ class ExElement {
   bool Receive(const InputEvent& input);
   void LinkAtEnd();
   void LinkAtFront();
+  // The host's index of the chains (ChainIndex) follows the element's chain and bounds.
+  void IndexIn();
+  void IndexOut();
+  void Reindex();
   void ShiftDescendants(double dx, double dy);
   void MakeBitmap();
   void RunHandler(std::uint32_t code, WParam wParam, LParam lParam);
@@ -238,6 +247,8 @@ class ExElement {
   ElementHandle lastChild_ = 0;
   ElementHandle prevSibling_ = 0;
   ElementHandle nextSibling_ = 0;
+  std::int64_t chainOrder_ = 0;
+  std::optional<QRectF> indexed_;  // the bounds the host's index has for the element; none when not in it
   int transitionStep_ = 0;
   QImage bitmap_;
   std::uintptr_t host_ = 0;

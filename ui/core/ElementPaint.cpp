@@ -14,6 +14,8 @@ bool BeginElementPaint(ExElement& element, ElementPaintContext& context, std::op
   context.window = element.window_;
   context.host = host;
   context.rect = rect.value_or(QRectF(0, 0, element.bounds_.width(), element.bounds_.height()));
+  const bool part = !context.dirty.isNull();
+  if (!part) context.dirty = context.rect;
   context.cleared = clear;
 
   if (clear) {
@@ -33,9 +35,10 @@ bool BeginElementPaint(ExElement& element, ElementPaintContext& context, std::op
   if (clear) {
     context.painter->save();
     context.painter->setCompositionMode(QPainter::CompositionMode_Source);
-    context.painter->fillRect(context.rect, Qt::transparent);
+    context.painter->fillRect(context.dirty, Qt::transparent);
     context.painter->restore();
   }
+  if (part) context.painter->setClipRect(context.dirty);
   return true;
 }
 
@@ -43,7 +46,7 @@ void EndElementPaint(ExElement& element, ElementPaintContext& context) {
   context.painter.reset();  // the bitmap is complete
   if (!context.cleared || !element.visible_ || !element.redrawEnabled_ || context.host == nullptr) return;
   if (element.transitionPeriod_ == 0 || element.transitionFrames_ == 0) {
-    context.host->InvalidateRect(element.bounds_, InvalidateMode::kQueueLast);
+    context.host->InvalidateRect(context.dirty.translated(element.bounds_.topLeft()), InvalidateMode::kQueueLast);
     return;
   }
   element.transitionStep_ = 0;

@@ -21,6 +21,9 @@ struct ElementPaintContext {
   ExHostWindow* host = nullptr;
   std::unique_ptr<QPainter> painter;  // on the element's bitmap, anti-aliased
   QRectF rect;                        // the element in its own coordinates: (0, 0, width, height)
+  // What this pass draws again, in the same coordinates: the whole rect, or the part given to PaintPart; the
+  // painter is clipped to it, and only it is composed again.
+  QRectF dirty;
   bool cleared = false;
 };
 

@@ -1,5 +1,8 @@
 #include "ui/core/HostComposition.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "ui/core/Framework.h"
 #include "ui/core/HostWindow.h"
 #include "ui/gfx/Graphics.h"
@@ -104,10 +107,32 @@ int DisabledAlpha(ElementHandle handle, const ExElement& element) {
   return DispatchEvent(handle, EXM_DISABLEDLOOK, 0, 1) == -1 ? alpha / 2 : alpha;
 }
 
+// The members of parent's chain that `dirty` may reach, first to last: from the index's squares near it, or
+// the whole chain where that is as quick.
+std::vector<ElementHandle> NearMembers(const ChainIndex& index, ElementHandle parent, ElementHandle first,
+                                       const QRectF& dirty) {
+  std::vector<ElementHandle> members;
+  if (index.Near(parent, dirty, members)) {
+    const auto order = [](ElementHandle handle) {
+      const ExElement* element = FindElementByHandle(handle);
+      return element != nullptr ? element->ChainOrder() : 0;
+    };
+    std::sort(members.begin(), members.end(), [&](ElementHandle a, ElementHandle b) { return order(a) < order(b); });
+    return members;
+  }
+  for (ElementHandle handle = first; ExElement* element = FindElementByHandle(handle); handle = element->NextSibling()) {
+    members.push_back(handle);
+  }
+  return members;
+}
+
 // Draws one chain and, clipped to each member, its children.
-void PaintTree(const QImage& composition, ElementHandle first, const QRectF& dirty, QPainter& painter) {
-  for (ElementHandle handle = first; ExElement* element = FindElementByHandle(handle);
-       handle = element->NextSibling()) {
+void PaintTree(const QImage& composition, const ChainIndex& index, ElementHandle parent, ElementHandle first,
+               const QRectF& dirty, QPainter& painter) {
+  for (const ElementHandle handle : NearMembers(index, parent, first, dirty)) {
+    // Drawing one element may have destroyed another.
+    ExElement* element = FindElementByHandle(handle);
+    if (element == nullptr) continue;
     if (!element->IsVisible() || !RectsIntersect(element->Bounds(), dirty)) continue;
     const int frames = element->TransitionFrames();
     const int step = element->TransitionStep();
@@ -133,7 +158,7 @@ void PaintTree(const QImage& composition, ElementHandle first, const QRectF& dir
     if (element->FirstChild() != 0) {
       const PainterState saved(painter);
       painter.setClipRect(element->Bounds(), Qt::IntersectClip);
-      PaintTree(composition, element->FirstChild(), dirty, painter);
+      PaintTree(composition, index, handle, element->FirstChild(), dirty, painter);
     }
   }
 }
@@ -184,7 +209,7 @@ void HostComposition::ComposeRect(const QRectF& rect, bool present) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
   if (!clip_.isEmpty()) painter.setClipRegion(clip_);
   painter.setClipRect(rect, clip_.isEmpty() ? Qt::ReplaceClip : Qt::IntersectClip);
-  PaintTree(composition_, host_.TopLevel().first, rect, painter);
+  PaintTree(composition_, index_, 0, host_.TopLevel().first, rect, painter);
   painter.end();
   unpresented_ |= area;
   if (present) Present(rect);
@@ -277,6 +302,7 @@ void HostComposition::ComposeAll(bool prepaint) {
 
 void HostComposition::Clear() {
   paintQueue_.Clear();
+  index_.Clear();
   clip_ = QRegion();
   backgroundImage_ = Image();
   composition_ = background_ = QImage();

@@ -15,6 +15,7 @@
 #include <span>
 #include <vector>
 
+#include "ui/core/ChainIndex.h"
 #include "ui/core/Element.h"
 #include "ui/core/HostStyle.h"
 #include "ui/core/PaintQueue.h"
@@ -83,6 +84,9 @@ class HostComposition {
   void RenderSkin();
   void ComposeAll(bool prepaint);
 
+  // Where the elements of each chain are, for composing a rectangle.
+  ChainIndex& Index() { return index_; }
+
   // The window lets go: no surfaces, no queue, no image.
   void Clear();
 
@@ -98,6 +102,7 @@ class HostComposition {
   std::uint32_t backgroundColour_ = 0;
   std::function<void(Hwnd, QPainter&, int, int)> onSkinPainted_;
   ExPaintQueue paintQueue_;
+  ChainIndex index_;
   std::vector<QRectF> deferred_;
   QRect unpresented_;  // where the screen may differ from the composition
 };

@@ -2,6 +2,8 @@
 // and tear-down.
 #include "ui/core/HostWindow.h"
 
+#include <utility>
+
 #include "ui/core/Framework.h"
 #include "ui/core/FrameworkWindow.h"
 #include "ui/platform/Input.h"
@@ -138,16 +140,17 @@ ui::FrameStyle ExHostWindow::FrameStyle(std::optional<ui::FrameStyle> value) {
 }
 
 LParam ExHostWindow::Park(std::uint32_t code, WParam wParam, LParam lParam, QRectF rect) {
-  const LParam key = nextParked_++;
-  parked_.emplace(key, Parked{code, wParam, lParam, rect});
-  return key;
+  parked_.emplace_back(Parked{code, wParam, lParam, rect});
+  return firstParked_ + static_cast<LParam>(parked_.size()) - 1;
 }
 
 std::optional<ExHostWindow::Parked> ExHostWindow::Unpark(LParam key) {
-  const auto found = parked_.find(key);
-  if (found == parked_.end()) return std::nullopt;
-  Parked parked = found->second;
-  parked_.erase(found);
+  if (key < firstParked_ || key - firstParked_ >= static_cast<LParam>(parked_.size())) return std::nullopt;
+  std::optional<Parked> parked = std::exchange(parked_[static_cast<std::size_t>(key - firstParked_)], std::nullopt);
+  while (!parked_.empty() && !parked_.front()) {
+    parked_.pop_front();
+    ++firstParked_;
+  }
   return parked;
 }
 

@@ -9,8 +9,8 @@
 #include <QSize>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -210,8 +210,10 @@ class ExHostWindow {
   std::function<LResult(Hwnd, std::uint32_t, WParam, LParam)> messageHook_;
   std::function<void(Hwnd, int, int)> onResize_;
 
-  LParam nextParked_ = 1;
-  std::map<LParam, Parked> parked_;
+  // Keys count up from 1: parked_[i] holds key firstParked_ + i, none once taken. Taken entries leave from the
+  // front, so a message waits without a node of its own.
+  LParam firstParked_ = 1;
+  std::deque<std::optional<Parked>> parked_;
   std::unique_ptr<HostAccessibility> accessibility_;
   // Last: freed before the parts the elements reach while they are destroyed.
   OwnedElements owned_;

@@ -6,6 +6,9 @@
 
 #include <QBuffer>
 
+#include <memory>
+#include <vector>
+
 namespace qingli::ui {
 namespace {
 
@@ -57,6 +60,48 @@ TEST_F(CompositionTest, AChildShowsOnlyInsideItsParent) {
   EXPECT_EQ(Composed(60, 60), QColor(Qt::green));
   EXPECT_TRUE(Near(Composed(100, 100), QColor(Qt::white))) << "the part outside the parent is cut off";
   EXPECT_TRUE(Near(Composed(80, 95), QColor(Qt::white)));
+}
+
+TEST_F(CompositionTest, AmongManyElementsEachShowsInItsPlaceAndOrderAfterMovesAndReorders) {
+  AttachPlain();
+  // Enough elements that a small rectangle finds its elements by the host's squares instead of the chain.
+  std::vector<std::unique_ptr<ProbeElement>> fillers;
+  for (int i = 0; i < 60; ++i) {
+    fillers.push_back(std::make_unique<ProbeElement>(Qt::gray));
+    fillers.back()->Create(window, QRectF(4 * i + 2, 190, 3, 3), kKindLabel);
+  }
+  ProbeElement lower(Qt::red), upper(Qt::blue), child(Qt::green);
+  lower.Create(window, QRectF(20, 20, 40, 40), kKindLabel);
+  upper.Create(window, QRectF(30, 30, 40, 40), kKindLabel);
+  child.Create(lower.Handle(), QRectF(22, 22, 6, 6), kKindLabel);
+  const auto settle = [] { PumpUntil([] { return false; }, 30); };
+  settle();
+  EXPECT_EQ(Composed(35, 35), QColor(Qt::blue));
+  EXPECT_EQ(Composed(24, 24), QColor(Qt::green));
+
+  lower.SetZOrder(1);
+  settle();
+  EXPECT_EQ(Composed(35, 35), QColor(Qt::red)) << "raised to the top";
+
+  upper.Move(150, 100);
+  settle();
+  EXPECT_EQ(Composed(160, 110), QColor(Qt::blue)) << "in its new place";
+  EXPECT_TRUE(Near(Composed(65, 65), QColor(Qt::white))) << "its old place shows the skin";
+
+  lower.Move(100, 20);
+  settle();
+  EXPECT_EQ(Composed(104, 24), QColor(Qt::green)) << "the child moved with its parent";
+  EXPECT_TRUE(Near(Composed(24, 24), QColor(Qt::white)));
+  upper.Move(110, 30);
+  upper.SetZOrder(1);
+  settle();
+  EXPECT_EQ(Composed(115, 35), QColor(Qt::blue)) << "over the parent and its child";
+  EXPECT_EQ(Composed(104, 24), QColor(Qt::green));
+
+  fillers[10]->Destroy();
+  settle();
+  EXPECT_TRUE(Near(Composed(43, 191), QColor(Qt::white))) << "a destroyed one leaves the skin";
+  EXPECT_EQ(Composed(47, 191), QColor(Qt::gray));
 }
 
 TEST_F(CompositionTest, AnElementThatGrowsFromNothingLeavesTheOthersComposed) {

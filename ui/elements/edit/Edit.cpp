@@ -105,6 +105,10 @@ void Edit::Store(const std::string& text, const EditOptions& options) {
 }
 
 LResult Edit::HandleMessage(std::uint32_t code, WParam wParam, LParam lParam) {
+  if (code == kEditMeasureLines) {
+    MeasureWaitingLines();
+    return -1;
+  }
   // Keys and characters reached OnKey and OnChar first, which asked the hook.
   if (const std::optional<LResult> answer = std::exchange(hookAnswer_, std::nullopt)) return *answer;
   if (hook_ && !IsKeyboardCode(code)) {
@@ -321,7 +325,7 @@ void Edit::OnMouseDown(const MouseEvent& event) {
     doubleClicked_ = false;
   }
   PlaceCaret();
-  Repaint(false);
+  RepaintText();
   ShowCaretAfterAction();
 }
 
@@ -349,7 +353,7 @@ void Edit::OnMouseMove(const MouseEvent& event) {
   if (x < 0 && offsetX_ < 0) offsetX_ = std::min(0, offsetX_ - static_cast<int>(x));
   caretColumn_ = PositionFromPoint(bounds.x() + x, y, caretLine_);
   caretBox_ = CaretBox(caretLine_, caretColumn_ - 1, true);
-  if (anchorLine_ != caretLine_ || anchorColumn_ != caretColumn_) Repaint(false);
+  if (anchorLine_ != caretLine_ || anchorColumn_ != caretColumn_) RepaintText();
 }
 
 void Edit::OnMouseUp(const MouseEvent& event) {
@@ -434,7 +438,7 @@ bool Edit::PressKey(const KeyEvent& event) {
       } else {
         --caretColumn_;
       }
-      DeleteSelection(false);
+      DeleteRange(false, false);
       return true;
     case VK_RETURN:
       if (multiLine_) InsertText("\r\n");
@@ -443,6 +447,10 @@ bool Edit::PressKey(const KeyEvent& event) {
       DeleteSelection(false);
       return true;
     case VK_SPACE:
+      return true;
+    case VK_PRIOR:
+    case VK_NEXT:
+      if (multiLine_) MoveCaretByPage(key == VK_NEXT, event.Shift());
       return true;
     case VK_UP:
     case VK_DOWN:
@@ -469,7 +477,7 @@ LResult Edit::ControlKey(int key) {
       caretColumn_ = model_.CharacterCount(caretLine_);
       offsetY_ = static_cast<int>(textBox_.top() - (model_.TotalHeight() - textBox_.height()));
       PlaceCaret();
-      Repaint(false);
+      RepaintText();
       return 0;
     case kEditCopy:
       if (const std::string selected = SelectedText(); !selected.empty()) SetClipboardText(selected);
@@ -530,13 +538,42 @@ void Edit::MoveCaret(int key, bool extendSelection) {
     default:
       break;
   }
+  FinishCaretMove(extendSelection);
+}
+
+void Edit::MoveCaretByPage(bool down, bool extendSelection) {
+  // By the kept boxes: the line a text box's height below (above) the caret's, the text scrolled as far, so that
+  // the caret stays where it was in the box.
+  const double page = textBox_.height();
+  const EditBox box = model_.KeptBox(caretLine_);
+  const double target = box.y + (down ? page : -page);
+  int line = std::clamp(LineFromY(target, caretLine_), 1, model_.LineCount());
+  // A page is whole lines, the same number both ways: down, a page that ends on a line's bottom goes to the line
+  // below it; up, a line the page reaches only in part is left for the one below it.
+  const EditBox reached = model_.KeptBox(line);
+  const bool partly = down ? reached.y + reached.height <= target : reached.y < target;
+  if (partly && line < model_.LineCount() && (down || line < caretLine_)) ++line;
+  offsetY_ -= static_cast<int>(model_.KeptBox(line).y - box.y);
+  ClampOffsets();
+  caretLine_ = line;
+  caretColumn_ = std::min(caretColumn_, model_.CharacterCount(caretLine_));
+  FinishCaretMove(extendSelection);
+}
+
+void Edit::FinishCaretMove(bool extendSelection) {
   if (!extendSelection || mode_ == kEditPassword) {
     anchorLine_ = caretLine_;
     anchorColumn_ = caretColumn_;
   }
+  // A bar the move scrolls draws its new look without composing it: the text box and the bars are composed
+  // together below, once.
+  hScrollBar_.DisableRedraw();
+  vScrollBar_.DisableRedraw();
   PlaceCaret();
   LayoutScrollBars(false, true);
-  Repaint(false);
+  hScrollBar_.EnableRedraw();
+  vScrollBar_.EnableRedraw();
+  RepaintText(true);
   ShowCaretAfterAction();
 }
 
@@ -544,6 +581,7 @@ void Edit::InsertText(const std::string& text) {
   if (mode_ == kEditReadOnly || text.empty()) return;
   const std::string inserted = Normalised(text, multiLine_);
   DeleteSelection(true);
+  const ChangeStart start = BeginChange();
   // The whole text goes in: a single line then loses everything from the first line break on, the old text
   // after the caret included.
   model_.InsertAt(model_.BytePosition(caretLine_, caretColumn_), text, multiLine_);
@@ -556,19 +594,21 @@ void Edit::InsertText(const std::string& text) {
   }
   anchorLine_ = caretLine_;
   anchorColumn_ = caretColumn_;
-  LayoutText();
+  LayoutText(false);
   if (caretLine_ == model_.LineCount()) {
     offsetY_ = static_cast<int>(textBox_.top() - (model_.TotalHeight() - textBox_.height()));
   }
   const std::optional<QRectF> measured = MeasureRange(ToWide(inserted), 0, -1, QRectF());
   PlaceCaret(measured ? measured->height() : 0);
   LayoutScrollBars(false, true);
-  Repaint(false);
+  RepaintChange(start, false);
   ShowCaretAfterAction();
   FireChange();
 }
 
-bool Edit::DeleteSelection(bool quiet) {
+bool Edit::DeleteSelection(bool quiet) { return DeleteRange(quiet, true); }
+
+bool Edit::DeleteRange(bool quiet, bool highlighted) {
   if (mode_ == kEditReadOnly) return true;
   if (anchorLine_ == caretLine_ && anchorColumn_ == caretColumn_) return false;
   const int a = model_.BytePosition(anchorLine_, anchorColumn_);
@@ -580,13 +620,14 @@ bool Edit::DeleteSelection(bool quiet) {
     anchorLine_ = caretLine_;
     anchorColumn_ = caretColumn_;
   }
+  const ChangeStart start = BeginChange();
   model_.DeleteRange(a, b, multiLine_);
-  LayoutText();
+  LayoutText(false);
   PlaceCaret();
   if (!model_.IsValidLine(firstVisibleLine_)) firstVisibleLine_ = 0;
   if (!model_.IsValidLine(lastVisibleLine_)) lastVisibleLine_ = 0;
   LayoutScrollBars(false, true);
-  Repaint(false);
+  RepaintChange(start, highlighted);
   ShowCaretAfterAction();
   if (!quiet) FireChange();
   return true;

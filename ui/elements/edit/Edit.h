@@ -30,6 +30,7 @@
 #include "ui/elements/edit/EditText.h"
 #include "ui/elements/scrollbar/ScrollBar.h"
 #include "ui/gfx/StringFormat.h"
+#include "ui/platform/Messages.h"
 
 class QPainter;
 class QRegion;
@@ -51,6 +52,9 @@ struct EditOptions {
   std::optional<std::uint32_t> borderColor{};  // default black at alpha 80
   bool visible = true;
 };
+
+// The edit's own event: measure some of the lines that wait (posted to itself; no hook sees it).
+inline constexpr std::uint32_t kEditMeasureLines = platform::WM_USER + 90;
 
 // The context menu's commands: the keys of their shortcuts.
 inline constexpr int kEditCut = 88;
@@ -184,7 +188,13 @@ class Edit final : public ExElement, private AccessibleText {
   bool PressKey(const KeyEvent& event);
   // Cut, copy, paste or select all, from Ctrl and a key or from the context menu: 0 when done, -1 otherwise.
   LResult ControlKey(int key);
+  // DeleteSelection; `highlighted` false for a range the member never saw selected (a Backspace's character).
+  bool DeleteRange(bool quiet, bool highlighted);
   void MoveCaret(int key, bool extendSelection);
+  // Page Up and Page Down: the caret a text box's height up or down, the text scrolled as far.
+  void MoveCaretByPage(bool down, bool extendSelection);
+  // After the caret moved: the anchor follows unless the selection grows, the caret shows, in view.
+  void FinishCaretMove(bool extendSelection);
   void SelectWord();
   void Refuse();
   void FireChange();
@@ -209,15 +219,40 @@ class Edit final : public ExElement, private AccessibleText {
 
   // EditView.cpp
   void ComputeBoxes();
-  void LayoutText();
+  // Measures the text again: every line, or (`whole` false) only the lines changed since the last layout.
+  void LayoutText(bool whole = true);
+  // Lines that wait to be measured are measured a few at a time from the message loop (kEditMeasureLines); the
+  // horizontal bar's range follows when all are.
+  void MeasureLater();
+  void MeasureWaitingLines();
+  // The text box alone drawn again: the text scrolled, or the caret or the selection moved. Everything the text
+  // shows (lines, selection, what the input method composes) stays inside it. `withBars` composes the bars' places
+  // too, for bars that drew their new look without composing it.
+  void RepaintText(bool withBars = false);
+  // What a change of the text is drawn against: the line it starts on, the lines and offsets before it.
+  struct ChangeStart {
+    int line = 1;
+    int lineCount = 1;
+    double lineHeight = 0;
+    int offsetX = 0;
+    int offsetY = 0;
+  };
+  // Before a change at the caret: hides the caret and notes where the change starts.
+  ChangeStart BeginChange();
+  // After the change: the rows of its line are drawn again (the rest of the text box when the lines below moved),
+  // with the reach of a selection that went when `highlighted`; the whole text box when the text scrolled.
+  void RepaintChange(const ChangeStart& start, bool highlighted);
   double FontHeight() const;
   std::u16string Display(int line) const;
   int DisplayUnits(int characters) const;
   std::optional<QRectF> MeasureRange(const std::u16string& text, int first, int count, const QRectF& layout) const;
   std::vector<QRectF> RangeRows(const std::u16string& text, int first, int count, const QRectF& layout) const;
   QRectF LineRect(int line) const;
-  void DrawLines(QPainter& painter);
+  // The visible lines; only those that reach into `dirty` are drawn.
+  void DrawLines(QPainter& painter, const QRectF& dirty);
   void DrawLine(int line, QPainter& painter);
+  // Whether part of the selection may be on the line.
+  bool LineSelected(int line) const;
   void DrawComposition(QPainter& painter);
   int CharacterAt(const std::u16string& text, const QRectF& layout, double x, double y) const;
   void ClampOffsets();
@@ -251,6 +286,7 @@ class Edit final : public ExElement, private AccessibleText {
   // The input method was on for the window when this edit detached it.
   bool detachedInputMethod_ = false;
   bool doubleClicked_ = false;
+  bool measureQueued_ = false;
   std::uint64_t doubleClickTime_ = 0;
   ChangeHandler onChange_;
   RefusedHandler onRefused_;

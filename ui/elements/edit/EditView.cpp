@@ -37,6 +37,8 @@ constexpr std::uint32_t kCaretColour = 0xE6000000u;  // black at alpha 230
 constexpr int kInnerInset = 2;
 constexpr int kLineRoom = 3;
 constexpr int kTextDrop = 1;
+// How far the selection's rows reach above and below a line's box.
+constexpr int kRowOverhang = 4;
 
 QRectF ToRect(const EditBox& box) { return QRectF(box.x, box.y, box.width, box.height); }
 
@@ -92,14 +94,36 @@ void Edit::ComputeBoxes() {
   textBox_ = innerBox_;
 }
 
-void Edit::LayoutText() {
+void Edit::LayoutText(bool whole) {
   const EditBox textBox{textBox_.x(), textBox_.y(), textBox_.width(), textBox_.height()};
-  model_.Layout(textBox, scrollBars_,
-                [this](const std::string& display, const EditBox& layout) -> std::optional<EditBox> {
-                  const std::optional<QRectF> box = MeasureRange(ToWide(display), 0, -1, ToRect(layout));
-                  if (!box) return std::nullopt;
-                  return EditBox{box->x(), box->y(), box->width(), box->height()};
-                });
+  const EditText::Measure measure = [this](const std::string& display,
+                                           const EditBox& layout) -> std::optional<EditBox> {
+    const std::optional<QRectF> box = MeasureRange(ToWide(display), 0, -1, ToRect(layout));
+    if (!box) return std::nullopt;
+    return EditBox{box->x(), box->y(), box->width(), box->height()};
+  };
+  if (whole) {
+    model_.Layout(textBox, scrollBars_, measure);
+  } else {
+    model_.UpdateLayout(textBox, scrollBars_, measure);
+  }
+  MeasureLater();
+}
+
+void Edit::MeasureLater() {
+  if (measureQueued_ || model_.AllMeasured()) return;
+  measureQueued_ = PostEvent(kEditMeasureLines, 0, 0);
+}
+
+void Edit::MeasureWaitingLines() {
+  measureQueued_ = false;
+  // Some 5 ms of measuring at a time, so that the window keeps answering the member.
+  constexpr int kLinesAtATime = 400;
+  if (!model_.MeasureSome(kLinesAtATime)) {
+    MeasureLater();
+    return;
+  }
+  LayoutScrollBars(false, true);
 }
 
 void Edit::Repaint(bool relayout) {
@@ -111,6 +135,42 @@ void Edit::Repaint(bool relayout) {
     LayoutScrollBars(false, true);
   }
   Paint();
+}
+
+void Edit::RepaintText(bool withBars) {
+  if (!IsLive()) return;
+  ComputeBoxes();
+  LayoutScrollBars(true, false);
+  QRectF part = textBox_;
+  if (withBars) {
+    for (const ScrollBar* bar : {&hScrollBar_, &vScrollBar_}) {
+      if (bar->IsLive()) part |= bar->Bounds().translated(-Bounds().topLeft());
+    }
+  }
+  PaintPart(part);
+}
+
+Edit::ChangeStart Edit::BeginChange() {
+  if (caretShown_) DrawCaret(false, false);
+  return {caretLine_, model_.LineCount(), model_.KeptBox(caretLine_).height, offsetX_, offsetY_};
+}
+
+void Edit::RepaintChange(const ChangeStart& start, bool highlighted) {
+  if (!IsLive()) return;
+  if (start.offsetX != offsetX_ || start.offsetY != offsetY_ || !model_.IsValidLine(start.line)) {
+    RepaintText();
+    return;
+  }
+  ComputeBoxes();
+  LayoutScrollBars(true, false);
+  // The lines below moved when the count or the changed line's height did: the rest of the box is drawn again.
+  const bool below = model_.LineCount() != start.lineCount || model_.KeptBox(start.line).height != start.lineHeight;
+  // A selection reaches kRowOverhang above and below its lines' boxes; text stays in its line's box.
+  const double reach = highlighted ? kRowOverhang : 0;
+  const double top = LineRect(start.line).y() - reach;
+  const double bottom =
+      below ? textBox_.bottom() : LineRect(start.line).y() + model_.KeptBox(start.line).height + reach;
+  PaintPart(QRectF(textBox_.x(), top, textBox_.width(), bottom - top).intersected(textBox_));
 }
 
 void Edit::LayoutScrollBars(bool place, bool ranges) {
@@ -137,11 +197,16 @@ void Edit::LayoutScrollBars(bool place, bool ranges) {
     }
   }
   if (ranges) {
+    // A bar draws itself again for every new maximum; one that stays is left alone.
+    const auto setMaximum = [](ScrollBar& bar, int maximum) {
+      if (bar.Maximum() != maximum) bar.Maximum(maximum);
+    };
     if (vertical) {
-      vScrollBar_.Maximum(model_.TotalHeight() - static_cast<int>(textBox_.height()));
+      setMaximum(vScrollBar_, model_.TotalHeight() - static_cast<int>(textBox_.height()));
       vScrollBar_.Step(model_.LineHeight());
     }
-    if (horizontal) hScrollBar_.Maximum(model_.MaxWidth() - static_cast<int>(textBox_.width()));
+    // Lines still waiting to be measured count when they are: until then the widest measured one gives the range.
+    if (horizontal) setMaximum(hScrollBar_, model_.KnownMaxWidth() - static_cast<int>(textBox_.width()));
   }
 }
 
@@ -152,9 +217,12 @@ void Edit::PaintContent(ElementPaintContext& context) {
     const ShapeScope shape(painter);
     painter.fillRect(QRectF(c.x(), c.y(), c.width() - 1, c.height() - 1), ColorFromArgb(backColor_));
   }
-  DrawBorder(painter, c, borderColor_);
+  // The border lies on the edge, kInnerInset outside the text: a part drawn inside the text box misses it.
+  if (!c.adjusted(kInnerInset, kInnerInset, -kInnerInset, -kInnerInset).contains(context.dirty)) {
+    DrawBorder(painter, c, borderColor_);
+  }
   if (beforeDrawText_) beforeDrawText_(painter, textBox_);
-  DrawLines(painter);
+  DrawLines(painter, context.dirty);
   DrawComposition(painter);
   const ExHostWindow* host = Host();
   if (host != nullptr && host->KeyboardFocus() == Handle()) {
@@ -190,13 +258,16 @@ QRectF Edit::LineRect(int line) const {
                 box.height() - offsetY_);
 }
 
-void Edit::DrawLines(QPainter& painter) {
+void Edit::DrawLines(QPainter& painter, const QRectF& dirty) {
   firstVisibleLine_ = std::max(1, LineFromY(-offsetY_, firstVisibleLine_));
   lastVisibleLine_ = firstVisibleLine_;
   for (int i = firstVisibleLine_; i <= model_.LineCount(); ++i) {
-    DrawLine(i, painter);
+    // A line with part of the selection draws up to kRowOverhang beyond its box.
+    const double reach = LineSelected(i) ? kRowOverhang : 0;
+    const double top = LineRect(i).y();
+    if (top - reach < dirty.bottom() && top + model_.KeptBox(i).height + reach > dirty.top()) DrawLine(i, painter);
     lastVisibleLine_ = i;
-    const EditBox box = model_.LineBox(i);
+    const EditBox box = model_.KeptBox(i);
     if (box.y + box.height > textBox_.height() - offsetY_) break;
   }
 }
@@ -247,14 +318,19 @@ void Edit::DrawLine(int line, QPainter& painter) {
   DrawFormattedText(painter, t, font_, r, format_, ColorFromArgb(kSelectedText));
 }
 
+bool Edit::LineSelected(int line) const {
+  if (anchorLine_ == caretLine_ && anchorColumn_ == caretColumn_) return false;
+  return line >= std::min(anchorLine_, caretLine_) && line <= std::max(anchorLine_, caretLine_);
+}
+
 int Edit::LineFromY(double y, int hint) const {
   int line = model_.IsValidLine(hint) ? hint : 1;
   const auto holds = [&](int i) {
-    const EditBox box = model_.LineBox(i);
+    const EditBox box = model_.KeptBox(i);
     return box.y <= y && y <= box.y + box.height;
   };
   if (holds(line)) return line;
-  const bool down = y >= model_.LineBox(line).y;
+  const bool down = y >= model_.KeptBox(line).y;
   while (true) {
     line += down ? 1 : -1;
     if (line > model_.LineCount()) return model_.LineCount();
@@ -343,6 +419,8 @@ QRectF Edit::CaretBox(int line, int column, bool scrollIntoView, double extra) {
   const QRectF k(b->x() + b->width() + textBox_.x() + offsetX_, b->y() + textBox_.y() - 2 + offsetY_, 1,
                  model_.LineHeight() + (multiLine_ ? 1 : 0));
   if (!scrollIntoView) return k;
+  const int offsetXBefore = offsetX_;
+  const int offsetYBefore = offsetY_;
 
   if (k.y() < textBox_.y() - 2) {
     offsetY_ = static_cast<int>(offsetY_ - k.y() + k.height());
@@ -357,12 +435,13 @@ QRectF Edit::CaretBox(int line, int column, bool scrollIntoView, double extra) {
   ClampOffsets();
   if (scrollBars_ & kEditHorizontalBar) hScrollBar_.Position(-offsetX_);
   if (scrollBars_ & kEditVerticalBar) vScrollBar_.Position(-offsetY_);
+  if (offsetX_ == offsetXBefore && offsetY_ == offsetYBefore) return k;
   return CaretBox(line, column, false);
 }
 
 void Edit::ClampOffsets() {
   offsetY_ = std::min(0, std::max(offsetY_, -(model_.TotalHeight() - static_cast<int>(textBox_.height()))));
-  offsetX_ = std::min(0, std::max(offsetX_, -(model_.MaxWidth() - static_cast<int>(textBox_.width()))));
+  offsetX_ = std::min(0, std::max(offsetX_, -(model_.KnownMaxWidth() - static_cast<int>(textBox_.width()))));
 }
 
 void Edit::DrawCaret(bool show, bool fromUser) {
@@ -396,14 +475,14 @@ void Edit::ScrollToY(int position) {
   const int old = offsetY_;
   offsetY_ = -position;
   caretBox_.translate(0, offsetY_ - old);
-  Repaint(false);
+  RepaintText();
 }
 
 void Edit::ScrollToX(int position) {
   const int old = offsetX_;
   offsetX_ = -position;
   caretBox_.translate(offsetX_ - old, 0);
-  Repaint(false);
+  RepaintText();
 }
 
 bool Edit::OnWheel(const MouseEvent& event) {
@@ -414,7 +493,7 @@ bool Edit::OnWheel(const MouseEvent& event) {
   offsetY_ = std::min(0, std::max(offsetY_, -(model_.TotalHeight() - static_cast<int>(textBox_.height()))));
   vScrollBar_.Position(-offsetY_);
   caretBox_ = CaretBox(caretLine_, caretColumn_ - 1, false);
-  Repaint(false);
+  RepaintText();
   return true;
 }
 

@@ -361,10 +361,14 @@ int ScrollBar::Minimum(std::optional<int> value) {
 
 int ScrollBar::Maximum(std::optional<int> value) {
   if (value) {
+    const int thumbBefore = thumbLength_;
+    const int positionBefore = position_;
     maximum_ = *value;
     position_ = std::max(minimum_, std::min(position_, maximum_));
     UpdateThumbLength();
-    Repaint();
+    // Without a thumb before and after (nothing to scroll), the bar looks the same: an edit's line that grows
+    // by a character leaves it alone.
+    if (thumbBefore != 0 || thumbLength_ != 0 || positionBefore != position_) Repaint();
   }
   return maximum_;
 }

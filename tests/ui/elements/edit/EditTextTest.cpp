@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <ostream>
 #include <vector>
 
 #include "common/Gbk.h"
@@ -134,6 +137,146 @@ TEST(EditTextTest, LayoutMeasuresLinesWithTheTestCharacter) {
   text.Layout({0, 0, 50, 60}, 0, measure);
   EXPECT_EQ(text.TotalHeight(), 0);
   EXPECT_EQ(text.LineHeight(), 16);
+}
+
+// Each character 7 wide and 16 high; a limited width wraps into rows of as many characters as fit.
+std::optional<EditBox> SevenWide(const std::string& display, const EditBox& layout) {
+  const int characters = CountCharacters(display);
+  if (layout.width > 0 && characters * 7 > layout.width) {
+    const int perRow = static_cast<int>(layout.width) / 7;
+    return EditBox{layout.x, layout.y, perRow * 7.0, 16.0 * ((characters + perRow - 1) / perRow)};
+  }
+  return EditBox{layout.x, layout.y, characters * 7.0, characters == 0 ? 0.0 : 16.0};
+}
+
+// What a reader sees of the layout: every line's start and box, the widest and the height.
+struct Seen {
+  std::string text;
+  std::vector<int> starts;
+  std::vector<EditBox> boxes;
+  int maxWidth = 0;
+  int totalHeight = 0;
+  friend bool operator==(const Seen&, const Seen&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const Seen& seen) {
+  out << "text \"" << seen.text << "\", max " << seen.maxWidth << ", total " << seen.totalHeight << ", lines";
+  for (std::size_t i = 0; i < seen.starts.size(); ++i) {
+    const EditBox& b = seen.boxes[i];
+    out << " [" << seen.starts[i] << ": " << b.x << "," << b.y << " " << b.width << "x" << b.height << "]";
+  }
+  return out;
+}
+Seen Look(const EditText& text) {
+  Seen seen{text.Text(), Starts(text), {}, text.MaxWidth(), text.TotalHeight()};
+  for (int i = 1; i <= text.LineCount(); ++i) seen.boxes.push_back(text.LineBox(i));
+  return seen;
+}
+
+TEST(EditTextTest, AKeptLayoutAfterAnEditIsTheLayoutOfTheNewTextFromScratch) {
+  constexpr EditBox kBox{3, 4, 50, 60};  // wrapped: rows of seven characters
+  constexpr int kWrapped = kEditVerticalBar;
+  constexpr int kOneHigh = kEditHorizontalBar | kEditVerticalBar;
+  struct Edit {
+    int a, b;
+    const char* text;
+  };
+  struct Case {
+    const char* name;
+    const char* text;
+    bool multiLine;
+    int mode;
+    int scrollBars;
+    std::vector<Edit> edits;  // applied in turn, then one UpdateLayout
+  };
+  const Case cases[] = {
+      {"a wrapped paragraph gains a row, the lines below move down", "abcdefg\r\nxy\r\nz", true, kEditNormal, kWrapped,
+       {{4, 4, "123"}}},
+      {"a wrapped paragraph loses a row", "abcdefghij\r\nxy\r\nz", true, kEditNormal, kWrapped, {{2, 6, ""}}},
+      {"a deletion across lines joins them", "one\r\ntwo\r\nthree\r\nfour", true, kEditNormal, kWrapped,
+       {{3, 12, ""}}},
+      {"a paste of many lines in the middle of one", "head tail\r\nlast", true, kEditNormal, kOneHigh,
+       {{6, 6, "1\r\n22\r\n333\r\n4444444444\r\n5"}}},
+      {"the widest line shrinks", "short\r\nthe widest line\r\nmid", true, kEditNormal, kOneHigh, {{8, 17, ""}}},
+      {"the widest line goes", "short\r\nthe widest line\r\nmid", true, kEditNormal, kOneHigh, {{6, 22, ""}}},
+      {"two edits before one layout", "aaaa\r\nbbbb\r\ncccc\r\ndddd", true, kEditNormal, kWrapped,
+       {{17, 17, "\r\nnew line that wraps"}, {3, 3, "xx\r\n"}}},
+      {"everything deleted", "abc\r\ndef", true, kEditNormal, kWrapped, {{1, 9, ""}}},
+      {"a password is measured by its characters", "secret\r\nab", true, kEditPassword, kWrapped,
+       {{3, 3, "longer password"}}},
+      {"a lone LF is dropped, one after a CR before the change kept", "ab\rcd", true, kEditNormal, kOneHigh,
+       {{4, 4, "\nx\ny"}}},
+      {"a LF after the change pairs with a CR added before it", "ab\r\ncd", true, kEditNormal, kOneHigh,
+       {{3, 4, "\r"}}},
+      {"a LF after the change is dropped when its CR goes", "ab\r\ncd", true, kEditNormal, kOneHigh, {{3, 4, "x"}}},
+      {"a CR and LF added apart make a line", "ab\rcd", true, kEditNormal, kOneHigh, {{4, 4, "\n"}}},
+      {"a LF at the very start is dropped", "abc", true, kEditNormal, kOneHigh, {{1, 1, "\nx"}}},
+      {"a single line keeps what comes before the first break", "abcd", false, kEditNormal, 0,
+       {{3, 3, "X\r\nY"}}},
+      {"a single line scrolls: one long line", "abc", false, kEditNormal, 0, {{4, 4, "defghijklmnop"}}},
+  };
+  for (const Case& c : cases) {
+    EditText kept;
+    kept.SetText(c.text, c.multiLine, c.mode, "*");
+    kept.Layout(kBox, c.scrollBars, SevenWide);
+    std::string joined = kept.Text();
+    for (const Edit& edit : c.edits) {
+      const auto from = static_cast<std::size_t>(std::min(edit.a, edit.b) - 1);
+      const auto to = static_cast<std::size_t>(std::max(edit.a, edit.b) - 1);
+      joined = joined.substr(0, from) + edit.text + joined.substr(to);
+      kept.Replace(edit.a, edit.b, edit.text, c.multiLine);
+      // The text as SetText keeps it, after each edit.
+      EditText plain;
+      plain.SetText(joined, c.multiLine, c.mode, "*");
+      joined = plain.Text();
+      EXPECT_EQ(kept.Text(), joined) << c.name;
+    }
+    kept.UpdateLayout(kBox, c.scrollBars, SevenWide);
+
+    EditText fresh;
+    fresh.SetText(joined, c.multiLine, c.mode, "*");
+    fresh.Layout(kBox, c.scrollBars, SevenWide);
+    EXPECT_EQ(Look(kept), Look(fresh)) << c.name;
+  }
+}
+
+TEST(EditTextTest, AnEditMeasuresOnlyTheLinesItTouched) {
+  int measured = 0;
+  const EditText::Measure counting = [&](const std::string& display, const EditBox& layout) {
+    ++measured;
+    return SevenWide(display, layout);
+  };
+  std::string text;
+  for (int i = 1; i <= 1000; ++i) text += (i > 1 ? "\r\n" : "") + std::to_string(i);
+  EditText wrapped;
+  wrapped.SetText(text, true, kEditNormal, "*");
+  wrapped.Layout({0, 0, 50, 60}, kEditVerticalBar, counting);
+  EXPECT_EQ(measured, 1001) << "a wrapped text: every line and the test character";
+
+  measured = 0;
+  wrapped.InsertAt(wrapped.BytePosition(500, 1), "abcdefghijklmnop", true);
+  wrapped.UpdateLayout({0, 0, 50, 60}, kEditVerticalBar, counting);
+  EXPECT_EQ(measured, 1) << "the changed line alone";
+  EXPECT_EQ(wrapped.LineBox(501).y, wrapped.LineBox(500).y + 48) << "the line below moved under its three rows";
+
+  measured = 0;
+  wrapped.Layout({0, 0, 80, 60}, kEditVerticalBar, counting);
+  EXPECT_EQ(measured, 1001) << "a new width lays out everything";
+
+  // Lines one line high are measured when asked for, or a few at a time.
+  EditText oneHigh;
+  oneHigh.SetText(text, true, kEditNormal, "*");
+  measured = 0;
+  oneHigh.Layout({0, 0, 50, 60}, kEditHorizontalBar, counting);
+  EXPECT_EQ(measured, 1) << "the test character";
+  EXPECT_EQ(oneHigh.TotalHeight(), 16000) << "places without measuring";
+  EXPECT_EQ(oneHigh.LineBox(1000), (EditBox{0, 15984, 28, 16}));
+  EXPECT_EQ(measured, 2);
+  EXPECT_EQ(oneHigh.KnownMaxWidth(), 28);
+  EXPECT_FALSE(oneHigh.MeasureSome(10));
+  EXPECT_EQ(measured, 12);
+  EXPECT_EQ(oneHigh.MaxWidth(), 28) << "every line measured for the widest";
+  EXPECT_EQ(measured, 1001);
+  EXPECT_TRUE(oneHigh.AllMeasured());
 }
 
 }  // namespace

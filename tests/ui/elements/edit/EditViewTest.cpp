@@ -1,5 +1,7 @@
 // The edit's look on a real host: its boxes and bars, the selection and the caret in the composed window's pixels,
 // the caret's blink, and scrolling by keys, the wheel and the bars.
+#include <functional>
+
 #include "tests/ui/elements/edit/EditFixture.h"
 #include "ui/gfx/Graphics.h"
 
@@ -361,6 +363,103 @@ TEST_F(EditViewTest, KeysScrollManyLinesBothWaysAndTheBarFollows) {
   EXPECT_EQ(Caret(), (Place{30, 7}));
   EXPECT_EQ(edit.OffsetY(), -(edit.Model().TotalHeight() - static_cast<int>(box.height())))
       << "a text set with the caret at its end shows its last page";
+}
+
+TEST_F(EditViewTest, AnEditDrawsWhatAWholeRepaintWouldDraw) {
+  // After each edit the window shows what drawing the whole edit again shows (the caret hidden in both): the rows
+  // drawn again, and the text box on a scroll, are all that changed.
+  struct Case {
+    const char* name;
+    EditOptions options;
+    const char* text;
+    int width;
+    std::function<void()> act;
+  };
+  EditOptions wrapped;
+  wrapped.scrollBars = kEditVerticalBar;
+  EditOptions password;
+  password.mode = kEditPassword;
+  const Case cases[] = {
+      {"a character typed in the middle of a line", {}, "first line\r\nsecond line\r\nthird", 200,
+       [&] {
+         Key(VK_DOWN);
+         Key(VK_RIGHT);
+         Type("x");
+       }},
+      {"Enter splits a line: the lines below move", {}, "first line\r\nsecond line\r\nthird", 200,
+       [&] {
+         Key(VK_RIGHT);
+         Key(VK_RETURN);
+       }},
+      {"Backspace at a line's start joins it to the one above", {}, "first line\r\nsecond line\r\nthird", 200,
+       [&] {
+         Key(VK_DOWN);
+         Key(VK_BACK);
+       }},
+      {"typing over a selection takes its highlight away", {}, "first line\r\nsecond line\r\nthird", 200,
+       [&] {
+         Key(VK_DOWN);
+         QtKey(Qt::Key_Right, Qt::ShiftModifier);
+         QtKey(Qt::Key_Right, Qt::ShiftModifier);
+         Type("y");
+       }},
+      {"a wrapped line that gains a row", wrapped, "short\r\nwords that nearly fill the row\r\nlast", 150,
+       [&] {
+         Key(VK_DOWN);
+         Key(VK_END);
+         Type(" and more");
+       }},
+      {"a password typed", password, "abc", 200, [&] { Type("defg"); }},
+      {"a single line typed past its end scrolls", {}, "0123456789 0123456789", 80,
+       [&] {
+         Key(VK_END);
+         Type("abcdefghij");
+       }},
+  };
+  for (const Case& c : cases) {
+    if (c.options.mode == kEditPassword || std::string(c.name).find("single") != std::string::npos) {
+      Make(c.text, c.options, c.width, 25);
+    } else {
+      MakeMulti(c.text, c.options, c.width, 120);
+    }
+    c.act();
+    edit.DrawCaret(false, false);
+    const QRect area = edit.Bounds().toAlignedRect();
+    const QImage edited = host.Composition().copy(area);
+    edit.Repaint(false);
+    EXPECT_TRUE(edited == host.Composition().copy(area)) << c.name;
+    edit.Destroy();
+  }
+}
+
+TEST_F(EditViewTest, PageDownAndUpMoveTheCaretAPageAndScrollAsFar) {
+  MakeMulti(Lines(100));
+  const int page = static_cast<int>(edit.TextBox().height()) / edit.Model().LineHeight();
+  const double top = edit.CaretRect().y();
+  Key(VK_NEXT);
+  EXPECT_EQ(edit.CaretLine(), 1 + page);
+  EXPECT_EQ(edit.OffsetY(), -page * edit.Model().LineHeight());
+  EXPECT_EQ(edit.VerticalBar().Position(), -edit.OffsetY());
+  EXPECT_EQ(edit.CaretRect().y(), top) << "the caret where it was in the box";
+  Key(VK_NEXT);
+  EXPECT_EQ(edit.CaretLine(), 1 + 2 * page);
+  Key(VK_PRIOR);
+  EXPECT_EQ(edit.CaretLine(), 1 + page) << "as many lines up as down";
+  Key(VK_PRIOR);
+  EXPECT_EQ(edit.CaretLine(), 1);
+  EXPECT_EQ(edit.OffsetY(), 0);
+  for (int i = 0; i < 20; ++i) Key(VK_NEXT);
+  EXPECT_EQ(edit.CaretLine(), 100) << "the last line at most";
+  EXPECT_EQ(edit.OffsetY(), -(edit.Model().TotalHeight() - static_cast<int>(edit.TextBox().height())));
+
+  // A box that shows a part of a line under its whole ones: a page is the whole ones, both ways.
+  edit.Destroy();
+  MakeMulti(Lines(100), {}, 200, 120 + edit.Model().LineHeight() / 2);
+  const int whole = static_cast<int>(edit.TextBox().height()) / edit.Model().LineHeight();
+  Key(VK_NEXT);
+  Key(VK_NEXT);
+  Key(VK_PRIOR);
+  EXPECT_EQ(edit.CaretLine(), 1 + whole);
 }
 
 TEST_F(EditViewTest, TheWheelScrollsThreeLinesANotchWithinTheText) {
