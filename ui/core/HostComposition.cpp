@@ -120,7 +120,8 @@ std::vector<ElementHandle> NearMembers(const ChainIndex& index, ElementHandle pa
     std::sort(members.begin(), members.end(), [&](ElementHandle a, ElementHandle b) { return order(a) < order(b); });
     return members;
   }
-  for (ElementHandle handle = first; ExElement* element = FindElementByHandle(handle); handle = element->NextSibling()) {
+  for (ElementHandle handle = first; ExElement* element = FindElementByHandle(handle);
+       handle = element->NextSibling()) {
     members.push_back(handle);
   }
   return members;

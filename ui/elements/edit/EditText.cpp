@@ -58,8 +58,8 @@ bool EditText::FixedHeight() const {
 
 void EditText::MeasureLine(int line) const {
   EditLine& kept = lines_[static_cast<std::size_t>(line - 1)];
-  EditBox box = measure_(LineText(line, std::nullopt, true), laidOutWith_->first)
-                    .value_or(EditBox{0, 0, 2, testHeight_});
+  EditBox box =
+      measure_(LineText(line, std::nullopt, true), laidOutWith_->first).value_or(EditBox{0, 0, 2, testHeight_});
   // A wrapped line takes at least one line, even when it is empty and so measures nothing.
   box.height = FixedHeight() ? lineHeight_ : std::max<double>(box.height, lineHeight_);
   if (kept.measured) CountWidth(kept.box.width, -1);

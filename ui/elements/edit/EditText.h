@@ -5,9 +5,9 @@
 //
 // The layout is kept: an edit measures again only the lines it changed (UpdateLayout), the lines below them
 // move down or up by what the changed ones grew or shrank, and the measured lines are counted by width, so that
-// the widest is known without looking at every line. Where every line is one line high (not wrapped), a whole layout places the
-// lines without measuring them: a line is measured when its box is first asked for, and MeasureSome measures the
-// others a few at a time, so that setting a long text costs what the lines shown cost.
+// the widest is known without looking at every line. Where every line is one line high (not wrapped), a whole layout
+// places the lines without measuring them: a line is measured when its box is first asked for, and MeasureSome measures
+// the others a few at a time, so that setting a long text costs what the lines shown cost.
 //
 // Pure data: measuring is handed in, so the model needs no window and no fonts.
 #pragma once

@@ -380,23 +380,35 @@ TEST_F(EditViewTest, AnEditDrawsWhatAWholeRepaintWouldDraw) {
   EditOptions password;
   password.mode = kEditPassword;
   const Case cases[] = {
-      {"a character typed in the middle of a line", {}, "first line\r\nsecond line\r\nthird", 200,
+      {"a character typed in the middle of a line",
+       {},
+       "first line\r\nsecond line\r\nthird",
+       200,
        [&] {
          Key(VK_DOWN);
          Key(VK_RIGHT);
          Type("x");
        }},
-      {"Enter splits a line: the lines below move", {}, "first line\r\nsecond line\r\nthird", 200,
+      {"Enter splits a line: the lines below move",
+       {},
+       "first line\r\nsecond line\r\nthird",
+       200,
        [&] {
          Key(VK_RIGHT);
          Key(VK_RETURN);
        }},
-      {"Backspace at a line's start joins it to the one above", {}, "first line\r\nsecond line\r\nthird", 200,
+      {"Backspace at a line's start joins it to the one above",
+       {},
+       "first line\r\nsecond line\r\nthird",
+       200,
        [&] {
          Key(VK_DOWN);
          Key(VK_BACK);
        }},
-      {"typing over a selection takes its highlight away", {}, "first line\r\nsecond line\r\nthird", 200,
+      {"typing over a selection takes its highlight away",
+       {},
+       "first line\r\nsecond line\r\nthird",
+       200,
        [&] {
          Key(VK_DOWN);
          QtKey(Qt::Key_Right, Qt::ShiftModifier);
@@ -410,7 +422,10 @@ TEST_F(EditViewTest, AnEditDrawsWhatAWholeRepaintWouldDraw) {
          Type(" and more");
        }},
       {"a password typed", password, "abc", 200, [&] { Type("defg"); }},
-      {"a single line typed past its end scrolls", {}, "0123456789 0123456789", 80,
+      {"a single line typed past its end scrolls",
+       {},
+       "0123456789 0123456789",
+       80,
        [&] {
          Key(VK_END);
          Type("abcdefghij");
