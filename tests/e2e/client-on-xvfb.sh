@@ -35,13 +35,7 @@ cleanup() {
 trap cleanup EXIT
 start_xvfb 800x600
 start_a11y_bus
-# The desktop's browser, as the client hands it an address: here it only writes the address down.
-cat >"$work/browser.sh" <<SCRIPT
-#!/bin/sh
-echo "\$1" >>"$work/opened.txt"
-SCRIPT
-chmod +x "$work/browser.sh"
-export BROWSER="$work/browser.sh"
+fake_browser
 # No usage download: counting is off for the test (the statistics switch is the database's own).
 sql "update 统计状态 set 状态='停用'"
 

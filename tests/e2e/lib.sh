@@ -177,14 +177,19 @@ member_fixtures() {
   [ -e "$config" ] && { saved="$work/config.conf.saved"; cp -p "$config" "$saved"; }
   balances=$(sql "select concat('update 青砾登录验证 set 青砾币=', 青砾币, ', 回执消息=''', 回执消息, ''' where 账号=''', 账号, ''';')
     from 青砾登录验证 where 账号 in ('xiaoming', '林间小溪')" | tr '\n' ' ')
+  fake_browser
+  sql "update 统计状态 set 状态='停用'"
+  rm -f "$config"
+}
+# The desktop's browser, as the client hands it an address: a script that only writes each address down, to
+# $work/opened.txt.
+fake_browser() {
   cat >"$work/browser.sh" <<SCRIPT
 #!/bin/sh
 echo "\$1" >>"$work/opened.txt"
 SCRIPT
   chmod +x "$work/browser.sh"
   export BROWSER="$work/browser.sh"
-  sql "update 统计状态 set 状态='停用'"
-  rm -f "$config"
 }
 restore_member_fixtures() {
   sql "update 统计状态 set 状态='正常'" 2>/dev/null || true

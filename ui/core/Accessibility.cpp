@@ -130,7 +130,7 @@ class ItemInterface final : public QAccessibleInterface,
 
   bool isValid() const override {
     const AccessibleItems* items = Items();
-    return items != nullptr && item_ < items->ItemCount();
+    return items != nullptr && item_ >= 0 && item_ < items->ItemCount();
   }
   QObject* object() const override { return nullptr; }
   QWindow* window() const override { return platform::QtWindowOf(window_); }
@@ -563,11 +563,10 @@ QAccessibleInterface* HostAccessibility::ForItem(ElementHandle element, int item
   const auto key = std::pair{element.Value(), item};
   const auto found = items_.find(key);
   if (found != items_.end()) return QAccessible::accessibleInterface(found->second);
-  auto* made = new ItemInterface(window_, element, item);
-  if (!made->isValid()) {
-    delete made;
-    return nullptr;
-  }
+  ExElement* owner = FindElementByHandle(element);
+  const AccessibleItems* items = owner != nullptr ? owner->Items() : nullptr;
+  if (items == nullptr || item < 0 || item >= items->ItemCount()) return nullptr;
+  auto* made = new ItemInterface(window_, element, item);  // Qt's cache owns it once registered
   items_.emplace(key, QAccessible::registerAccessibleInterface(made));
   return made;
 }
